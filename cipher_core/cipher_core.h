@@ -10,8 +10,9 @@
 namespace rijndael {
 
 // The five transformations work in place on columns 0 .. Nb - 1 of `state`,
-// Nb being 4, 6 or 8. Callers pass no other Nb and no other direction than 0
-// (forward) or 1 (inverse).
+// Nb being 4, 6 or 8; columns Nb .. 7 are neither read nor written. Callers pass
+// no other Nb and no other direction than 0 (forward) or 1 (inverse); with any
+// other value the state is left as it is.
 void addRoundKey(State& state, const std::uint8_t (&roundKey)[4][MaxBlockColumns], std::uint8_t Nb);
 void substituteBytes(State& state, const std::uint8_t (&box)[256], std::uint8_t Nb);
 void shiftRows(State& state, std::uint8_t direction, std::uint8_t Nb);
@@ -20,16 +21,20 @@ void invMixColumns(State& state, std::uint8_t Nb);
 
 // Expands `key` (columns 0 .. Nk - 1 read; the matrix is never modified) into
 // round keys 0 .. Nr, columns 0 .. Nb - 1 each, of `schedule`.
-// Returns 0; -1 when keyLen is unsupported (tested first), -2 when blockLen is.
+// Returns CORE_OK (0); CORE_BAD_KEY_LENGTH (-1) when keyLen is unsupported
+// (tested first), CORE_BAD_BLOCK_LENGTH (-2) when blockLen is.
 // On failure the schedule is not written at all. Other round keys and columns
 // keep what the caller left in them.
 std::int32_t expandKey(const KeyMatrix& key, std::int32_t keyLen, std::int32_t blockLen,
                        KeySchedule& schedule);
 
 // The four state functions take a schedule that expandKey filled for the same
-// lengths (not verified). Each returns 0; -2 when blockLen is unsupported
-// (tested first); -3 when the larger of keyLen and blockLen is unsupported.
-// On failure neither the state nor the round count is changed.
+// lengths (not verified). Each returns CORE_OK (0); CORE_BAD_BLOCK_LENGTH (-2)
+// when blockLen is unsupported (tested first); CORE_BAD_LARGER_LENGTH (-3) when
+// the larger of keyLen and blockLen is unsupported. The key length is never
+// tested by itself: keyLen 100 with blockLen 128 runs with Nr = 10. On failure
+// neither the state nor the round count is changed. Columns Nb .. 7 of the
+// state are never read or written.
 std::int32_t encryptState(State& state, std::int32_t keyLen, std::int32_t blockLen,
                           const KeySchedule& schedule);
 std::int32_t decryptState(State& state, std::int32_t keyLen, std::int32_t blockLen,
@@ -45,7 +50,8 @@ std::int32_t encryptStateRounds(State& state, std::int32_t keyLen, std::int32_t 
 // 0 gives the plaintext, 1 .. Nr - 1 the intermediate value of that round, and
 // Nr gives the same as Nr - 1, because the first step (round key Nr, Si and the
 // inverse row shift) is always performed. A count above Nr is lowered to Nr in
-// the caller's variable; a negative count is treated as 0.
+// the caller's variable; a negative count is treated as 0 and left as it is
+// in the caller's variable.
 std::int32_t decryptStateRounds(State& state, std::int32_t keyLen, std::int32_t blockLen,
                                 const KeySchedule& schedule, std::int32_t& rounds);
 
