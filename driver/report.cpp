@@ -1,1 +1,121 @@
-// placeholder
+// Report streams on stdio: fopen in binary mode so that the CR LF line ends are
+// written as they stand, and every result checked, so that a report that did
+// not reach the disk ends the run instead of passing for a good one.
+#include "driver/report.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/hex_text.h"
+
+namespace rijndael {
+
+namespace {
+
+// The console line of a failed report operation: "<what> report file <name>: <reason>".
+[[noreturn]] void reportFailure(const char* what, const ReportStream& report, int error) {
+    char message[512];
+    std::snprintf(message, sizeof message, "%s report file %s: %s", what, report.name,
+                  std::strerror(error));
+    fatalMessage(message);
+}
+
+void writeBytes(ReportStream& report, const char* bytes, std::size_t count) {
+    if (count == 0) {
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, report.file) != count) {
+        reportFailure("Cannot write", report, errno != 0 ? errno : EIO);
+    }
+}
+
+}  // namespace
+
+void openReport(ReportStream& report, const char* name) {
+    report.name = name;
+    errno = 0;
+    report.file = std::fopen(name, "wb");
+    if (report.file == nullptr) {
+        reportFailure("Cannot create", report, errno != 0 ? errno : EIO);
+    }
+}
+
+void closeReport(ReportStream& report) {
+    std::FILE* file = report.file;
+    report.file = nullptr;
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        reportFailure("Cannot close", report, errno != 0 ? errno : EIO);
+    }
+}
+
+void writeText(ReportStream& report, const char* text) {
+    writeBytes(report, text, std::strlen(text));
+}
+
+void writeLine(ReportStream& report, const char* text) {
+    writeText(report, text);
+    writeBytes(report, "\r\n", 2);
+}
+
+void flushReport(ReportStream& report) {
+    errno = 0;
+    if (std::fflush(report.file) != 0) {
+        reportFailure("Cannot write", report, errno != 0 ? errno : EIO);
+    }
+}
+
+void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_t bits,
+                    const char* name) {
+    writeText(report, name);
+    writeBytes(report, "=", 1);
+    // Digits go out in pieces of Chunk bytes, so any bit count fits the buffer.
+    constexpr int Chunk = 32;
+    char digits[2 * Chunk + 1];
+    const int count = bits / 8;
+    for (int done = 0; done < count; done += Chunk) {
+        const int piece = count - done < Chunk ? count - done : Chunk;
+        bytesToHex(digits, block + done, piece);
+        writeBytes(report, digits, 2 * static_cast<std::size_t>(piece));
+    }
+    writeBytes(report, "\r\n", 2);
+    flushReport(report);
+}
+
+void consoleWrite(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void waitForEnter() {
+    consoleWrite("* hit <enter> to exit...");
+    int c;
+    do {
+        c = std::getchar();
+    } while (c != '\n' && c != EOF);
+    consoleWrite("\r\n");
+}
+
+void fatalExit() {
+    waitForEnter();
+    // _Exit rather than exit: the report being written keeps exactly what was
+    // flushed, and no buffered line of a half-written record is added to it.
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+void fatalMessage(const char* message) {
+    consoleWrite(message);
+    consoleWrite("\r\n");
+    fatalExit();
+}
+
+void exitAtOnce(const char* message) {
+    consoleWrite(message);
+    consoleWrite("\r\n");
+    std::_Exit(1);
+}
+
+}  // namespace rijndael
