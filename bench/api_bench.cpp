@@ -1,1 +1,92 @@
-// placeholder
+// Cost of the cipher interface per call: cipherInit with a 32-digit
+// initialisation vector (the CBC Monte Carlo test calls it before every block)
+// and one 128-bit block through blockEncrypt and blockDecrypt, ECB and CBC,
+// in place with the output fed back as the next input, as the Monte Carlo
+// tests do. The bare encryptState and decryptState of the same block give the
+// core's share, so the difference is what the interface adds.
+#include <cstdint>
+
+#include <benchmark/benchmark.h>
+
+#include "cipher_api/cipher_api.h"
+#include "cipher_core/cipher_core.h"
+
+namespace {
+
+using namespace rijndael;
+
+constexpr char KeyText[] = "2b7e151628aed2a6abf7158809cf4f3c";
+constexpr char IVText[] = "000102030405060708090A0B0C0D0E0F";
+
+KeyInstance benchKey(std::uint8_t direction) {
+    KeyInstance key{};
+    key.blockLen = 128;
+    makeKey(&key, direction, 128, KeyText);
+    return key;
+}
+
+CipherInstance benchCipher(std::uint8_t mode) {
+    CipherInstance cipher{};
+    cipher.blockLen = 128;
+    cipherInit(&cipher, mode, IVText);
+    return cipher;
+}
+
+void BM_ApiCipherInitWithIV(benchmark::State& state) {
+    CipherInstance cipher{};
+    cipher.blockLen = 128;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cipherInit(&cipher, MODE_CBC, IVText));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ApiCipherInitWithIV);
+
+void BM_ApiBlockEncrypt(benchmark::State& state, std::uint8_t mode) {
+    const KeyInstance key = benchKey(DIR_ENCRYPT);
+    const CipherInstance cipher = benchCipher(mode);
+    std::uint8_t block[16] = {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(blockEncrypt(&cipher, &key, block, 128, block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ApiBlockEncrypt, ECB, MODE_ECB);
+BENCHMARK_CAPTURE(BM_ApiBlockEncrypt, CBC, MODE_CBC);
+
+void BM_ApiBlockDecrypt(benchmark::State& state, std::uint8_t mode) {
+    const KeyInstance key = benchKey(DIR_DECRYPT);
+    const CipherInstance cipher = benchCipher(mode);
+    std::uint8_t block[16] = {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(blockDecrypt(&cipher, &key, block, 128, block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ApiBlockDecrypt, ECB, MODE_ECB);
+BENCHMARK_CAPTURE(BM_ApiBlockDecrypt, CBC, MODE_CBC);
+
+// The core alone on the same key and block, for comparison.
+void BM_ApiCoreShareEncryptState(benchmark::State& state) {
+    const KeyInstance key = benchKey(DIR_ENCRYPT);
+    State block = {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encryptState(block, 128, 128, key.keySchedule));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ApiCoreShareEncryptState);
+
+void BM_ApiCoreShareDecryptState(benchmark::State& state) {
+    const KeyInstance key = benchKey(DIR_DECRYPT);
+    State block = {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decryptState(block, 128, 128, key.keySchedule));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ApiCoreShareDecryptState);
+
+}  // namespace
