@@ -62,7 +62,8 @@ struct CipherInstance {
 //   3. keyLen not 128, 192 or 256        -> ERR_KEY_MATERIAL; new direction, the
 //                                           rest unchanged.
 //      Now key->keyLen = keyLen.
-//   4. keyMaterial null                  -> ERR_KEY_MATERIAL; new direction and
+//   4. keyMaterial null (tested where the text is first read)
+//                                        -> ERR_KEY_MATERIAL; new direction and
 //                                           keyLen, keyMaterial and keySchedule
 //                                           unchanged.
 //      A non-empty text is copied into key->keyMaterial, at most keyLen / 4
@@ -79,6 +80,8 @@ struct CipherInstance {
 // RESULT_OK. The direction does not influence the schedule. key->blockLen is
 // never tested or written: a block length other than 128, 192 or 256 makes
 // expandKey leave keySchedule unwritten, and the result is still RESULT_OK.
+// After a failure at step 3, 4 or 5, direction and keyLen may no longer match
+// keySchedule; the block operations do not detect that.
 std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
                      const char* keyMaterial);
 
@@ -127,9 +130,10 @@ char* copyKeyText(char* dst, const char* src, std::uint32_t maxLen);
 //      (as in blockDecrypt: after the null and direction tests, before the mode
 //      and block length tests; a schedule expanded for another block length
 //      would give bytes that mean nothing)
-//   6. cipher->mode not 1, 2 or 3                 -> ERR_CIPHER_STATE
+//   6. cipher->mode not MODE_ECB, MODE_CBC or MODE_RESERVED -> ERR_CIPHER_STATE
 //   7. cipher->blockLen not 128, 192 or 256       -> ERR_CIPHER_STATE
 //   8. cipher->mode is MODE_RESERVED              -> ERR_CIPHER_STATE
+// After any failure outBuffer is not written and both instances are unchanged.
 // On success returns numBlocks * cipher->blockLen, the bits processed; that is
 // 0 or negative for an inputLen below blockLen, with nothing processed. Bytes
 // of outBuffer after the whole blocks are not written.
@@ -146,9 +150,10 @@ std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
 //   4. cipher->blockLen differs from key->blockLen -> ERR_CIPHER_STATE
 //   5. key->direction not DIR_DECRYPT (2 .. 255)  -> ERR_KEY_MATERIAL
 //   6. key->keyLen not 128, 192 or 256            -> ERR_KEY_MATERIAL
-//   7. cipher->mode not 1, 2 or 3                 -> ERR_CIPHER_STATE
+//   7. cipher->mode not MODE_ECB, MODE_CBC or MODE_RESERVED -> ERR_CIPHER_STATE
 //   8. cipher->blockLen not 128, 192 or 256       -> ERR_CIPHER_STATE
 //   9. cipher->mode is MODE_RESERVED              -> ERR_CIPHER_STATE
+// After any failure outBuffer is not written and both instances are unchanged.
 // On success returns numBlocks * cipher->blockLen, as blockEncrypt does.
 std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
                           const std::uint8_t* input, std::int32_t inputLen,
@@ -168,6 +173,7 @@ std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
 //   4. cipher->blockLen above 256                 -> ERR_CIPHER_STATE
 //      (such a block does not fit in a State)
 //   5. key->direction not DIR_ENCRYPT or DIR_DECRYPT -> ERR_KEY_DIRECTION
+// After any failure outBuffer is not written and both instances are unchanged.
 // Returns RESULT_OK otherwise. Neither the mode (MODE_RESERVED works), nor
 // keyLen, nor whether blockLen is 128, 192 or 256 is tested: when the core
 // refuses the lengths, outBuffer receives the Nb input columns unchanged (a
