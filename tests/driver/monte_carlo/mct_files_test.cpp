@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ const FileCase Files[] = {
     {"cbc_e_m.txt", Kind::Cbc, true},
     {"cbc_d_m.txt", Kind::Cbc, false},
 };
+
+void PrintTo(const FileCase& file, std::ostream* out) { *out << file.name; }
 
 std::string fileTestName(const FileCase& file) {
     std::string name = file.name;
@@ -186,6 +189,10 @@ struct SectionCase {
     FileCase file;
     std::int32_t keyLen;
 };
+
+void PrintTo(const SectionCase& section, std::ostream* out) {
+    *out << section.file.name << ", key " << section.keyLen;
+}
 
 class McSectionOracleTest : public testing::TestWithParam<SectionCase> {};
 

@@ -1,0 +1,187 @@
+// The checks of both Monte Carlo tests, run against a stand-in cipher
+// (fake_cipher.h) that fails one chosen call: the message on the console line
+// after the dots written so far, the prompt, exit code 1, and a report that
+// keeps what was flushed before the failure. Also the number of set-up calls a
+// whole section makes, and the form of every IV text the CBC test hands over.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cipher_api/cipher_api.h"
+#include "driver/report.h"
+#include "driver/tests.h"
+#include "fake_cipher.h"
+
+namespace rijndael {
+namespace {
+
+using fake::Call;
+
+constexpr char Zeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Section {
+    bool cbc;
+    std::uint8_t direction;
+    std::int32_t keyLen;
+};
+
+void runSection(ReportStream& report, const Section& section) {
+    if (section.cbc) {
+        cbcMCT(report, Zeros, section.keyLen, Zeros, Zeros, 128, section.direction);
+    } else {
+        ecbMCT(report, Zeros, section.keyLen, Zeros, 128, section.direction);
+    }
+}
+
+std::string progressText(const Section& section) {
+    return std::string("Executing ") + (section.cbc ? "CBC" : "ECB") + " MCT (" +
+           (section.direction == DIR_ENCRYPT ? "ENCRYPT" : "DECRYPT") + ", key " +
+           std::to_string(section.keyLen) + "): ";
+}
+
+class McFailureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string base = testing::TempDir() + "mct_failure_" +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name();
+        consolePath_ = base + "_console.txt";
+        reportPath_ = base + "_report.txt";
+    }
+
+    // Runs the section in a child process with standard output in a file and
+    // standard input at its end; returns what the console showed.
+    std::string runToFailure(const Section& section, const fake::Plan& plan) {
+        fake::reset(plan);
+        EXPECT_EXIT(runInChild(section), testing::ExitedWithCode(1), "");
+        return readFile(consolePath_);
+    }
+
+    [[noreturn]] void runInChild(const Section& section) {
+        std::freopen("/dev/null", "r", stdin);
+        std::freopen(consolePath_.c_str(), "wb", stdout);
+        ReportStream report{std::fopen(reportPath_.c_str(), "wb"), "report.txt"};
+        runSection(report, section);
+        std::fflush(stdout);
+        std::_Exit(99);  // the section ended without failing
+    }
+
+    std::string consolePath_;
+    std::string reportPath_;
+};
+
+TEST_F(McFailureTest, AFailingCallEndsTheRunWithItsMessageAfterTheDots) {
+    struct Case {
+        Section section;
+        fake::Plan plan;
+        const char* dotsAndMessage;
+    };
+    const Case cases[] = {
+        // CBC decryption checks as CBC encryption does.
+        {{true, DIR_DECRYPT, 128}, {Call::CipherInit, 3 * 10000 + 1, ERR_CIPHER_INSTANCE},
+         "....cipherInit error -7"},
+        {{true, DIR_DECRYPT, 256}, {Call::BlockDecrypt, 10000, 0}, ".blockDecrypt error 0"},
+        {{true, DIR_DECRYPT, 192}, {Call::MakeKey, 2, ERR_KEY_MATERIAL}, "..makeKey error -2"},
+        {{true, DIR_ENCRYPT, 128}, {Call::CipherInit, 1, ERR_CIPHER_MODE}, ".cipherInit error -4"},
+        {{true, DIR_ENCRYPT, 192}, {Call::BlockEncrypt, 399 * 10000 + 5, ERR_CIPHER_STATE},
+         nullptr},  // 400 dots
+        {{true, DIR_ENCRYPT, 256}, {Call::MakeKey, 1, ERR_KEY_INSTANCE}, ".makeKey error -3"},
+        // ECB checks too.
+        {{false, DIR_ENCRYPT, 128}, {Call::MakeKey, 400, ERR_KEY_MATERIAL}, nullptr},
+        {{false, DIR_ENCRYPT, 192}, {Call::CipherInit, 2, ERR_CIPHER_MODE}, "..cipherInit error -4"},
+        {{false, DIR_ENCRYPT, 256}, {Call::BlockEncrypt, 7, 256}, ".blockEncrypt error 256"},
+        {{false, DIR_DECRYPT, 128}, {Call::BlockDecrypt, 2 * 10000, ERR_KEY_MATERIAL},
+         "..blockDecrypt error -2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(progressText(c.section));
+        const std::string message =
+            c.dotsAndMessage != nullptr
+                ? c.dotsAndMessage
+                : std::string(400, '.') +
+                      (c.plan.failing == Call::MakeKey ? "makeKey error -2" : "blockEncrypt error -5");
+        EXPECT_EQ(runToFailure(c.section, c.plan),
+                  progressText(c.section) + message + "\r\n* hit <enter> to exit...\r\n");
+    }
+}
+
+// The report holds the records finished before the failure and the flushed
+// lines of the failing record, and no closing line for it.
+TEST_F(McFailureTest, TheReportKeepsWhatWasFlushedBeforeTheFailure) {
+    const Section section{true, DIR_DECRYPT, 128};
+    runToFailure(section, {Call::BlockDecrypt, 2 * 10000 + 1, ERR_CIPHER_STATE});
+    const std::string report = readFile(reportPath_);
+    ASSERT_EQ(report.rfind("\r\n==========\r\n\r\nKEYSIZE=128\r\n", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nI=1\r\n"), std::string::npos);
+    const std::size_t lastRecord = report.find("\r\nI=2\r\n");
+    ASSERT_NE(lastRecord, std::string::npos);
+    const std::string tail = report.substr(lastRecord);
+    EXPECT_EQ(tail.find("PT="), std::string::npos) << tail;
+    EXPECT_EQ(tail.substr(tail.size() - 37, 3), "CT=") << tail;
+    EXPECT_EQ(tail.find("\r\nI=3"), std::string::npos);
+}
+
+// Sends standard output to a file for the life of the object.
+class CapturedConsole {
+public:
+    explicit CapturedConsole(const std::string& path) {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDOUT_FILENO);
+        ::close(file);
+    }
+    ~CapturedConsole() {
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    CapturedConsole(const CapturedConsole&) = delete;
+    CapturedConsole& operator=(const CapturedConsole&) = delete;
+
+private:
+    int saved_;
+};
+
+// makeKey once per record in both tests; cipherInit once per record in ECB and
+// before every one of the 4,000,000 blocks in CBC, each time with exactly 32
+// upper-case digits and a NUL.
+TEST_F(McFailureTest, AWholeSectionSetsUpTheCipherAsOftenAsItsLayoutSays) {
+    for (const Section section : {Section{false, DIR_ENCRYPT, 192}, Section{false, DIR_DECRYPT, 128},
+                                  Section{true, DIR_ENCRYPT, 256}, Section{true, DIR_DECRYPT, 192}}) {
+        SCOPED_TRACE(progressText(section));
+        fake::reset({});
+        {
+            const CapturedConsole console(consolePath_);
+            ReportStream report{std::fopen(reportPath_.c_str(), "wb"), "report.txt"};
+            runSection(report, section);
+            std::fclose(report.file);
+        }
+        const fake::Counts& counts = fake::counts();
+        EXPECT_EQ(counts.makeKey, 400);
+        EXPECT_EQ(counts.cipherInit, section.cbc ? 4000000 : 400);
+        EXPECT_EQ(section.direction == DIR_ENCRYPT ? counts.blockEncrypt : counts.blockDecrypt, 4000000);
+        EXPECT_EQ(counts.badIvTexts, 0);
+
+        const std::string console = readFile(consolePath_);
+        const std::string start = progressText(section) + std::string(400, '.') + " done (";
+        EXPECT_EQ(console.substr(0, start.size()), start);
+        ASSERT_GE(console.size(), start.size() + 4);
+        EXPECT_EQ(console.substr(console.size() - 4), ").\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace rijndael
