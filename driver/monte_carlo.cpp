@@ -63,7 +63,7 @@ void writeSectionEnd(std::chrono::steady_clock::time_point start) {
     consoleWrite(text.c_str());
 }
 
-// header is the rule line of the section: 25 '=' for ECB, 10 for CBC.
+// rule: the line of '=' that opens the section, 25 for ECB and 10 for CBC.
 void writeSectionHeader(ReportStream& report, const char* rule, std::int32_t keyLen) {
     char header[64];
     std::snprintf(header, sizeof header, "\r\n%s\r\n\r\nKEYSIZE=%d", rule, static_cast<int>(keyLen));

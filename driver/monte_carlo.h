@@ -1,6 +1,18 @@
-// Building blocks shared by the ECB and CBC Monte Carlo tests (driver/tests.h
-// declares the tests themselves). Lengths are in bits; every buffer is sized
-// for the longest key and block, 256 bits, and no length above that is passed.
+// Building blocks shared by the ECB and CBC Monte Carlo tests.
+//
+// The tests themselves, ecbMCT and cbcMCT, are declared in driver/tests.h.
+// Each writes one section (its header, then 400 records of 10,000 chained
+// operations) to the report and one console line: the Executing text, a dot
+// per record, " done (<elapsedTimeText>)." and CR LF. Both check makeKey and
+// cipherInit (RESULT_OK) and every block operation (blockLen bits processed);
+// on a failure they write "makeKey error %d", "cipherInit error %d",
+// "blockEncrypt error %d" or "blockDecrypt error %d" with the result right
+// after the dots and call fatalExit, leaving the report as far as it was
+// flushed. keyText holds keyLen / 4 and the block texts blockLen / 4
+// hexadecimal digits.
+//
+// Lengths are in bits; every buffer is sized for the longest key and block,
+// 256 bits, and no caller passes a longer one.
 #pragma once
 
 #include <chrono>
