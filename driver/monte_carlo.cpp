@@ -36,6 +36,13 @@ constexpr std::array<std::uint8_t, 256> DigitValues = [] {
     return values;
 }();
 
+// Copies a whole block buffer. The bytes after the block (blockLen / 8 bytes)
+// are never read, and a fixed size compiles to two moves instead of a call in
+// the 10,000-step loops.
+inline void copyBlock(std::uint8_t* dst, const std::uint8_t* src) {
+    std::memcpy(dst, src, MaxMonteCarloBytes);
+}
+
 const char* directionWord(std::uint8_t direction) {
     return direction == DIR_ENCRYPT ? "ENCRYPT" : "DECRYPT";
 }
@@ -141,7 +148,6 @@ void ecbMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, cons
     CipherInstance cipher{};
     hexToBytes(current, blockText, blockLen);
     hexToBytes(key, keyText, keyLen);
-    const std::size_t blockBytes = static_cast<std::size_t>(blockLen / 8);
 
     for (int record = 0; record < Records; ++record) {
         consoleWrite(".");
@@ -154,14 +160,14 @@ void ecbMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, cons
 
         if (encrypting) {
             for (int step = 0; step < StepsPerRecord; ++step) {
-                std::memcpy(previous, current, blockBytes);
+                copyBlock(previous, current);
                 const std::int32_t result =
                     blockEncrypt(&cipher, &keyInstance, previous, blockLen, current);
                 if (result != blockLen) failWith("blockEncrypt", result);
             }
         } else {
             for (int step = 0; step < StepsPerRecord; ++step) {
-                std::memcpy(previous, current, blockBytes);
+                copyBlock(previous, current);
                 const std::int32_t result =
                     blockDecrypt(&cipher, &keyInstance, previous, blockLen, current);
                 if (result != blockLen) failWith("blockDecrypt", result);
@@ -217,8 +223,8 @@ void cbcMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, cons
                 const std::int32_t result = blockEncrypt(&cipher, &keyInstance, data, blockLen, output);
                 if (result != blockLen) failWith("blockEncrypt", result);
                 // PT(j+1) = IV(j), IV(j+1) = CT(j).
-                std::memcpy(data, chaining, static_cast<std::size_t>(blockBytes));
-                std::memcpy(chaining, output, static_cast<std::size_t>(blockBytes));
+                copyBlock(data, chaining);
+                copyBlock(chaining, output);
             }
         } else {
             for (int step = 0; step < StepsPerRecord; ++step) {
@@ -229,8 +235,8 @@ void cbcMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, cons
                 const std::int32_t result = blockDecrypt(&cipher, &keyInstance, data, blockLen, output);
                 if (result != blockLen) failWith("blockDecrypt", result);
                 // IV(j+1) = CT(j), CT(j+1) = PT(j).
-                std::memcpy(chaining, data, static_cast<std::size_t>(blockBytes));
-                std::memcpy(data, output, static_cast<std::size_t>(blockBytes));
+                copyBlock(chaining, data);
+                copyBlock(data, output);
             }
         }
 
