@@ -78,6 +78,10 @@ void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen,
             tableReadErrorExit(table, record, read);
         }
 
+        // makeKey falls back to the text it stored before when given an empty
+        // one (a NUL first): cleared here, that fails instead of running the
+        // record with the previous record's key under an empty KEY line.
+        key.keyMaterial[0] = '\0';
         key.blockLen = blockLen;
         const std::int32_t made =
             makeKey(&key, encrypting ? DIR_ENCRYPT : DIR_DECRYPT, keyLen, keyText);
