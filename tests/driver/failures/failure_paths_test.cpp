@@ -1,0 +1,280 @@
+// The real program in a fresh directory for each way a run can fail: the
+// message on the console, exit code 1, the files written so far, and no file
+// after the one that failed (files of later names that already exist stay as
+// they are). These runs stop within the known-answer files, so each takes a
+// fraction of a second.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/driver/driver_test_support.h"
+
+namespace rijndael {
+namespace {
+
+namespace fs = std::filesystem;
+using driver_test::readFile;
+using driver_test::splitCrLf;
+using driver_test::writeFile;
+
+const std::string Prompt = "* hit <enter> to exit...\r\n";
+const std::vector<std::string> ReportNames = {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt",
+                                              "ecb_e_m.txt", "ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt"};
+
+std::string doneLines(const char* kat, std::vector<int> keyLengths) {
+    std::string text;
+    for (const int keyLen : keyLengths) {
+        text += std::string("Executing ") + kat + " (key " + std::to_string(keyLen) + "):  done.\r\n";
+    }
+    return text;
+}
+
+const std::string VariableKeyDone = doneLines("Variable-Key KAT", {128, 192, 256});
+const std::string VariableTextDone = doneLines("Variable-Text KAT", {128, 192, 256});
+
+std::string dataTable(int keyLen) {
+    return readFile(std::string(RIJNDAEL_DATA_DIR) + "/table." + std::to_string(keyLen));
+}
+
+std::string tableKey(int keyLen, int record) {
+    return splitCrLf(dataTable(keyLen))[static_cast<std::size_t>(record - 1)].substr(0, static_cast<std::size_t>(keyLen / 4));
+}
+
+// Replaces the character at `column` (from 0) of record `record` (from 1).
+std::string withCharacter(std::string table, int record, std::size_t column, char c) {
+    std::size_t start = 0;
+    for (int n = 1; n < record; ++n) start = table.find("\r\n", start) + 2;
+    table[start + column] = c;
+    return table;
+}
+
+// What a name in the run directory stands for, without reading through a
+// link (the link to /dev/full would never end).
+std::string describe(const std::string& path) {
+    if (fs::is_symlink(path)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(path)) return "directory";
+    if (!fs::exists(path)) return "nothing";
+    return "file: " + readFile(path);
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string console;
+};
+
+RunResult runProgram(const std::string& dir, bool stdinClosed) {
+    const std::string command = "cd '" + dir + "/run' && '" + RIJNDAEL_PROGRAM + "' " +
+                                (stdinClosed ? "<&-" : "</dev/null") + " >'" + dir + "/console.txt'";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.console = readFile(dir + "/console.txt");
+    return result;
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const std::string& runDir)> setUp;  // after the three tables are copied
+    std::string console;
+    std::vector<std::string> complete;  // reports that end with their closing rule
+    std::string partial;                // the report being written when the run stopped
+    std::vector<std::string> partialTail;  // its last lines (each a prefix), then CR LF at the end
+    std::vector<std::string> untouched;    // names that must hold what set-up left there
+    bool stdinClosed = false;
+};
+
+class FailurePaths : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/failure-paths-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void check(const FailureCase& c) {
+        SCOPED_TRACE(c.name);
+        const std::string run = dir_ + "/" + c.name;
+        fs::create_directories(run + "/run");
+        for (const int keyLen : {128, 192, 256}) {
+            writeFile(run + "/run/table." + std::to_string(keyLen), dataTable(keyLen));
+        }
+        c.setUp(run + "/run");
+        std::vector<std::string> before;
+        for (const std::string& name : c.untouched) before.push_back(describe(run + "/run/" + name));
+
+        const RunResult result = runProgram(run, c.stdinClosed);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.console, c.console);
+
+        bool reached = false;  // past the report that failed: nothing more may exist
+        for (const std::string& name : ReportNames) {
+            SCOPED_TRACE(name);
+            const std::string path = run + "/run/" + name;
+            bool untouched = false;
+            for (std::size_t n = 0; n < c.untouched.size(); ++n) {
+                if (c.untouched[n] == name) {
+                    untouched = true;
+                    EXPECT_EQ(describe(path), before[n]);
+                }
+            }
+            if (untouched) {
+                reached = true;
+                continue;
+            }
+            const bool isComplete = std::find(c.complete.begin(), c.complete.end(), name) != c.complete.end();
+            if (isComplete) {
+                EXPECT_FALSE(reached);
+                const std::string text = readFile(path);
+                EXPECT_EQ(text.substr(text.size() - 14), "\r\n\r\n==========");
+            } else if (name == c.partial) {
+                reached = true;
+                const std::string text = readFile(path);
+                ASSERT_GE(text.size(), 2u);
+                EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+                const std::vector<std::string> lines = splitCrLf(text);
+                ASSERT_GE(lines.size(), c.partialTail.size() + 1);
+                const std::size_t first = lines.size() - 1 - c.partialTail.size();
+                for (std::size_t n = 0; n < c.partialTail.size(); ++n) {
+                    EXPECT_EQ(lines[first + n].substr(0, c.partialTail[n].size()), c.partialTail[n]);
+                }
+            } else {
+                reached = true;
+                EXPECT_FALSE(fs::exists(path)) << "created after the failure";
+            }
+        }
+    }
+
+    std::string dir_;
+};
+
+// The last record of a Tables KAT section that reached the file.
+std::vector<std::string> tailAfterRecord(int keyLen, int record) {
+    return {"I=" + std::to_string(record), "KEY=" + tableKey(keyLen, record), "PT=", "CT="};
+}
+
+TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
+    const FailureCase cases[] = {
+        {"table.192 missing",
+         [](const std::string& run) {
+             fs::remove(run + "/table.192");
+             writeFile(run + "/ecb_iv.txt", "stale intermediate values");
+             writeFile(run + "/cbc_d_m.txt", "stale");
+         },
+         VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128}) +
+             "Table Known Answer test expects file table.192\r\n" + Prompt,
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(128, 128),
+         {"ecb_iv.txt", "cbc_d_m.txt"}},
+        {"table.192 missing, standard input closed",
+         [](const std::string& run) { fs::remove(run + "/table.192"); },
+         VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128}) +
+             "Table Known Answer test expects file table.192\r\n" + Prompt,
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(128, 128),
+         {},
+         true},
+        {"table.128 is a directory",
+         [](const std::string& run) {
+             fs::remove(run + "/table.128");
+             fs::create_directory(run + "/table.128");
+         },
+         VariableKeyDone + VariableTextDone + "Table Known Answer test expects file table.128\r\n" + Prompt,
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         {"   All these tables are tested.", "", "=========================", "", "FILENAME:  \"ecb_tbl.txt\"",
+          "", "Electronic Codebook (ECB) Mode", "Tables Known Answer Tests", "", "Algorithm Name: Rijndael",
+          "Principal Submitter: Mira Tollens"},
+         {}},
+        {"table.256 with a letter G in record 70",
+         [](const std::string& run) {
+             writeFile(run + "/table.256", withCharacter(dataTable(256), 70, 64 + 3 * 4 + 2, 'G'));
+         },
+         VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128, 192}) +
+             "Executing Tables KAT (key 256): table.256, record 70: '$" + dataTable(256).substr(69 * 114 + 64 + 3 * 4 + 1, 1) +
+             "G' is not a valid integer value\r\n",
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(256, 69),
+         {}},
+        {"table.128 with LF-only line ends",
+         [](const std::string& run) {
+             std::string table = dataTable(128);
+             for (std::size_t at; (at = table.find("\r\n")) != std::string::npos;) table.erase(at, 1);
+             writeFile(run + "/table.128", table);
+         },
+         VariableKeyDone + VariableTextDone +
+             "Executing Tables KAT (key 128): table.128, record 2: '$\x1A\x1A' is not a valid integer value\r\n",
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(128, 1),
+         {}},
+        {"table.128 cut short in record 100",
+         [](const std::string& run) { writeFile(run + "/table.128", dataTable(128).substr(0, 99 * 82 + 50)); },
+         VariableKeyDone + VariableTextDone +
+             "Executing Tables KAT (key 128): table.128, record 100: '$\x1A\x1A' is not a valid integer value\r\n",
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(128, 99),
+         {}},
+        {"table.192 with a key text that is not hexadecimal in record 3",
+         [](const std::string& run) { writeFile(run + "/table.192", withCharacter(dataTable(192), 3, 5, 'Z')); },
+         VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128}) +
+             "Executing Tables KAT (key 192): table.192, record 3: the key text '" +
+             withCharacter(tableKey(192, 3), 1, 5, 'Z') + "' is not hexadecimal (makeKey error -2)\r\n" + Prompt,
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(192, 2),
+         {}},
+    };
+    for (const FailureCase& c : cases) check(c);
+}
+
+TEST_F(FailurePaths, ReportsThatCannotBeWritten) {
+    const FailureCase cases[] = {
+        {"ecb_iv.txt is a directory",
+         [](const std::string& run) { fs::create_directory(run + "/ecb_iv.txt"); },
+         VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128, 192, 256}) +
+             "Cannot create report file ecb_iv.txt: Is a directory\r\n" + Prompt,
+         {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt"},
+         "",
+         {},
+         {"ecb_iv.txt"}},
+        {"ecb_vt.txt leads to a full device",
+         [](const std::string& run) { fs::create_symlink("/dev/full", run + "/ecb_vt.txt"); },
+         VariableKeyDone + "Cannot write report file ecb_vt.txt: No space left on device\r\n" + Prompt,
+         {"ecb_vk.txt"},
+         "",
+         {},
+         {"ecb_vt.txt"}},
+    };
+    for (const FailureCase& c : cases) check(c);
+}
+
+TEST_F(FailurePaths, ATableFileThatCannotBeOpened) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "file permissions do not stop the superuser";
+    }
+    const FailureCase c = {
+        "table.256 without read permission",
+        [](const std::string& run) { fs::permissions(run + "/table.256", fs::perms::none); },
+        VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128, 192}) +
+            "Cannot open table file table.256: Permission denied\r\n" + Prompt,
+        {"ecb_vk.txt", "ecb_vt.txt"},
+        "ecb_tbl.txt",
+        tailAfterRecord(192, 128),
+        {}};
+    check(c);
+}
+
+}  // namespace
+}  // namespace rijndael
