@@ -235,6 +235,16 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
          "ecb_tbl.txt",
          tailAfterRecord(192, 2),
          {}},
+        // A NUL first would make makeKey fall back to the previous record's key.
+        {"table.128 with a key text starting with NUL in record 5",
+         [](const std::string& run) { writeFile(run + "/table.128", withCharacter(dataTable(128), 5, 0, '\0')); },
+         VariableKeyDone + VariableTextDone +
+             "Executing Tables KAT (key 128): table.128, record 5: the key text '' is not hexadecimal "
+             "(makeKey error -2)\r\n" + Prompt,
+         {"ecb_vk.txt", "ecb_vt.txt"},
+         "ecb_tbl.txt",
+         tailAfterRecord(128, 4),
+         {}},
     };
     for (const FailureCase& c : cases) check(c);
 }
