@@ -32,8 +32,10 @@ void withWidth(int Nb, F&& f) {
 }
 
 template <int Nb>
-void copyColumns(State& to, const State& from) {
+RIJNDAEL_INLINE void copyColumns(State& to, const State& from) {
+    RIJNDAEL_UNROLL
     for (int i = 0; i < 4; ++i) {
+        RIJNDAEL_UNROLL
         for (int j = 0; j < Nb; ++j) {
             to[i][j] = from[i][j];
         }
@@ -41,7 +43,7 @@ void copyColumns(State& to, const State& from) {
 }
 
 template <int Nb>
-inline void ordinaryRound(State& state, const RoundKey& roundKey) {
+RIJNDAEL_INLINE void ordinaryRound(State& state, const RoundKey& roundKey) {
     detail::substituteBytesN<Nb>(state, S);
     detail::shiftRowsN<Nb, 0>(state);
     detail::mixColumnsN<Nb>(state);
@@ -49,14 +51,14 @@ inline void ordinaryRound(State& state, const RoundKey& roundKey) {
 }
 
 template <int Nb>
-inline void finalRound(State& state, const RoundKey& roundKey) {
+RIJNDAEL_INLINE void finalRound(State& state, const RoundKey& roundKey) {
     detail::substituteBytesN<Nb>(state, S);
     detail::shiftRowsN<Nb, 0>(state);
     detail::addRoundKeyN<Nb>(state, roundKey);
 }
 
 template <int Nb>
-inline void inverseRound(State& state, const RoundKey& roundKey) {
+RIJNDAEL_INLINE void inverseRound(State& state, const RoundKey& roundKey) {
     detail::addRoundKeyN<Nb>(state, roundKey);
     detail::invMixColumnsN<Nb>(state);
     detail::substituteBytesN<Nb>(state, Si);

@@ -159,11 +159,17 @@ inline constexpr std::uint8_t shiftOffsets[3][4][2] = {
     {{0, 0}, {1, 7}, {3, 5}, {4, 4}},
 };
 
-// Alogtable[s mod 255] for a sum s of two logarithms (0 .. 508). The remainder
-// is a single conditional subtraction, which compiles to a select rather than a
-// branch: the sums are data-dependent and a branch on them would be unpredictable.
-constexpr std::uint8_t antilogOfSum(unsigned s) {
-    return Alogtable[s >= 255 ? s - 255 : s];
+// The remainder mod 255 of a sum s of two logarithms (0 .. 508), without a
+// branch: s * 0x101 = 256 s + s, so its bits 8 .. 15 are (s + s / 256) mod 256,
+// which is s mod 255 except that s = 255 gives 255, whose entry equals entry 0.
+// A product needs only these bits, and since s * 0x101 is linear in s the
+// multiplication can be done once per logarithm rather than once per sum.
+constexpr unsigned spreadLog(unsigned log) {
+    return log * 0x101u;
+}
+
+constexpr std::uint8_t antilogOfSpread(unsigned spreadSum) {
+    return Alogtable[(spreadSum >> 8) & 0xffu];
 }
 
 // The product of a and b in GF(2^8), for every pair of bytes, in either order.
@@ -172,7 +178,7 @@ constexpr std::uint8_t gfMul(std::uint8_t a, std::uint8_t b) {
     if (a == 0 || b == 0) {
         return 0;
     }
-    return antilogOfSum(unsigned{Logtable[a]} + unsigned{Logtable[b]});
+    return antilogOfSpread(spreadLog(unsigned{Logtable[a]} + unsigned{Logtable[b]}));
 }
 
 }  // namespace rijndael
