@@ -1,13 +1,15 @@
 // The public round transformations and the four state functions, all built on
 // the templates of transformations.h.
 //
-// Speed: the state functions learn Nb once and then run code compiled for that
-// width, so every loop is fully unrolled and every index and row offset is a
-// constant. The tables are constexpr in a header, so Logtable of each mixing
-// coefficient folds to a constant; each state byte's logarithm is read once per
-// column and shared by its products; the remainder mod 255 is a select, not a
-// branch. The block is worked on in a local copy, which nothing else can alias,
-// so the compiler is free to keep it in registers between transformations.
+// Speed, a few techniques within byte-by-byte processing: the state functions
+// learn Nb once and then run code compiled for that width, so every loop is
+// unrolled and every index and row offset is a constant. The tables are
+// constexpr in a header, so the logarithm of each mixing coefficient is a
+// constant. In the column mixing each state byte's logarithm is read once and
+// serves all its products, the remainder mod 255 is taken by multiplying the
+// logarithm by 0x101 (no branch on the data), and a zero byte skips its
+// products. The block is worked on in a local copy that nothing else can alias,
+// so the compiler can keep it in registers between transformations.
 #include "cipher_core/cipher_core.h"
 
 #include <type_traits>

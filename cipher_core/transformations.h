@@ -59,30 +59,21 @@ RIJNDAEL_INLINE void shiftRowsN(State& state) {
     }
 }
 
-// A state byte prepared for several products: its logarithm, read once and
-// spread (see spreadLog), and a mask that makes every product of a zero byte zero.
-struct FieldByte {
-    unsigned spread;
-    std::uint8_t mask;
-};
-
-RIJNDAEL_INLINE constexpr FieldByte fieldByte(std::uint8_t x) {
-    return FieldByte{spreadLog(Logtable[x]), static_cast<std::uint8_t>(x == 0 ? 0x00 : 0xff)};
-}
-
-// gfMul(Coefficient, x) for a prepared x; the coefficient's spread logarithm is
-// a constant, so each product is one addition, one table read and one mask.
+// gfMul(Coefficient, x) for a non-zero x given by its spread logarithm
+// spreadLog(Logtable[x]); the coefficient's spread logarithm is a constant, so
+// each product is one addition and one table read.
 template <std::uint8_t Coefficient>
-RIJNDAEL_INLINE constexpr std::uint8_t times(FieldByte x) {
+RIJNDAEL_INLINE constexpr std::uint8_t times(unsigned spreadLogX) {
     static_assert(Coefficient != 0);
     constexpr unsigned coefficientSpread = spreadLog(Logtable[Coefficient]);
-    return antilogOfSpread(x.spread + coefficientSpread) & x.mask;
+    return antilogOfSpread(spreadLogX + coefficientSpread);
 }
 
 // Each column is read whole before any of it is written, so every new byte is
 // computed from the state as it was before the call. The sums are gathered
-// source byte by source byte: only one byte's logarithm and mask are live at a
-// time, next to the four partial results, which keeps them all in registers.
+// source byte by source byte: each byte's logarithm is read once and serves
+// all of its products, and a zero byte, whose products are all zero, adds none
+// (zero bytes are rare, so that test is a well-predicted branch).
 template <int Nb>
 RIJNDAEL_INLINE void mixColumnsN(State& state) {
     RIJNDAEL_UNROLL
@@ -97,11 +88,13 @@ RIJNDAEL_INLINE void mixColumnsN(State& state) {
         std::uint8_t out[4] = {0, 0, 0, 0};
         RIJNDAEL_UNROLL
         for (int k = 0; k < 4; ++k) {
-            const FieldByte f = fieldByte(a[k]);
-            out[k] ^= times<0x02>(f);
-            out[(k + 3) % 4] ^= times<0x03>(f);
             out[(k + 2) % 4] ^= a[k];
             out[(k + 1) % 4] ^= a[k];
+            if (a[k] != 0) {
+                const unsigned l = spreadLog(Logtable[a[k]]);
+                out[k] ^= times<0x02>(l);
+                out[(k + 3) % 4] ^= times<0x03>(l);
+            }
         }
         RIJNDAEL_UNROLL
         for (int i = 0; i < 4; ++i) {
@@ -123,11 +116,13 @@ RIJNDAEL_INLINE void invMixColumnsN(State& state) {
         std::uint8_t out[4] = {0, 0, 0, 0};
         RIJNDAEL_UNROLL
         for (int k = 0; k < 4; ++k) {
-            const FieldByte f = fieldByte(a[k]);
-            out[k] ^= times<0x0e>(f);
-            out[(k + 3) % 4] ^= times<0x0b>(f);
-            out[(k + 2) % 4] ^= times<0x0d>(f);
-            out[(k + 1) % 4] ^= times<0x09>(f);
+            if (a[k] != 0) {
+                const unsigned l = spreadLog(Logtable[a[k]]);
+                out[k] ^= times<0x0e>(l);
+                out[(k + 3) % 4] ^= times<0x0b>(l);
+                out[(k + 2) % 4] ^= times<0x0d>(l);
+                out[(k + 1) % 4] ^= times<0x09>(l);
+            }
         }
         RIJNDAEL_UNROLL
         for (int i = 0; i < 4; ++i) {

@@ -159,19 +159,20 @@ TEST(GfMul, WorkedExamplesAndWrapAround) {
     }
 }
 
-// The column mixing multiplies with a byte's logarithm read once; that must be
-// gfMul for each of its coefficients and every byte, zero included.
-TEST(GfMul, SharedLogarithmProductsMatchGfMul) {
-    for (int x = 0; x < 256; ++x) {
+// The column mixing multiplies a non-zero byte through its logarithm, read
+// once and spread; that must be gfMul for each of its coefficients and every
+// non-zero byte (the mixing adds no products for a zero byte).
+TEST(GfMul, SpreadLogarithmProductsMatchGfMul) {
+    for (int x = 1; x < 256; ++x) {
         const auto b = static_cast<std::uint8_t>(x);
-        const detail::FieldByte f = detail::fieldByte(b);
+        const unsigned l = spreadLog(Logtable[b]);
         SCOPED_TRACE("x = " + hex2(b));
-        EXPECT_EQ(hex2(detail::times<0x02>(f)), hex2(gfMul(0x02, b)));
-        EXPECT_EQ(hex2(detail::times<0x03>(f)), hex2(gfMul(0x03, b)));
-        EXPECT_EQ(hex2(detail::times<0x09>(f)), hex2(gfMul(0x09, b)));
-        EXPECT_EQ(hex2(detail::times<0x0b>(f)), hex2(gfMul(0x0b, b)));
-        EXPECT_EQ(hex2(detail::times<0x0d>(f)), hex2(gfMul(0x0d, b)));
-        EXPECT_EQ(hex2(detail::times<0x0e>(f)), hex2(gfMul(0x0e, b)));
+        EXPECT_EQ(hex2(detail::times<0x02>(l)), hex2(gfMul(0x02, b)));
+        EXPECT_EQ(hex2(detail::times<0x03>(l)), hex2(gfMul(0x03, b)));
+        EXPECT_EQ(hex2(detail::times<0x09>(l)), hex2(gfMul(0x09, b)));
+        EXPECT_EQ(hex2(detail::times<0x0b>(l)), hex2(gfMul(0x0b, b)));
+        EXPECT_EQ(hex2(detail::times<0x0d>(l)), hex2(gfMul(0x0d, b)));
+        EXPECT_EQ(hex2(detail::times<0x0e>(l)), hex2(gfMul(0x0e, b)));
     }
 }
 

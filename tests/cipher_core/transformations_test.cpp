@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "cipher_core/cipher_core.h"
 #include "tests/cipher_core/core_test_support.h"
+#include "tests/cipher_core/reference_rijndael.h"
 
 namespace rijndael::test {
 namespace {
@@ -130,6 +132,40 @@ TEST(MixColumns, KnownColumnsAndBack) {
             EXPECT_EQ(matrixHex(state, Nb), mixed);
             invMixColumns(state, Nb);
             EXPECT_EQ(matrixHex(state, Nb), column);
+        }
+    }
+}
+
+// Against the xtime-based mixing of the reference, on states rich in zero
+// bytes (a zero byte takes a path of its own in the mixing) and every width.
+TEST(MixColumns, AgreesWithXtimeMixingIncludingZeroBytes) {
+    std::mt19937 rng(4242);
+    for (const std::uint8_t Nb : kWidths) {
+        SCOPED_TRACE("Nb " + std::to_string(Nb));
+        for (int trial = 0; trial < 500; ++trial) {
+            reference::Bytes block(static_cast<std::size_t>(4 * Nb));
+            for (auto& b : block) {
+                b = (rng() % 4 == 0) ? 0 : static_cast<std::uint8_t>(rng());
+            }
+            State state{};
+            for (std::size_t k = 0; k < block.size(); ++k) {
+                state[k % 4][k / 4] = block[k];
+            }
+            reference::Bytes mixed = block;
+            reference::mixColumns(mixed);
+            reference::Bytes unmixed = block;
+            reference::invMixColumns(unmixed);
+
+            State forward;
+            std::memcpy(forward, state, sizeof state);
+            mixColumns(forward, Nb);
+            State inverse;
+            std::memcpy(inverse, state, sizeof state);
+            invMixColumns(inverse, Nb);
+            for (std::size_t k = 0; k < block.size(); ++k) {
+                ASSERT_EQ(forward[k % 4][k / 4], mixed[k]) << "byte " << k;
+                ASSERT_EQ(inverse[k % 4][k / 4], unmixed[k]) << "byte " << k;
+            }
         }
     }
 }
