@@ -1,9 +1,13 @@
 // Latency of one block through the core: each call's output is the next
 // call's input, as in the Monte Carlo files, so the figure is ns per block of
-// a dependent chain rather than throughput.
+// a dependent chain rather than throughput. Each case runs several times and
+// reports the minimum next to the median: on a shared machine the minimum is
+// the figure least disturbed by other work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "cipher_core/cipher_core.h"
 
@@ -53,6 +57,10 @@ void BM_decryptState(benchmark::State& bench) {
 void lengthPairs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"key", "block"});
     b->Args({128, 128})->Args({192, 128})->Args({256, 128})->Args({256, 256});
+    b->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
 }
 
 }  // namespace

@@ -73,19 +73,21 @@ RIJNDAEL_INLINE constexpr std::uint8_t times(unsigned spreadLogX) {
 // computed from the state as it was before the call. The sums are gathered
 // source byte by source byte: each byte's logarithm is read once and serves
 // all of its products, and a zero byte, whose products are all zero, adds none
-// (zero bytes are rare, so that test is a well-predicted branch).
+// (zero bytes are rare, so that test is a well-predicted branch). The column's
+// bytes and sums are held as unsigned rather than as bytes, which spares the
+// compiler merging partial byte registers.
 template <int Nb>
 RIJNDAEL_INLINE void mixColumnsN(State& state) {
     RIJNDAEL_UNROLL
     for (int j = 0; j < Nb; ++j) {
-        std::uint8_t a[4];
+        unsigned a[4];
         RIJNDAEL_UNROLL
         for (int i = 0; i < 4; ++i) {
             a[i] = state[i][j];
         }
         // new[i] = 02 a[i] ^ 03 a[i + 1] ^ a[i + 2] ^ a[i + 3]: byte k adds
         // 02 a[k] into new[k], 03 a[k] into new[k - 1], and itself into the rest.
-        std::uint8_t out[4] = {0, 0, 0, 0};
+        unsigned out[4] = {0, 0, 0, 0};
         RIJNDAEL_UNROLL
         for (int k = 0; k < 4; ++k) {
             out[(k + 2) % 4] ^= a[k];
@@ -98,7 +100,7 @@ RIJNDAEL_INLINE void mixColumnsN(State& state) {
         }
         RIJNDAEL_UNROLL
         for (int i = 0; i < 4; ++i) {
-            state[i][j] = out[i];
+            state[i][j] = static_cast<std::uint8_t>(out[i]);
         }
     }
 }
@@ -107,13 +109,13 @@ template <int Nb>
 RIJNDAEL_INLINE void invMixColumnsN(State& state) {
     RIJNDAEL_UNROLL
     for (int j = 0; j < Nb; ++j) {
-        std::uint8_t a[4];
+        unsigned a[4];
         RIJNDAEL_UNROLL
         for (int i = 0; i < 4; ++i) {
             a[i] = state[i][j];
         }
         // new[i] = 0e a[i] ^ 0b a[i + 1] ^ 0d a[i + 2] ^ 09 a[i + 3], gathered by source byte.
-        std::uint8_t out[4] = {0, 0, 0, 0};
+        unsigned out[4] = {0, 0, 0, 0};
         RIJNDAEL_UNROLL
         for (int k = 0; k < 4; ++k) {
             if (a[k] != 0) {
@@ -126,7 +128,7 @@ RIJNDAEL_INLINE void invMixColumnsN(State& state) {
         }
         RIJNDAEL_UNROLL
         for (int i = 0; i < 4; ++i) {
-            state[i][j] = out[i];
+            state[i][j] = static_cast<std::uint8_t>(out[i]);
         }
     }
 }
