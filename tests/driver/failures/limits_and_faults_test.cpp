@@ -160,7 +160,6 @@ protected:
         // text, or (for names in `tails`) the text it must end with.
         std::map<std::string, std::string> files;
         std::map<std::string, std::string> tails;
-        bool endsBySignalOrMessage = false;  // see FileSizeSignalAtItsDefault
     };
 
     void check(const Case& c) {
@@ -168,14 +167,9 @@ protected:
         const std::string run = makeRunDir(c.name);
         c.setUp(run);
         const Ending ending = runProgram(run, dir_ + "/" + c.name + "/console.txt", c.launch);
-        if (c.endsBySignalOrMessage && ending.signalled) {
-            EXPECT_EQ(ending.code, SIGXFSZ);
-            EXPECT_EQ(ending.console, c.console.substr(0, ending.console.size()));
-        } else {
-            EXPECT_FALSE(ending.signalled) << "signal " << ending.code;
-            EXPECT_EQ(ending.code, 1);
-            EXPECT_EQ(ending.console, c.console);
-        }
+        EXPECT_FALSE(ending.signalled) << "signal " << ending.code;
+        EXPECT_EQ(ending.code, 1);
+        EXPECT_EQ(ending.console, c.console);
 
         std::map<std::string, std::string> left;
         for (const auto& entry : fs::directory_iterator(run)) {
@@ -274,10 +268,9 @@ TEST_F(LimitsAndFaults, AFileSizeLimitCutsAReport) {
     for (const Case& c : cases) check(c);
 }
 
-// With SIGXFSZ at its default the system ends the process at the write that
-// passes the limit, before the program can say anything; should the program
-// ignore the signal itself, it reports the failed write instead. Either way
-// the run does not end with 0 and the report stops at the limit.
+// Started with SIGXFSZ at its default, the program ignores the signal itself,
+// so the write that passes the limit fails with a message instead of the
+// system ending the process silently.
 TEST_F(LimitsAndFaults, FileSizeSignalAtItsDefault) {
     const long limit = 20 * 512;
     Case c{"limit with SIGXFSZ at its default",
@@ -285,8 +278,7 @@ TEST_F(LimitsAndFaults, FileSizeSignalAtItsDefault) {
            {RIJNDAEL_PROGRAM, nullptr, limit, false},
            "Executing Variable-Key KAT (key 128): Cannot write report file ecb_vk.txt: File too large\r\n" + Prompt,
            {{"ecb_vk.txt", reference_.variableKey.substr(0, std::size_t(limit))}},
-           {},
-           true};
+           {}};
     check(c);
 }
 
