@@ -1,0 +1,29 @@
+// What a run of the report writer is asked to do: the plain record that the
+// command line fills in. A default-constructed record is the run with no
+// arguments: current directory for reports and tables, 128-bit blocks, the
+// wait for Enter at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rijndael {
+
+class RecordSink;
+
+struct ReportSettings {
+    std::string outputDir;        // where the reports go; empty: the current directory
+    std::string tablesDir;        // where table.128/192/256 are read; empty: the current directory
+    bool builtinTables = false;   // read the tables compiled into the program instead
+    bool waitForEnter = true;     // the final "* hit <enter> to exit..." wait, also after a failure
+    bool quiet = false;           // no progress text; failure messages are still written
+    std::int32_t blockBits = 128; // the report set: 128, 192 or 256
+    unsigned jobs = 1;            // Monte Carlo sections computed at once, at least 1
+    RecordSink* sink = nullptr;   // also receives every record written (the JSON documents)
+};
+
+// Writes the eight reports of the set. Returns 0 after a complete run; every
+// failure ends the process from inside with its message and exit code 1.
+int writeReportSet(const ReportSettings& settings);
+
+}  // namespace rijndael
