@@ -1,32 +1,41 @@
-// make-tables DIRECTORY: writes the project's table files table.128,
-// table.192 and table.256 into DIRECTORY (data/ in the repository).
+// make-tables [--block-bits B] DIRECTORY: writes the project's table files.
+// Without --block-bits it writes all three sets: table.128, table.192 and
+// table.256 of 128-bit blocks into DIRECTORY, those of 192- and 256-bit blocks
+// into DIRECTORY/block192 and DIRECTORY/block256 (data/ in the repository).
+// With --block-bits B it writes the three files of block length B into
+// DIRECTORY itself.
 //
 // Each file holds 128 records: the key as K/4 upper-case hexadecimal digits,
-// then for each of the 16 block bytes a space and two upper-case digits, CR LF.
-// Records 1 to 64 carry a plaintext, records 65 to 128 a ciphertext, which is
-// computed here with the project's own cipher from a chosen plaintext.
+// then for each of the B/8 block bytes a space and two upper-case digits,
+// CR LF. Records 1 to 64 carry a plaintext, records 65 to 128 a ciphertext,
+// which is computed here with the project's own cipher from a chosen
+// plaintext.
 //
 // The records are chosen so that the Tables KAT reads every entry of the
-// cipher's tables:
-// - records 1 to 16 set plaintext XOR key (the input of the first
-//   substitution, round key 0 being the first 16 key bytes) to 16r + k in byte
-//   k of record r + 1: the first round's S inputs run through all 256 values,
-//   and so do the inputs of the first column mixing, which are those S values
-//   moved by the row shift; with the coefficient 0x02 these reach every
-//   Logtable entry from 1 to 255 and every Alogtable entry from 0 to 254, all
-//   that the multiplication can reach;
-// - records 65 to 80 do the same for the plaintext the decryption ends with:
-//   the last inverse substitution outputs, and so its Si inputs, run through
-//   all 256 values;
-// - every key expansion consumes every round constant reachable with 128-bit
-//   blocks (10, 8, 7 for 128-, 192-, 256-bit keys);
-// - records 17, 18, 81 and 82 are the all-zero and all-one key and block; the
-//   rest are pseudo-random from a fixed seed, so the files never change.
+// cipher's tables that it can reach:
+// - the first ceil(256 / (B/8)) records (16, 11, 8 for B = 128, 192, 256) set
+//   byte k of record r + 1 to (B/8 r + k) mod 256 after round key 0, the input
+//   of the first substitution: the first round's S inputs run through all 256
+//   values, and so do the inputs of the first column mixing, which are those
+//   S values moved by the row shift; with the coefficient 0x02 these reach
+//   every Logtable entry from 1 to 255 and every Alogtable entry from 0 to
+//   254, all that the multiplication can reach. Round key 0 is the first B/8
+//   bytes of the expanded key, which for B > K runs past the key itself;
+// - the same records of the second half do this for the plaintext the
+//   decryption ends with: the last inverse substitution outputs, and so its
+//   Si inputs, run through all 256 values;
+// - every key expansion consumes every round constant its pair of lengths
+//   reaches (10, 8, 7 with 128-bit blocks; 19, 12, 11 with 192-bit blocks;
+//   29, 19, 14 with 256-bit blocks, for 128-, 192-, 256-bit keys);
+// - the two records after those are the all-zero and all-one key and block;
+//   the rest are pseudo-random from a fixed seed, so the files never change.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "cipher_api/cipher_api.h"
 
@@ -36,9 +45,10 @@ using namespace rijndael;
 
 constexpr int Records = 128;
 constexpr int HalfRecords = 64;
-constexpr int CoverageRecords = 16;  // 16 records x 16 bytes = 256 values
-constexpr std::int32_t BlockBits = 128;
-constexpr int BlockBytes = BlockBits / 8;
+constexpr int MaxBlockBytes = 32;
+constexpr int MaxKeyBytes = 32;
+constexpr std::int32_t KeyLengths[] = {128, 192, 256};
+constexpr std::int32_t BlockLengths[] = {128, 192, 256};
 
 // splitmix64: a fixed, portable sequence (no dependence on the library's
 // random engines or their distributions).
@@ -53,6 +63,13 @@ std::uint8_t nextByte(Sequence& sequence) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
     return static_cast<std::uint8_t>(z >> 56);
+}
+
+// One seed per pair of lengths; the 128-bit-block seeds are those the files
+// in data/ were first made with.
+std::uint64_t seedFor(std::int32_t blockBits, std::int32_t keyBits) {
+    return 0x5EED0000u + static_cast<std::uint64_t>(blockBits - 128) * 0x200u +
+           static_cast<std::uint64_t>(keyBits);
 }
 
 void appendHex(std::string& out, const std::uint8_t* bytes, int count, bool spaced) {
@@ -71,87 +88,139 @@ void appendHex(std::string& out, const std::uint8_t* bytes, int count, bool spac
     std::exit(1);
 }
 
-void encrypt(std::int32_t keyLen, const std::uint8_t* keyBytes, const std::uint8_t* plaintext,
-             std::uint8_t* ciphertext) {
+struct Lengths {
+    std::int32_t blockBits;
+    std::int32_t keyBits;
+    int blockBytes() const { return blockBits / 8; }
+    int keyBytes() const { return keyBits / 8; }
+    // Records of each half that run the substitution inputs through all values.
+    int coverageRecords() const { return (256 + blockBytes() - 1) / blockBytes(); }
+};
+
+KeyInstance encryptionKey(const Lengths& lengths, const std::uint8_t* keyBytes) {
     std::string keyText;
-    appendHex(keyText, keyBytes, keyLen / 8, false);
+    appendHex(keyText, keyBytes, lengths.keyBytes(), false);
     KeyInstance key{};
-    key.blockLen = BlockBits;
-    const std::int32_t made = makeKey(&key, DIR_ENCRYPT, keyLen, keyText.c_str());
+    key.blockLen = lengths.blockBits;
+    const std::int32_t made = makeKey(&key, DIR_ENCRYPT, lengths.keyBits, keyText.c_str());
     if (made != RESULT_OK) {
         fail("makeKey failed", made);
     }
+    return key;
+}
+
+void encrypt(const Lengths& lengths, const std::uint8_t* keyBytes, const std::uint8_t* plaintext,
+             std::uint8_t* ciphertext) {
+    KeyInstance key = encryptionKey(lengths, keyBytes);
     CipherInstance cipher{};
-    cipher.blockLen = BlockBits;
+    cipher.blockLen = lengths.blockBits;
     const std::int32_t init = cipherInit(&cipher, MODE_ECB, nullptr);
     if (init != RESULT_OK) {
         fail("cipherInit failed", init);
     }
-    const std::int32_t done = blockEncrypt(&cipher, &key, plaintext, BlockBits, ciphertext);
-    if (done != BlockBits) {
+    const std::int32_t done = blockEncrypt(&cipher, &key, plaintext, lengths.blockBits, ciphertext);
+    if (done != lengths.blockBits) {
         fail("blockEncrypt failed", done);
     }
 }
 
 // The key and plaintext of record `index` (0 .. 63) of one half.
-void chooseRecord(int index, int keyBytes, Sequence& sequence, std::uint8_t* key,
+void chooseRecord(const Lengths& lengths, int index, Sequence& sequence, std::uint8_t* key,
                   std::uint8_t* plaintext) {
-    if (index == CoverageRecords || index == CoverageRecords + 1) {
-        const std::uint8_t fill = index == CoverageRecords ? 0x00 : 0xFF;
-        std::memset(key, fill, static_cast<std::size_t>(keyBytes));
-        std::memset(plaintext, fill, BlockBytes);
+    const int coverage = lengths.coverageRecords();
+    const int blockBytes = lengths.blockBytes();
+    if (index == coverage || index == coverage + 1) {
+        const std::uint8_t fill = index == coverage ? 0x00 : 0xFF;
+        std::memset(key, fill, static_cast<std::size_t>(lengths.keyBytes()));
+        std::memset(plaintext, fill, static_cast<std::size_t>(blockBytes));
         return;
     }
-    for (int k = 0; k < keyBytes; ++k) {
+    for (int k = 0; k < lengths.keyBytes(); ++k) {
         key[k] = nextByte(sequence);
     }
-    for (int k = 0; k < BlockBytes; ++k) {
-        plaintext[k] = index < CoverageRecords ? static_cast<std::uint8_t>(key[k] ^ (16 * index + k))
-                                               : nextByte(sequence);
+    if (index >= coverage) {
+        for (int k = 0; k < blockBytes; ++k) {
+            plaintext[k] = nextByte(sequence);
+        }
+        return;
+    }
+    const KeyInstance expanded = encryptionKey(lengths, key);
+    for (int k = 0; k < blockBytes; ++k) {
+        const std::uint8_t roundKey = expanded.keySchedule[0][k % 4][k / 4];
+        plaintext[k] = static_cast<std::uint8_t>(roundKey ^ ((blockBytes * index + k) & 0xFF));
     }
 }
 
-std::string tableText(std::int32_t keyLen) {
-    Sequence sequence{0x5EED0000u + static_cast<std::uint64_t>(keyLen)};
-    const int keyBytes = keyLen / 8;
+std::string tableText(const Lengths& lengths) {
+    Sequence sequence{seedFor(lengths.blockBits, lengths.keyBits)};
+    const int blockBytes = lengths.blockBytes();
     std::string out;
     for (int record = 0; record < Records; ++record) {
-        std::uint8_t key[32];
-        std::uint8_t plaintext[BlockBytes];
-        std::uint8_t block[BlockBytes];
-        chooseRecord(record % HalfRecords, keyBytes, sequence, key, plaintext);
+        std::uint8_t key[MaxKeyBytes];
+        std::uint8_t plaintext[MaxBlockBytes];
+        std::uint8_t block[MaxBlockBytes];
+        chooseRecord(lengths, record % HalfRecords, sequence, key, plaintext);
         if (record < HalfRecords) {
-            std::memcpy(block, plaintext, BlockBytes);
+            std::memcpy(block, plaintext, static_cast<std::size_t>(blockBytes));
         } else {
-            encrypt(keyLen, key, plaintext, block);
+            encrypt(lengths, key, plaintext, block);
         }
-        appendHex(out, key, keyBytes, false);
-        appendHex(out, block, BlockBytes, true);
+        appendHex(out, key, lengths.keyBytes(), false);
+        appendHex(out, block, blockBytes, true);
         out += "\r\n";
     }
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-tables DIRECTORY\n");
-        return 2;
+bool writeSet(std::int32_t blockBits, const std::filesystem::path& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::fprintf(stderr, "make-tables: %s: %s\n", dir.c_str(), error.message().c_str());
+        return false;
     }
-    for (const std::int32_t keyLen : {128, 192, 256}) {
-        const std::string path = std::string(argv[1]) + "/table." + std::to_string(keyLen);
-        const std::string text = tableText(keyLen);
+    for (const std::int32_t keyBits : KeyLengths) {
+        const std::string path = (dir / ("table." + std::to_string(keyBits))).string();
+        const std::string text = tableText({blockBits, keyBits});
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr) {
             std::perror(path.c_str());
-            return 1;
+            return false;
         }
         const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         if (std::fclose(file) != 0 || !written) {
             std::perror(path.c_str());
-            return 1;
+            return false;
         }
     }
-    return 0;
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: make-tables [--block-bits 128|192|256] DIRECTORY\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2) {
+        const std::filesystem::path dir = argv[1];
+        for (const std::int32_t blockBits : BlockLengths) {
+            const std::filesystem::path setDir =
+                blockBits == 128 ? dir : dir / ("block" + std::to_string(blockBits));
+            if (!writeSet(blockBits, setDir)) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--block-bits") == 0) {
+        for (const std::int32_t blockBits : BlockLengths) {
+            if (std::to_string(blockBits) == argv[2]) {
+                return writeSet(blockBits, argv[3]) ? 0 : 1;
+            }
+        }
+    }
+    return usage();
 }
