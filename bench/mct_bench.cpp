@@ -15,9 +15,9 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "driver/hex_text.h"
+#include "records/hex_text.h"
 #include "driver/report.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "driver/monte_carlo.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 
 namespace rijndael {
 

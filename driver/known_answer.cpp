@@ -1,28 +1,26 @@
-// The variable-key and variable-text KATs: every key with exactly one bit set
-// under the all-zero block, and every block with exactly one bit set under the
-// all-zero key. Bit i is counted from the most significant bit of byte 0; in
-// the key text it lies in digit i / 4 with the value 8, 4, 2 or 1.
+// The variable-key and variable-text sections: the lines of the records that
+// records/ computes.
 #include <cstdio>
 #include <cstring>
 
-#include "cipher_api/cipher_api.h"
-#include "driver/hex_text.h"
-#include "driver/limits.h"
-#include "driver/tests.h"
+#include "records/hex_text.h"
+#include "records/known_answer_records.h"
+#include "records/record_sink.h"
+#include "driver/sections.h"
 
 namespace rijndael {
 
 namespace {
 
-[[noreturn]] void resultErrorExit(const char* operation, std::int32_t result) {
+[[noreturn]] void resultErrorExit(const CallFailure& failure) {
     char message[64];
-    std::snprintf(message, sizeof message, "%s error %d", operation, result);
+    std::snprintf(message, sizeof message, "%s error %d", failedCallName(failure.call),
+                  static_cast<int>(failure.result));
     fatalMessage(message);
 }
 
-// The decryption that closes each record must give back the all-zero block.
 [[noreturn]] void decryptionMismatchExit(int record, const std::uint8_t* block, int blockBytes) {
-    char digits[2 * MaxBlockBytes + 1];
+    char digits[MaxHexText];
     bytesToHex(digits, block, blockBytes);
     char message[160];
     std::snprintf(message, sizeof message,
@@ -30,18 +28,9 @@ namespace {
     fatalMessage(message);
 }
 
-// '8', '4', '2', '1', then '8' again in the next digit.
-char nextMovingDigit(char digit) {
-    switch (digit) {
-        case '8':
-            return '4';
-        case '4':
-            return '2';
-        case '2':
-            return '1';
-        default:
-            return '8';
-    }
+int clampedBlockBytes(std::int32_t blockLen) {
+    const int bytes = blockLen / 8;
+    return bytes < 0 ? 0 : (bytes > MaxBlockBytes ? MaxBlockBytes : bytes);
 }
 
 int clampedKeyDigits(std::int32_t keyLen) {
@@ -49,110 +38,86 @@ int clampedKeyDigits(std::int32_t keyLen) {
     return digits < 0 ? 0 : (digits > MaxKeyTextLength ? MaxKeyTextLength : digits);
 }
 
-int clampedBlockBytes(std::int32_t blockLen) {
-    const int bytes = blockLen / 8;
-    return bytes < 0 ? 0 : (bytes > MaxBlockBytes ? MaxBlockBytes : bytes);
-}
-
 }  // namespace
 
-void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen) {
+void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
+                    RecordSink* sink) {
     char text[128];
     std::snprintf(text, sizeof text, "Executing Variable-Key KAT (key %d): ", keyLen);
-    consoleWrite(text);
+    progressWrite(text);
     std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d\r\n\r\n", keyLen);
     writeText(report, text);
     flushReport(report);
+    if (sink != nullptr) {
+        sink->beginSection(keyLen);
+    }
 
-    const int blockBytes = clampedBlockBytes(blockLen);
-    std::uint8_t block[MaxBlockBytes] = {};
-    writeBlockLine(report, block, blockLen, "PT");
+    const std::uint8_t zeroBlock[MaxBlockBytes] = {};
+    writeBlockLine(report, zeroBlock, blockLen, "PT");
 
-    const int keyDigits = clampedKeyDigits(keyLen);
     char keyText[MaxKeyTextLength + 1];
-    std::memset(keyText, '0', static_cast<std::size_t>(keyDigits));
-    keyText[keyDigits] = '\0';
-    char movingDigit = '8';
-
-    KeyInstance key{};
-    CipherInstance cipher{};
-    for (int i = 0; i < keyDigits * 4; ++i) {
-        const int record = i + 1;
-        keyText[i / 4] = movingDigit;
-
-        key.blockLen = blockLen;
-        std::int32_t result = makeKey(&key, DIR_ENCRYPT, keyLen, keyText);
-        if (result != RESULT_OK) {
-            resultErrorExit("makeKey", result);
+    const int records = clampedKeyDigits(keyLen) * 4;
+    for (int index = 1; index <= records; ++index) {
+        variableKeyText(keyText, keyLen, index);
+        const VariableKeyRecord record = variableKeyRecord(keyLen, blockLen, keyText);
+        // A failed key set-up stops the run before anything of the record is written.
+        if (record.failure.call == FailedCall::MakeKey) {
+            resultErrorExit(record.failure);
         }
-        std::snprintf(text, sizeof text, "\r\nI=%d", record);
+        std::snprintf(text, sizeof text, "\r\nI=%d", index);
         writeLine(report, text);
         std::snprintf(text, sizeof text, "KEY=%s", keyText);
         writeLine(report, text);
-
-        std::memset(block, 0, sizeof block);
-        cipher.blockLen = blockLen;
-        result = cipherInit(&cipher, MODE_ECB, nullptr);
-        if (result != RESULT_OK) {
-            resultErrorExit("cipherInit", result);
+        if (record.failure.call != FailedCall::None) {
+            resultErrorExit(record.failure);
         }
-        result = blockEncrypt(&cipher, &key, block, blockLen, block);
-        if (result != blockLen) {
-            resultErrorExit("blockEncrypt", result);
+        writeBlockLine(report, record.ct, blockLen, "CT");
+        if (record.decryptionMismatch) {
+            decryptionMismatchExit(index, record.decrypted, clampedBlockBytes(blockLen));
         }
-        writeBlockLine(report, block, blockLen, "CT");
-
-        // A failed key set-up or decryption shows as a block that is not zero.
-        key.blockLen = blockLen;
-        makeKey(&key, DIR_DECRYPT, keyLen, keyText);
-        blockDecrypt(&cipher, &key, block, blockLen, block);
-        for (int k = 0; k < blockBytes; ++k) {
-            if (block[k] != 0) {
-                decryptionMismatchExit(record, block, blockBytes);
-            }
+        if (sink != nullptr) {
+            sink->variableKey(index, keyText, record.ct);
         }
-
-        keyText[i / 4] = '0';
-        movingDigit = nextMovingDigit(movingDigit);
     }
-    consoleWrite(" done.\r\n");
+    progressWrite(" done.\r\n");
 }
 
-void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen) {
+void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
+                     RecordSink* sink) {
     char text[128];
     std::snprintf(text, sizeof text, "Executing Variable-Text KAT (key %d): ", keyLen);
-    consoleWrite(text);
+    progressWrite(text);
     std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d\r\n", keyLen);
     writeLine(report, text);
     flushReport(report);
+    if (sink != nullptr) {
+        sink->beginSection(keyLen);
+    }
 
     const int keyDigits = clampedKeyDigits(keyLen);
     char keyText[MaxKeyTextLength + 1];
     std::memset(keyText, '0', static_cast<std::size_t>(keyDigits));
     keyText[keyDigits] = '\0';
-
-    // No result is examined in this section: a failing call would show in the
-    // blocks written.
-    KeyInstance key{};
-    key.blockLen = blockLen;
-    makeKey(&key, DIR_ENCRYPT, keyLen, keyText);
+    VariableTextKey key;
+    makeVariableTextKey(key, keyLen, blockLen, keyText);
     std::snprintf(text, sizeof text, "KEY=%s", keyText);
     writeLine(report, text);
 
-    CipherInstance cipher{};
-    std::uint8_t block[MaxBlockBytes];
-    for (int i = 0; i < clampedBlockBytes(blockLen) * 8; ++i) {
-        std::memset(block, 0, sizeof block);
-        block[i / 8] = static_cast<std::uint8_t>(0x80 >> (i % 8));
-        std::snprintf(text, sizeof text, "\r\nI=%d", i + 1);
+    std::uint8_t pt[MaxBlockBytes] = {};
+    std::uint8_t ct[MaxBlockBytes] = {};
+    const int records = clampedBlockBytes(blockLen) * 8;
+    for (int index = 1; index <= records; ++index) {
+        variableTextPlaintext(pt, blockLen, index);
+        std::snprintf(text, sizeof text, "\r\nI=%d", index);
         writeLine(report, text);
-        writeBlockLine(report, block, blockLen, "PT");
-        cipher.blockLen = blockLen;
-        cipherInit(&cipher, MODE_ECB, nullptr);
-        blockEncrypt(&cipher, &key, block, blockLen, block);
-        writeBlockLine(report, block, blockLen, "CT");
+        writeBlockLine(report, pt, blockLen, "PT");
+        variableTextRecord(key, pt, ct);
+        writeBlockLine(report, ct, blockLen, "CT");
+        if (sink != nullptr) {
+            sink->variableText(index, pt, ct);
+        }
     }
-    consoleWrite(" done.\r\n");
+    progressWrite(" done.\r\n");
 }
 
 }  // namespace rijndael

@@ -2,10 +2,19 @@
 // directory. Arguments are ignored; the only input files are the three table
 // files. Exit code 0 after a complete run, 1 after any failure.
 #include <csignal>
+#include <thread>
 
-#include "driver/report.h"
-#include "driver/run.h"
-#include "driver/self_test.h"
+#include "data/builtin_tables.h"
+#include "driver/report_settings.h"
+
+namespace rijndael {
+
+// No tables are compiled in yet.
+EmbeddedFile builtinTableFile(std::int32_t, std::int32_t) {
+    return {nullptr, 0};
+}
+
+}  // namespace rijndael
 
 int main() {
 #ifdef SIGXFSZ
@@ -13,9 +22,8 @@ int main() {
     // message naming the report, instead of killing the program silently.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    rijndael::runSelfTest();
-    rijndael::writeKnownAnswerFiles("ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt");
-    rijndael::writeMonteCarloFiles("ecb_e_m.txt", "ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt");
-    rijndael::waitForEnter();
-    return 0;
+    rijndael::ReportSettings settings;
+    const unsigned threads = std::thread::hardware_concurrency();
+    settings.jobs = threads == 0 ? 1 : threads;
+    return rijndael::writeReportSet(settings);
 }

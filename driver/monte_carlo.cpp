@@ -1,108 +1,79 @@
-// The ECB and CBC Monte Carlo tests: 400 records of 10,000 dependent
-// single-block operations each, the key folded from the last outputs after
-// every record.
-//
-// These loops are the program's whole running time (48,000,000 operations), so
-// nothing inside the 10,000 steps allocates, formats or touches a stream: the
-// CBC test's chaining value goes to text through the HexPairs table, and every
-// write to the report or the console happens once per record.
+// The ECB and CBC Monte Carlo sections: the lines of the records that
+// records/ computes, written once per record.
 #include "driver/monte_carlo.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "driver/hex_text.h"
-#include "driver/report.h"
-#include "driver/tests.h"
+#include "cipher_api/hex_digits.h"
+#include "records/hex_text.h"
+#include "records/record_sink.h"
+#include "driver/sections.h"
 
 namespace rijndael {
 
 namespace {
 
-constexpr int Records = 400;
-constexpr int StepsPerRecord = 10000;
-
 // Digit values for hexToBytes; a character that is no hexadecimal digit counts
 // as 0 (no caller passes one).
-constexpr std::array<std::uint8_t, 256> DigitValues = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    return values;
-}();
-
-// Copies a whole block buffer. The bytes after the block (blockLen / 8 bytes)
-// are never read, and a fixed size compiles to two moves instead of a call in
-// the 10,000-step loops.
-inline void copyBlock(std::uint8_t* dst, const std::uint8_t* src) {
-    std::memcpy(dst, src, MaxMonteCarloBytes);
+std::uint8_t digitValue(char c) {
+    const std::uint8_t value = detail::HexDigitValue[static_cast<unsigned char>(c)];
+    return value == detail::NotAHexDigit ? 0 : value;
 }
 
 const char* directionWord(std::uint8_t direction) {
     return direction == DIR_ENCRYPT ? "ENCRYPT" : "DECRYPT";
 }
 
-// Writes "<what> error <result>" and CR LF on the console line, after the dots
+// Writes "<call> error <result>" and CR LF on the console line, after the dots
 // already there, and ends the run.
-[[noreturn]] void failWith(const char* what, std::int32_t result) {
+[[noreturn]] void failWith(const CallFailure& failure) {
     char message[64];
-    std::snprintf(message, sizeof message, "%s error %d\r\n", what, static_cast<int>(result));
+    std::snprintf(message, sizeof message, "%s error %d\r\n", failedCallName(failure.call),
+                  static_cast<int>(failure.result));
     consoleWrite(message);
     fatalExit();
 }
 
-void writeSectionStart(const char* test, std::uint8_t direction, std::int32_t keyLen) {
-    char progress[64];
-    std::snprintf(progress, sizeof progress, "Executing %s MCT (%s, key %d): ", test,
-                  directionWord(direction), static_cast<int>(keyLen));
-    consoleWrite(progress);
-}
-
-void writeSectionEnd(std::chrono::steady_clock::time_point start) {
-    const auto elapsed = std::chrono::round<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    const std::string text = " done (" + elapsedTimeText(elapsed) + ").\r\n";
-    consoleWrite(text.c_str());
-}
-
-// rule: the line of '=' that opens the section, 25 for ECB and 10 for CBC.
-void writeSectionHeader(ReportStream& report, const char* rule, std::int32_t keyLen) {
+// ECB sections open with a rule of 25 '=', CBC sections with 10.
+void writeSectionHeader(ReportStream& report, const MonteCarloSection& section) {
+    const char* rule =
+        section.mode == ChainingMode::Ecb ? "=========================" : "==========";
     char header[64];
-    std::snprintf(header, sizeof header, "\r\n%s\r\n\r\nKEYSIZE=%d", rule, static_cast<int>(keyLen));
+    std::snprintf(header, sizeof header, "\r\n%s\r\n\r\nKEYSIZE=%d", rule,
+                  static_cast<int>(section.keyLen));
     writeLine(report, header);
     flushReport(report);
 }
 
-// Writes the record's I line and its KEY line; leaves the key text, NUL
-// terminated, at keyLine + 4 for makeKey.
-void writeRecordStart(ReportStream& report, int record, char* keyLine, const std::uint8_t* key,
-                      std::int32_t keyLen) {
-    char recordLine[16];
-    std::snprintf(recordLine, sizeof recordLine, "\r\nI=%d", record);
-    writeLine(report, recordLine);
-    buildKeyText(keyLine + 4, key, keyLen);
-    writeLine(report, keyLine);
+void writeSectionStart(const MonteCarloSection& section) {
+    char progress[64];
+    std::snprintf(progress, sizeof progress, "Executing %s MCT (%s, key %d): ",
+                  section.mode == ChainingMode::Ecb ? "ECB" : "CBC",
+                  directionWord(section.direction), static_cast<int>(section.keyLen));
+    progressWrite(progress);
 }
 
-void makeRecordKey(KeyInstance& key, std::uint8_t direction, std::int32_t keyLen,
-                   const char* keyText, std::int32_t blockLen) {
-    key.blockLen = blockLen;
-    const std::int32_t result = makeKey(&key, direction, keyLen, keyText);
-    if (result != RESULT_OK) failWith("makeKey", result);
+void writeSectionEnd(std::chrono::milliseconds elapsed) {
+    const std::string text = " done (" + elapsedTimeText(elapsed) + ").\r\n";
+    progressWrite(text.c_str());
+}
+
+void runMonteCarloSection(ReportStream& report, const MonteCarloSection& section,
+                          const char* keyText, const char* blockText, const char* ivText) {
+    auto job = std::make_unique<MonteCarloJob>();
+    startMonteCarloJob(*job, section, keyText, blockText, ivText);
+    writeMonteCarloSection(report, *job, nullptr, nullptr);
 }
 
 }  // namespace
 
 void hexToBytes(std::uint8_t* dst, const char* text, std::int32_t bitLength) {
     for (std::int32_t bits = bitLength, k = 0; bits > 0; bits -= 8, ++k) {
-        const auto high = static_cast<unsigned char>(text[2 * k]);
-        const auto low = static_cast<unsigned char>(text[2 * k + 1]);
-        dst[k] = static_cast<std::uint8_t>(DigitValues[high] << 4 | DigitValues[low]);
+        dst[k] = static_cast<std::uint8_t>(digitValue(text[2 * k]) << 4 | digitValue(text[2 * k + 1]));
     }
 }
 
@@ -110,143 +81,89 @@ void buildKeyText(char* text, const std::uint8_t* key, std::int32_t keyLen) {
     bytesToHex(text, key, keyLen / 8);
 }
 
-void updateKey(std::uint8_t* key, std::int32_t keyLen, const std::uint8_t* previous,
-               const std::uint8_t* last) {
-    switch (keyLen) {
-    case 128:
-        for (int k = 0; k < 16; ++k) key[k] ^= last[k];
-        break;
-    case 192:
-        for (int k = 0; k < 8; ++k) key[k] ^= previous[8 + k];
-        for (int k = 0; k < 16; ++k) key[8 + k] ^= last[k];
-        break;
-    case 256:
-        for (int k = 0; k < 16; ++k) key[k] ^= previous[k];
-        for (int k = 0; k < 16; ++k) key[16 + k] ^= last[k];
-        break;
-    default:
-        break;
+void startMonteCarloJob(MonteCarloJob& job, const MonteCarloSection& section, const char* keyText,
+                        const char* blockText, const char* ivText) {
+    job.section = section;
+    job.computed = 0;
+    job.inputs[0] = monteCarloStart();
+    hexToBytes(job.inputs[0].data, blockText, section.blockLen);
+    if (ivText != nullptr) {
+        hexToBytes(job.inputs[0].iv, ivText, section.blockLen);
+    }
+    hexToBytes(job.inputs[0].key, keyText, section.keyLen);
+}
+
+void computeMonteCarloRecord(MonteCarloJob& job, int record) {
+    if (record == 0) {
+        job.started = std::chrono::steady_clock::now();
+    }
+    MonteCarloRecord& values = job.records[record];
+    monteCarloRecord(job.section, job.inputs[record], values);
+    const bool last = record + 1 == MonteCarloRecords;
+    if (values.failure.call == FailedCall::None && !last) {
+        nextMonteCarloInput(job.section, job.inputs[record], values, job.inputs[record + 1]);
+    }
+    if (values.failure.call != FailedCall::None || last) {
+        job.elapsed = std::chrono::round<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - job.started);
     }
 }
 
-// With the fixed start values none of the cipher calls fails; the ECB test
-// checks them all the same, as the CBC test does (set-up once per record, the
-// block result at every step), so that a broken cipher stops the run instead of
-// writing a report that looks good.
+void writeMonteCarloSection(ReportStream& report, MonteCarloJob& job, MonteCarloPool* pool,
+                            RecordSink* sink) {
+    const MonteCarloSection& section = job.section;
+    const bool encrypting = section.direction == DIR_ENCRYPT;
+    const bool cbc = section.mode == ChainingMode::Cbc;
+    writeSectionStart(section);
+    writeSectionHeader(report, section);
+    if (sink != nullptr) {
+        sink->beginSection(section.keyLen);
+    }
+
+    char text[16 + MaxHexText];
+    for (int record = 0; record < MonteCarloRecords; ++record) {
+        if (pool != nullptr) {
+            pool->waitFor(job, record);
+        } else {
+            computeMonteCarloRecord(job, record);
+            job.computed = record + 1;
+        }
+        const MonteCarloInput& input = job.inputs[record];
+        const MonteCarloRecord& values = job.records[record];
+        progressWrite(".");
+        std::snprintf(text, sizeof text, "\r\nI=%d", record);
+        writeLine(report, text);
+        std::snprintf(text, sizeof text, "KEY=");
+        buildKeyText(text + 4, input.key, section.keyLen);
+        writeLine(report, text);
+        if (values.failure.call == FailedCall::MakeKey) {
+            failWith(values.failure);
+        }
+        if (cbc) {
+            writeBlockLine(report, input.iv, section.blockLen, "IV");
+        }
+        writeBlockLine(report, input.data, section.blockLen, encrypting ? "PT" : "CT");
+        if (values.failure.call != FailedCall::None) {
+            failWith(values.failure);
+        }
+        writeBlockLine(report, values.last, section.blockLen, encrypting ? "CT" : "PT");
+        if (sink != nullptr) {
+            sink->monteCarlo(record, input, values);
+        }
+    }
+    writeSectionEnd(job.elapsed);
+}
+
 void ecbMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* blockText,
             std::int32_t blockLen, std::uint8_t direction) {
-    const bool encrypting = direction == DIR_ENCRYPT;
-    writeSectionStart("ECB", direction, keyLen);
-    const auto start = std::chrono::steady_clock::now();
-    writeSectionHeader(report, "=========================", keyLen);
-
-    std::uint8_t key[MaxMonteCarloBytes] = {};
-    std::uint8_t current[MaxMonteCarloBytes] = {};
-    std::uint8_t previous[MaxMonteCarloBytes] = {};
-    char keyLine[4 + MaxMonteCarloText] = "KEY=";
-    KeyInstance keyInstance{};
-    CipherInstance cipher{};
-    hexToBytes(current, blockText, blockLen);
-    hexToBytes(key, keyText, keyLen);
-
-    for (int record = 0; record < Records; ++record) {
-        consoleWrite(".");
-        writeRecordStart(report, record, keyLine, key, keyLen);
-        makeRecordKey(keyInstance, direction, keyLen, keyLine + 4, blockLen);
-        writeBlockLine(report, current, blockLen, encrypting ? "PT" : "CT");
-        cipher.blockLen = blockLen;
-        const std::int32_t initResult = cipherInit(&cipher, MODE_ECB, nullptr);
-        if (initResult != RESULT_OK) failWith("cipherInit", initResult);
-
-        if (encrypting) {
-            for (int step = 0; step < StepsPerRecord; ++step) {
-                copyBlock(previous, current);
-                const std::int32_t result =
-                    blockEncrypt(&cipher, &keyInstance, previous, blockLen, current);
-                if (result != blockLen) failWith("blockEncrypt", result);
-            }
-        } else {
-            for (int step = 0; step < StepsPerRecord; ++step) {
-                copyBlock(previous, current);
-                const std::int32_t result =
-                    blockDecrypt(&cipher, &keyInstance, previous, blockLen, current);
-                if (result != blockLen) failWith("blockDecrypt", result);
-            }
-        }
-
-        writeBlockLine(report, current, blockLen, encrypting ? "CT" : "PT");
-        updateKey(key, keyLen, previous, current);
-        // current is not reset: the next record starts from this record's last output.
-    }
-
-    writeSectionEnd(start);
+    runMonteCarloSection(report, {ChainingMode::Ecb, direction, keyLen, blockLen}, keyText,
+                         blockText, nullptr);
 }
 
-// Both directions check cipherInit and the block operation before every step,
-// with messages of the same form.
 void cbcMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* ivText,
             const char* blockText, std::int32_t blockLen, std::uint8_t direction) {
-    const bool encrypting = direction == DIR_ENCRYPT;
-    writeSectionStart("CBC", direction, keyLen);
-    const auto start = std::chrono::steady_clock::now();
-    writeSectionHeader(report, "==========", keyLen);
-
-    std::uint8_t key[MaxMonteCarloBytes] = {};
-    std::uint8_t data[MaxMonteCarloBytes] = {};
-    std::uint8_t output[MaxMonteCarloBytes] = {};
-    std::uint8_t chaining[MaxMonteCarloBytes] = {};
-    char keyLine[4 + MaxMonteCarloText] = "KEY=";
-    char chainingText[MaxMonteCarloText] = {};
-    KeyInstance keyInstance{};
-    CipherInstance cipher{};
-    hexToBytes(data, blockText, blockLen);
-    hexToBytes(chaining, ivText, blockLen);
-    hexToBytes(key, keyText, keyLen);
-    const int blockBytes = blockLen / 8;
-
-    for (int record = 0; record < Records; ++record) {
-        consoleWrite(".");
-        writeRecordStart(report, record, keyLine, key, keyLen);
-        makeRecordKey(keyInstance, direction, keyLen, keyLine + 4, blockLen);
-        writeBlockLine(report, chaining, blockLen, "IV");
-        writeBlockLine(report, data, blockLen, encrypting ? "PT" : "CT");
-
-        // The chaining value reaches the cipher only as text, set up afresh
-        // before every block: the cipher instance carries nothing from one
-        // operation to the next.
-        if (encrypting) {
-            for (int step = 0; step < StepsPerRecord; ++step) {
-                bytesToHex(chainingText, chaining, blockBytes);
-                cipher.blockLen = blockLen;
-                const std::int32_t initResult = cipherInit(&cipher, MODE_CBC, chainingText);
-                if (initResult != RESULT_OK) failWith("cipherInit", initResult);
-                const std::int32_t result = blockEncrypt(&cipher, &keyInstance, data, blockLen, output);
-                if (result != blockLen) failWith("blockEncrypt", result);
-                // PT(j+1) = IV(j), IV(j+1) = CT(j).
-                copyBlock(data, chaining);
-                copyBlock(chaining, output);
-            }
-        } else {
-            for (int step = 0; step < StepsPerRecord; ++step) {
-                bytesToHex(chainingText, chaining, blockBytes);
-                cipher.blockLen = blockLen;
-                const std::int32_t initResult = cipherInit(&cipher, MODE_CBC, chainingText);
-                if (initResult != RESULT_OK) failWith("cipherInit", initResult);
-                const std::int32_t result = blockDecrypt(&cipher, &keyInstance, data, blockLen, output);
-                if (result != blockLen) failWith("blockDecrypt", result);
-                // IV(j+1) = CT(j), CT(j+1) = PT(j).
-                copyBlock(chaining, data);
-                copyBlock(data, output);
-            }
-        }
-
-        writeBlockLine(report, output, blockLen, encrypting ? "CT" : "PT");
-        // The 9999th output is the data block when encrypting, the chaining block
-        // (the last ciphertext decrypted) when decrypting.
-        updateKey(key, keyLen, encrypting ? data : chaining, output);
-    }
-
-    writeSectionEnd(start);
+    runMonteCarloSection(report, {ChainingMode::Cbc, direction, keyLen, blockLen}, keyText,
+                         blockText, ivText);
 }
 
 }  // namespace rijndael

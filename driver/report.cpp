@@ -3,13 +3,17 @@
 // not reach the disk ends the run instead of passing for a good one.
 #include "driver/report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#include "driver/hex_text.h"
+#include "records/hex_text.h"
 
 namespace rijndael {
+
+const int CurrentDirectory = AT_FDCWD;
 
 namespace {
 
@@ -33,12 +37,18 @@ void writeBytes(ReportStream& report, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-void openReport(ReportStream& report, const char* name) {
+void openReport(ReportStream& report, const char* name, int directory) {
     report.name = name;
     errno = 0;
-    report.file = std::fopen(name, "wb");
+    // Binary mode: the CR LF line ends are written as they stand.
+    const int fd = ::openat(directory, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    report.file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (report.file == nullptr) {
-        reportFailure("Cannot create", report, errno != 0 ? errno : EIO);
+        const int error = errno != 0 ? errno : EIO;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        reportFailure("Cannot create", report, error);
     }
 }
 
@@ -82,40 +92,6 @@ void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_
     }
     writeBytes(report, "\r\n", 2);
     flushReport(report);
-}
-
-void consoleWrite(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
-void waitForEnter() {
-    consoleWrite("* hit <enter> to exit...");
-    int c;
-    do {
-        c = std::getchar();
-    } while (c != '\n' && c != EOF);
-    consoleWrite("\r\n");
-}
-
-void fatalExit() {
-    waitForEnter();
-    // _Exit rather than exit: the report being written keeps exactly what was
-    // flushed, and no buffered line of a half-written record is added to it.
-    std::fflush(stdout);
-    std::_Exit(1);
-}
-
-void fatalMessage(const char* message) {
-    consoleWrite(message);
-    consoleWrite("\r\n");
-    fatalExit();
-}
-
-void exitAtOnce(const char* message) {
-    consoleWrite(message);
-    consoleWrite("\r\n");
-    std::_Exit(1);
 }
 
 }  // namespace rijndael

@@ -1,55 +1,58 @@
 // The frame of every report: title block, three sections, closing rule.
 #include "driver/run.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "cipher_api/cipher_api.h"
+#include "data/builtin_tables.h"
 #include "driver/report.h"
+#include "driver/sections.h"
 #include "driver/table_reader.h"
-#include "driver/tests.h"
 
 namespace rijndael {
 
 namespace {
 
-constexpr const char* Submitter = "Mira Tollens";
-constexpr std::int32_t BlockLength = 128;
-constexpr std::int32_t KeyLengths[] = {128, 192, 256};
-
-constexpr const char* KnownAnswerRule = "\r\n==========";
-constexpr const char* MonteCarloRule = "\r\n===========";
-
-constexpr const char* EcbMode = "Electronic Codebook (ECB) Mode";
-
-// Stands before the title block of the tables report only; the comment it
-// opens is never closed.
-constexpr const char* TablesDescription =
-    "/* Description of what tables are tested:\r\n"
-    "   The provided implementations each use a different set of tables\r\n"
-    "    - Java implementation: uses no tables\r\n"
-    "    - reference C implementation: uses Logtable, Alogtable, S, Si, rcon\r\n"
-    "    - fast C implementation: uses Logtable, Alogtable,  rcon\r\n"
-    "        and additionally, T1, T2, T3, T4, T5, T6, T7, T8\r\n"
-    "        and (for the inverse key schedule only) U1, U2, U3, U4.\r\n"
-    "   All these tables are tested.\r\n";
-
 // The ten lines of a title block, the first of them empty, then CR LF; flushed.
-void writeTitle(ReportStream& report, const char* modeLine, const char* testLine) {
+void writeTitle(ReportStream& report, const ReportFile& file) {
+    if (file.kind == ReportKind::Tables) {
+        writeText(report, TablesDescription);
+    }
     writeText(report, "\r\n=========================\r\n\r\nFILENAME:  \"");
     writeText(report, report.name);
     writeText(report, "\"\r\n\r\n");
-    writeText(report, modeLine);
+    writeText(report, file.modeLine);
     writeText(report, "\r\n");
-    writeText(report, testLine);
+    writeText(report, file.testLine);
     writeText(report, "\r\n\r\nAlgorithm Name: Rijndael\r\nPrincipal Submitter: ");
     writeLine(report, Submitter);
     flushReport(report);
 }
 
-void closeWithRule(ReportStream& report, const char* rule) {
+// The file's report stream, open and titled, under `name` (the file's own
+// name unless a caller passes another).
+void beginReport(ReportStream& report, const ReportFile& file, const char* name, int directory,
+                 std::int32_t blockLen, RecordSink* sink) {
+    openReport(report, name, directory);
+    writeTitle(report, file);
+    if (sink != nullptr) {
+        sink->beginFile(file, blockLen);
+    }
+}
+
+void endReport(ReportStream& report, const char* rule, RecordSink* sink) {
     writeText(report, rule);
     closeReport(report);
+    if (sink != nullptr) {
+        char message[512];
+        if (!sink->endFile(message, sizeof message)) {
+            fatalMessage(message);
+        }
+    }
 }
 
 [[noreturn]] void missingTableExit(const char* tableName) {
@@ -65,85 +68,129 @@ void closeWithRule(ReportStream& report, const char* rule) {
     fatalMessage(message);
 }
 
-void writeTablesSections(ReportStream& report) {
-    constexpr const char* TableNames[] = {"table.128", "table.192", "table.256"};
-    for (int k = 0; k < 3; ++k) {
-        if (!tableFileExists(TableNames[k])) {
-            missingTableExit(TableNames[k]);
-        }
+[[noreturn]] void missingBuiltinTableExit(const char* tableName, std::int32_t blockLen) {
+    char message[128];
+    std::snprintf(message, sizeof message,
+                  "The program holds no built-in table file %s for %d-bit blocks", tableName,
+                  static_cast<int>(blockLen));
+    fatalMessage(message);
+}
+
+void writeTablesSections(ReportStream& report, const RunPlaces& places, std::int32_t blockLen,
+                         RecordSink* sink) {
+    for (const std::int32_t keyLen : KeyLengths) {
+        const char* tableName = tableFileName(keyLen);
         TableStream table;
-        const int error = openTable(table, TableNames[k]);
-        if (error != 0) {
-            unopenableTableExit(TableNames[k], error);
+        if (places.builtinTables) {
+            if (openBuiltinTable(table, tableName, builtinTableFile(blockLen, keyLen)) != 0) {
+                missingBuiltinTableExit(tableName, blockLen);
+            }
+        } else {
+            if (!tableFileExists(tableName, places.tablesDirectory)) {
+                missingTableExit(tableName);
+            }
+            const int error = openTable(table, tableName, places.tablesDirectory);
+            if (error != 0) {
+                unopenableTableExit(tableName, error);
+            }
         }
-        tablesKAT(report, BlockLength, KeyLengths[k], table);
+        tablesKAT(report, blockLen, keyLen, table, sink);
         closeTable(table);
     }
 }
 
-void writeMonteCarloFile(const char* name, const char* modeLine, bool cbc, std::uint8_t direction) {
-    // Every section starts from the all-zero key, block and IV.
-    constexpr const char* Zeros = "0000000000000000000000000000000000000000000000000000000000000000";
-    constexpr const char* BlockZeros = "00000000000000000000000000000000";
+void writeKnownAnswerFile(const ReportFile& file, const char* name, const RunPlaces& places,
+                          std::int32_t blockLen, RecordSink* sink) {
     ReportStream report;
-    openReport(report, name);
-    writeTitle(report, modeLine, "Monte Carlo Test");
-    for (const std::int32_t keyLen : KeyLengths) {
-        char keyText[MaxKeyTextLength + 1];
-        std::snprintf(keyText, sizeof keyText, "%.*s", keyLen / 4, Zeros);
-        if (cbc) {
-            cbcMCT(report, keyText, keyLen, BlockZeros, BlockZeros, BlockLength, direction);
-        } else {
-            ecbMCT(report, keyText, keyLen, BlockZeros, BlockLength, direction);
-        }
+    beginReport(report, file, name, places.outputDirectory, blockLen, sink);
+    switch (file.kind) {
+        case ReportKind::VariableKey:
+            for (const std::int32_t keyLen : KeyLengths) {
+                variableKeyKAT(report, keyLen, blockLen, sink);
+            }
+            break;
+        case ReportKind::VariableText:
+            for (const std::int32_t keyLen : KeyLengths) {
+                variableTextKAT(report, keyLen, blockLen, sink);
+            }
+            break;
+        case ReportKind::Tables:
+            writeTablesSections(report, places, blockLen, sink);
+            break;
+        case ReportKind::IntermediateValue:
+            for (const std::int32_t keyLen : KeyLengths) {
+                intermediateValueKAT(report, keyLen, blockLen, sink);
+            }
+            break;
+        default:
+            break;
     }
-    closeWithRule(report, MonteCarloRule);
+    endReport(report, KnownAnswerRule, sink);
 }
+
+void writeMonteCarloFile(const ReportFile& file, const char* name, const RunPlaces& places,
+                         MonteCarloJob* const* sections, MonteCarloPool* pool, RecordSink* sink) {
+    ReportStream report;
+    beginReport(report, file, name, places.outputDirectory, sections[0]->section.blockLen, sink);
+    for (int k = 0; k < 3; ++k) {
+        writeMonteCarloSection(report, *sections[k], pool, sink);
+    }
+    endReport(report, MonteCarloRule, sink);
+}
+
+constexpr RunPlaces CurrentPlaces{AT_FDCWD, AT_FDCWD, false};
 
 }  // namespace
 
+void writeKnownAnswerSet(const RunPlaces& places, std::int32_t blockLen, RecordSink* sink) {
+    for (int f = 0; f < 4; ++f) {
+        writeKnownAnswerFile(ReportFiles[f], ReportFiles[f].name, places, blockLen, sink);
+    }
+}
+
+void startMonteCarloSet(MonteCarloJob* const* jobs, std::int32_t blockLen) {
+    constexpr const char* Zeros = "0000000000000000000000000000000000000000000000000000000000000000";
+    for (int f = 0; f < 4; ++f) {
+        const ReportFile& file = ReportFiles[4 + f];
+        const ChainingMode mode =
+            file.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb;
+        for (int k = 0; k < 3; ++k) {
+            startMonteCarloJob(*jobs[3 * f + k], {mode, file.direction, KeyLengths[k], blockLen},
+                               Zeros, Zeros, mode == ChainingMode::Cbc ? Zeros : nullptr);
+        }
+    }
+}
+
+void writeMonteCarloSet(const RunPlaces& places, MonteCarloJob* const* jobs, MonteCarloPool* pool,
+                        RecordSink* sink) {
+    for (int f = 0; f < 4; ++f) {
+        writeMonteCarloFile(ReportFiles[4 + f], ReportFiles[4 + f].name, places, jobs + 3 * f, pool,
+                            sink);
+    }
+}
+
 void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
                            const char* tablesName, const char* intermediateValueName) {
-    ReportStream report;
-
-    openReport(report, variableKeyName);
-    writeTitle(report, EcbMode, "Variable Key Known Answer Tests");
-    for (const std::int32_t keyLen : KeyLengths) {
-        variableKeyKAT(report, keyLen, BlockLength);
+    const char* names[4] = {variableKeyName, variableTextName, tablesName, intermediateValueName};
+    for (int f = 0; f < 4; ++f) {
+        writeKnownAnswerFile(ReportFiles[f], names[f], CurrentPlaces, 128, nullptr);
     }
-    closeWithRule(report, KnownAnswerRule);
-
-    openReport(report, variableTextName);
-    writeTitle(report, EcbMode, "Variable Text Known Answer Tests");
-    for (const std::int32_t keyLen : KeyLengths) {
-        variableTextKAT(report, keyLen, BlockLength);
-    }
-    closeWithRule(report, KnownAnswerRule);
-
-    openReport(report, tablesName);
-    writeText(report, TablesDescription);
-    writeTitle(report, EcbMode, "Tables Known Answer Tests");
-    writeTablesSections(report);
-    closeWithRule(report, KnownAnswerRule);
-
-    openReport(report, intermediateValueName);
-    writeTitle(report, EcbMode, "Intermediate Value Known Answer Tests");
-    for (const std::int32_t keyLen : KeyLengths) {
-        intermediateValueKAT(report, keyLen, BlockLength);
-    }
-    closeWithRule(report, KnownAnswerRule);
 }
 
 void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
                           const char* cbcEncryptName, const char* cbcDecryptName) {
-    writeMonteCarloFile(ecbEncryptName, "Electronic Codebook (ECB) Mode - ENCRYPTION", false,
-                        DIR_ENCRYPT);
-    writeMonteCarloFile(ecbDecryptName, "Electronic Codebook (ECB) Mode - DECRYPTION", false,
-                        DIR_DECRYPT);
-    writeMonteCarloFile(cbcEncryptName, "Cipher Block Chaining (CBC) Mode - ENCRYPTION", true,
-                        DIR_ENCRYPT);
-    writeMonteCarloFile(cbcDecryptName, "Cipher Block Chaining (CBC) Mode - DECRYPTION", true,
-                        DIR_DECRYPT);
+    std::vector<std::unique_ptr<MonteCarloJob>> owned;
+    MonteCarloJob* jobs[MonteCarloSectionCount];
+    for (auto& job : jobs) {
+        owned.push_back(std::make_unique<MonteCarloJob>());
+        job = owned.back().get();
+    }
+    startMonteCarloSet(jobs, 128);
+    const char* names[4] = {ecbEncryptName, ecbDecryptName, cbcEncryptName, cbcDecryptName};
+    for (int f = 0; f < 4; ++f) {
+        writeMonteCarloFile(ReportFiles[4 + f], names[f], CurrentPlaces, jobs + 3 * f, nullptr,
+                            nullptr);
+    }
 }
 
 }  // namespace rijndael

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "cipher_api/cipher_api.h"
-#include "driver/hex_text.h"
-#include "driver/report.h"
+#include "records/hex_text.h"
+#include "driver/console.h"
 
 namespace rijndael {
 

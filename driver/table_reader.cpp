@@ -3,27 +3,17 @@
 // may be any character, even a hexadecimal digit.
 #include "driver/table_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <filesystem>
+
+#include "cipher_api/hex_digits.h"
 
 namespace rijndael {
 
 namespace {
-
-// The value of a hexadecimal digit, or -1. Spelled out rather than isxdigit so
-// that no locale can widen the set.
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The next character without consuming it (TableEndMark at the end).
 char peekTableChar(TableStream& table) {
@@ -47,21 +37,48 @@ void skipLineEnd(TableStream& table) {
 
 }  // namespace
 
-bool tableFileExists(const char* name) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec);
+bool tableFileExists(const char* name, int directory) {
+    struct stat status;
+    return ::fstatat(directory, name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-int openTable(TableStream& table, const char* name) {
+bool tableFileExists(const char* name) {
+    return tableFileExists(name, AT_FDCWD);
+}
+
+int openTable(TableStream& table, const char* name, int directory) {
     table.name = name;
     table.atEnd = false;
     table.error = 0;
     errno = 0;
-    table.file = std::fopen(name, "rb");
+    const int fd = ::openat(directory, name, O_RDONLY | O_CLOEXEC);
+    table.file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
     if (table.file == nullptr) {
-        return errno != 0 ? errno : EIO;
+        const int error = errno != 0 ? errno : EIO;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return error;
     }
     return 0;
+}
+
+int openTable(TableStream& table, const char* name) {
+    return openTable(table, name, AT_FDCWD);
+}
+
+int openBuiltinTable(TableStream& table, const char* name, EmbeddedFile file) {
+    table.name = name;
+    table.atEnd = false;
+    table.error = 0;
+    if (file.bytes == nullptr) {
+        table.file = nullptr;
+        return ENOENT;
+    }
+    errno = 0;
+    // A read-only memory stream never writes to the bytes it is given.
+    table.file = ::fmemopen(const_cast<unsigned char*>(file.bytes), file.size, "rb");
+    return table.file == nullptr ? (errno != 0 ? errno : ENOMEM) : 0;
 }
 
 void closeTable(TableStream& table) {
@@ -110,9 +127,9 @@ int readTableRecord(TableStream& table, std::int32_t keyLen, std::int32_t blockL
             result.error = table.error;
             return TABLE_READ_ERROR;
         }
-        const int h = hexDigitValue(high);
-        const int l = hexDigitValue(low);
-        if (h < 0 || l < 0) {
+        const std::uint8_t h = detail::HexDigitValue[static_cast<unsigned char>(high)];
+        const std::uint8_t l = detail::HexDigitValue[static_cast<unsigned char>(low)];
+        if (h == detail::NotAHexDigit || l == detail::NotAHexDigit) {
             result.byteIndex = j;
             result.badText[0] = '$';
             result.badText[1] = high;

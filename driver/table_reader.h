@@ -5,19 +5,33 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-#include "driver/report.h"
+#include "data/builtin_tables.h"
 
 namespace rijndael {
 
-// True when `name` in the current directory is a regular file (a symbolic link
+// A text input stream on one table file, read one character at a time.
+struct TableStream {
+    std::FILE* file = nullptr;
+    const char* name = "";
+    bool atEnd = false;  // the end of the file (or a 0x1A inside it) has been met
+    int error = 0;       // errno of a failed read; 0 while every read has worked
+};
+
+// True when `name` in the directory `directory` (a descriptor open on it;
+// AT_FDCWD for the current directory) is a regular file (a symbolic link
 // counts when it leads to one). A directory or anything else does not count.
+bool tableFileExists(const char* name, int directory);
 bool tableFileExists(const char* name);
 
-// Opens `name` for reading and sets up `table` at its start; `name` must
-// outlive the stream. Returns 0, or the errno of the failed open (the stream
-// then holds no file).
+// Opens `name` in `directory` for reading and sets up `table` at its start;
+// `name` must outlive the stream. Returns 0, or the errno of the failed open
+// (the stream then holds no file).
+int openTable(TableStream& table, const char* name, int directory);
 int openTable(TableStream& table, const char* name);
+// Sets up `table` on the bytes of a table file compiled into the program.
+int openBuiltinTable(TableStream& table, const char* name, EmbeddedFile file);
 // Closes the file, if any; errors of closing an input file are of no concern.
 void closeTable(TableStream& table);
 

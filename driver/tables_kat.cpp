@@ -7,17 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cipher_api/cipher_api.h"
-#include "driver/limits.h"
-#include "driver/table_reader.h"
-#include "driver/tests.h"
+#include "records/known_answer_records.h"
+#include "records/record_sink.h"
+#include "records/report_set.h"
+#include "driver/sections.h"
 
 namespace rijndael {
 
 namespace {
-
-constexpr int TableRecords = 128;
-constexpr int EncryptionRecords = 64;  // records 1 .. 64 carry plaintexts, the rest ciphertexts
 
 // A table byte that is not two hexadecimal digits ends the run at once, as an
 // unreadable number would: message, exit code 1, no prompt.
@@ -50,22 +47,23 @@ constexpr int EncryptionRecords = 64;  // records 1 .. 64 carry plaintexts, the 
 
 }  // namespace
 
-void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen, TableStream& table) {
+void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen, TableStream& table,
+               RecordSink* sink) {
     char text[128];
     std::snprintf(text, sizeof text, "Executing Tables KAT (key %d): ", keyLen);
-    consoleWrite(text);
+    progressWrite(text);
     std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d\r\n", keyLen);
     writeLine(report, text);
     flushReport(report);
+    if (sink != nullptr) {
+        sink->beginSection(keyLen);
+    }
 
-    KeyInstance key{};
-    CipherInstance cipher{};
     char keyText[MaxKeyTextLength + 1] = {};
     std::uint8_t readBlock[MaxBlockBytes] = {};
-    std::uint8_t resultBlock[MaxBlockBytes] = {};
 
-    for (int record = 1; record <= TableRecords; ++record) {
-        const bool encrypting = record <= EncryptionRecords;
+    for (int record = 1; record <= KnownAnswerTableRecords; ++record) {
+        const bool encrypting = record <= TableEncryptionRecords;
         std::snprintf(text, sizeof text, "\r\nI=%d", record);
         writeLine(report, text);
 
@@ -78,36 +76,25 @@ void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen,
             tableReadErrorExit(table, record, read);
         }
 
-        // makeKey falls back to the text it stored before when given an empty
-        // one (a NUL first): cleared here, that fails instead of running the
-        // record with the previous record's key under an empty KEY line.
-        key.keyMaterial[0] = '\0';
-        key.blockLen = blockLen;
-        const std::int32_t made =
-            makeKey(&key, encrypting ? DIR_ENCRYPT : DIR_DECRYPT, keyLen, keyText);
-        if (made != RESULT_OK) {
-            invalidKeyExit(table, record, keyText, made);
+        // As in every section of this file, the results of cipherInit and of
+        // the block operations are not examined; a key text that makeKey
+        // refuses would run the record with no key at all.
+        const TableRecordValues values = tableRecord(keyLen, blockLen, encrypting, keyText, readBlock);
+        if (values.made != RESULT_OK) {
+            invalidKeyExit(table, record, keyText, values.made);
         }
         std::snprintf(text, sizeof text, "KEY=%s", keyText);
         writeLine(report, text);
 
-        // As in every section of this file, the results of cipherInit and of
-        // the block operations are not examined.
-        if (encrypting) {
-            writeBlockLine(report, readBlock, blockLen, "PT");
-            cipher.blockLen = blockLen;
-            cipherInit(&cipher, MODE_ECB, nullptr);
-            blockEncrypt(&cipher, &key, readBlock, blockLen, resultBlock);
-            writeBlockLine(report, resultBlock, blockLen, "CT");
-        } else {
-            cipher.blockLen = blockLen;
-            cipherInit(&cipher, MODE_ECB, nullptr);
-            blockDecrypt(&cipher, &key, readBlock, blockLen, resultBlock);
-            writeBlockLine(report, resultBlock, blockLen, "PT");
-            writeBlockLine(report, readBlock, blockLen, "CT");
+        const std::uint8_t* pt = encrypting ? readBlock : values.out;
+        const std::uint8_t* ct = encrypting ? values.out : readBlock;
+        writeBlockLine(report, pt, blockLen, "PT");
+        writeBlockLine(report, ct, blockLen, "CT");
+        if (sink != nullptr) {
+            sink->table(record, keyText, pt, ct);
         }
     }
-    consoleWrite(" done.\r\n");
+    progressWrite(" done.\r\n");
 }
 
 }  // namespace rijndael

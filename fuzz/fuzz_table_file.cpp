@@ -23,7 +23,7 @@
 
 #include "cipher_api/cipher_api.h"
 #include "driver/table_reader.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 #include "fuzz/aes_oracle.h"
 #include "fuzz/fuzz_support.h"
 

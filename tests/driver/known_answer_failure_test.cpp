@@ -12,7 +12,7 @@
 
 #include "driver/report.h"
 #include "driver/self_test.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 #include "tests/driver/driver_test_support.h"
 #include "tests/driver/stand_in_cipher.h"
 

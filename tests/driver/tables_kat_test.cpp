@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/report.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 #include "tests/driver/driver_test_support.h"
 
 namespace rijndael {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/monte_carlo.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 
 namespace rijndael {
 namespace {
@@ -118,7 +118,7 @@ TEST(UpdateKey, XorsTheLastKeyLenBitsOfThePreviousAndLastOutputs) {
         const std::size_t keyBytes = static_cast<std::size_t>(keyLen / 8);
         std::uint8_t key[32];
         std::memcpy(key, start, sizeof key);
-        updateKey(key, keyLen, previous, last);
+        updateKey(key, keyLen, 128, previous, last);
 
         std::uint8_t expected[32];
         std::memcpy(expected, start, sizeof expected);
@@ -135,7 +135,7 @@ TEST(UpdateKey, TakesBytes8To15OfThePreviousOutputFor192Bits) {
         last[k] = static_cast<std::uint8_t>(0xF0 + k);
     }
     std::uint8_t key[32] = {};
-    updateKey(key, 192, previous, last);
+    updateKey(key, 192, 128, previous, last);
     EXPECT_EQ(hex(key, 24), "18191A1B1C1D1E1FF0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF");
     EXPECT_EQ(hex(key + 24, 8), "0000000000000000");
 }
@@ -149,7 +149,7 @@ TEST(UpdateKey, LeavesTheKeyUnchangedForOtherLengths) {
         SCOPED_TRACE(testing::Message() << "key length " << keyLen);
         std::uint8_t key[32];
         std::memset(key, 0x11, sizeof key);
-        updateKey(key, keyLen, previous, last);
+        updateKey(key, keyLen, 128, previous, last);
         EXPECT_EQ(hex(key, sizeof key), std::string(64, '1'));
     }
 }

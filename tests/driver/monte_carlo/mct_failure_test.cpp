@@ -15,7 +15,7 @@
 
 #include "cipher_api/cipher_api.h"
 #include "driver/report.h"
-#include "driver/tests.h"
+#include "driver/sections.h"
 #include "fake_cipher.h"
 
 namespace rijndael {

@@ -1,0 +1,39 @@
+// The console side of a run: progress text, failure messages, the final wait
+// for Enter and the ends of a run that stopped on an error.
+#pragma once
+
+namespace rijndael {
+
+// How the console behaves for the rest of the process: quiet drops the
+// progress text (Executing lines, dots, done texts) but never a message;
+// without waitAtEnd the prompt and the wait for Enter are left out.
+void setConsoleOptions(bool quiet, bool waitAtEnd);
+
+// Called once by fatalExit and exitAtOnce before the process ends, so that
+// work going on in other threads stops instead of running on during the wait.
+void setStopHook(void (*hook)());
+
+// Writes text on standard output, visible at once: messages.
+void consoleWrite(const char* text);
+// The same for progress text, which quiet drops.
+void progressWrite(const char* text);
+
+// Writes "* hit <enter> to exit...", reads standard input up to and including
+// the next line end (or to its end), then writes CR LF. Does nothing when the
+// wait is switched off.
+void waitForEnter();
+
+// waitForEnter, then ends the process with exit code 1: a run that stopped on
+// an error never reports success. Open reports keep what was flushed into them;
+// text written after the last flush does not reach the file.
+[[noreturn]] void fatalExit();
+
+// Writes message and CR LF on the console line, then calls fatalExit.
+[[noreturn]] void fatalMessage(const char* message);
+
+// Writes message and CR LF on the console line and ends the process at once
+// with exit code 1, without the prompt: the end of a run on a table byte that
+// is not hexadecimal. Open reports keep what was flushed into them.
+[[noreturn]] void exitAtOnce(const char* message);
+
+}  // namespace rijndael

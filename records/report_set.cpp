@@ -1,0 +1,59 @@
+#include "records/report_set.h"
+
+#include <cstring>
+
+#include "cipher_api/cipher_api.h"
+
+namespace rijndael {
+
+namespace {
+
+constexpr const char* EcbMode = "Electronic Codebook (ECB) Mode";
+constexpr const char* MonteCarloTest = "Monte Carlo Test";
+
+}  // namespace
+
+const ReportFile ReportFiles[ReportFileCount] = {
+    {"ecb_vk.txt", ReportKind::VariableKey, EcbMode, "Variable Key Known Answer Tests", 0},
+    {"ecb_vt.txt", ReportKind::VariableText, EcbMode, "Variable Text Known Answer Tests", 0},
+    {"ecb_tbl.txt", ReportKind::Tables, EcbMode, "Tables Known Answer Tests", 0},
+    {"ecb_iv.txt", ReportKind::IntermediateValue, EcbMode, "Intermediate Value Known Answer Tests", 0},
+    {"ecb_e_m.txt", ReportKind::EcbMonteCarlo, "Electronic Codebook (ECB) Mode - ENCRYPTION",
+     MonteCarloTest, DIR_ENCRYPT},
+    {"ecb_d_m.txt", ReportKind::EcbMonteCarlo, "Electronic Codebook (ECB) Mode - DECRYPTION",
+     MonteCarloTest, DIR_DECRYPT},
+    {"cbc_e_m.txt", ReportKind::CbcMonteCarlo, "Cipher Block Chaining (CBC) Mode - ENCRYPTION",
+     MonteCarloTest, DIR_ENCRYPT},
+    {"cbc_d_m.txt", ReportKind::CbcMonteCarlo, "Cipher Block Chaining (CBC) Mode - DECRYPTION",
+     MonteCarloTest, DIR_DECRYPT},
+};
+
+const char* const TablesDescription =
+    "/* Description of what tables are tested:\r\n"
+    "   The provided implementations each use a different set of tables\r\n"
+    "    - Java implementation: uses no tables\r\n"
+    "    - reference C implementation: uses Logtable, Alogtable, S, Si, rcon\r\n"
+    "    - fast C implementation: uses Logtable, Alogtable,  rcon\r\n"
+    "        and additionally, T1, T2, T3, T4, T5, T6, T7, T8\r\n"
+    "        and (for the inverse key schedule only) U1, U2, U3, U4.\r\n"
+    "   All these tables are tested.\r\n";
+
+const char* tableFileName(std::int32_t keyLen) {
+    switch (keyLen) {
+        case 128: return "table.128";
+        case 192: return "table.192";
+        case 256: return "table.256";
+        default: return nullptr;
+    }
+}
+
+const ReportFile* findReportFile(const char* name) {
+    for (const ReportFile& file : ReportFiles) {
+        if (std::strcmp(file.name, name) == 0) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace rijndael
