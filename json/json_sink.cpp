@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "json/document_file.h"
-#include "json/report_document.h"
+#include "json/document_builder.h"
 
 namespace rijndael {
 
@@ -87,7 +87,7 @@ public:
 private:
     std::string outputDir_;
     std::string name_;
-    std::optional<ReportDocument> document_;
+    std::optional<DocumentBuilder> document_;
     bool inSection_ = false;
 };
 

@@ -12,9 +12,9 @@
 
 namespace rijndael {
 
-class ReportDocument {
+class DocumentBuilder {
 public:
-    ReportDocument(const ReportFile& file, std::int32_t blockLen);
+    DocumentBuilder(const ReportFile& file, std::int32_t blockLen);
 
     void beginSection(std::int32_t keyLen);
     void variableKey(int index, const char* keyText, const std::uint8_t* ct);

@@ -1,4 +1,4 @@
-#include "json/report_document.h"
+#include "json/document_builder.h"
 
 #include "rijndael_version.h"
 
@@ -25,7 +25,7 @@ bool isMonteCarlo(ReportKind kind) {
 
 }  // namespace
 
-ReportDocument::ReportDocument(const ReportFile& file, std::int32_t blockLen)
+DocumentBuilder::DocumentBuilder(const ReportFile& file, std::int32_t blockLen)
     : file_(file), blockLen_(blockLen), document_(Json::object()) {
     document_["algorithm"] = "Rijndael";
     document_["generator"] = std::string(ProgramName) + " " + ProgramVersion;
@@ -39,7 +39,7 @@ ReportDocument::ReportDocument(const ReportFile& file, std::int32_t blockLen)
     document_["sections"] = Json::array();
 }
 
-void ReportDocument::beginSection(std::int32_t keyLen) {
+void DocumentBuilder::beginSection(std::int32_t keyLen) {
     keyLen_ = keyLen;
     Json section = Json::object();
     section["keyBits"] = keyLen;
@@ -57,15 +57,15 @@ void ReportDocument::beginSection(std::int32_t keyLen) {
     document_["sections"].push_back(std::move(section));
 }
 
-Json& ReportDocument::records() {
+Json& DocumentBuilder::records() {
     return document_["sections"].back()["records"];
 }
 
-std::string ReportDocument::block(const std::uint8_t* bytes) const {
+std::string DocumentBuilder::block(const std::uint8_t* bytes) const {
     return hexText(bytes, blockLen_ / 8);
 }
 
-void ReportDocument::variableKey(int index, const char* keyText, const std::uint8_t* ct) {
+void DocumentBuilder::variableKey(int index, const char* keyText, const std::uint8_t* ct) {
     Json record = Json::object();
     record["i"] = index;
     record["key"] = keyText;
@@ -73,7 +73,7 @@ void ReportDocument::variableKey(int index, const char* keyText, const std::uint
     records().push_back(std::move(record));
 }
 
-void ReportDocument::variableText(int index, const std::uint8_t* pt, const std::uint8_t* ct) {
+void DocumentBuilder::variableText(int index, const std::uint8_t* pt, const std::uint8_t* ct) {
     Json record = Json::object();
     record["i"] = index;
     record["pt"] = block(pt);
@@ -81,7 +81,7 @@ void ReportDocument::variableText(int index, const std::uint8_t* pt, const std::
     records().push_back(std::move(record));
 }
 
-void ReportDocument::table(int index, const char* keyText, const std::uint8_t* pt,
+void DocumentBuilder::table(int index, const char* keyText, const std::uint8_t* pt,
                            const std::uint8_t* ct) {
     Json record = Json::object();
     record["i"] = index;
@@ -91,7 +91,7 @@ void ReportDocument::table(int index, const char* keyText, const std::uint8_t* p
     records().push_back(std::move(record));
 }
 
-void ReportDocument::intermediate(const char* keyText, const std::uint8_t* pt,
+void DocumentBuilder::intermediate(const char* keyText, const std::uint8_t* pt,
                                   const IntermediateValues& values) {
     Json& section = document_["sections"].back();
     section["key"] = keyText;
@@ -117,7 +117,7 @@ void ReportDocument::intermediate(const char* keyText, const std::uint8_t* pt,
     section["decryption"] = std::move(decryption);
 }
 
-void ReportDocument::monteCarlo(int index, const MonteCarloInput& input,
+void DocumentBuilder::monteCarlo(int index, const MonteCarloInput& input,
                                 const MonteCarloRecord& record) {
     const bool decrypting = file_.direction == DIR_DECRYPT;
     Json entry = Json::object();
@@ -131,7 +131,7 @@ void ReportDocument::monteCarlo(int index, const MonteCarloInput& input,
     records().push_back(std::move(entry));
 }
 
-std::string ReportDocument::text() const {
+std::string DocumentBuilder::text() const {
     // Key texts come from table files; should one ever hold a byte that is not
     // UTF-8, it is replaced rather than ending the run with an exception.
     return document_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
