@@ -1,0 +1,35 @@
+// The command line: the one place that defines the options, each bound to a
+// field of the settings record that the driver or the checker is handed.
+#pragma once
+
+#include <iosfwd>
+
+#include "check/check_settings.h"
+#include "driver/report_settings.h"
+
+namespace rijndael {
+
+struct CommandLine {
+    enum class Action { WriteReports, Check, Exit };
+    Action action = Action::WriteReports;
+    ReportSettings reports;  // for WriteReports; the sink is left for the caller to set
+    bool json = false;       // --json: the caller makes the JSON sink
+    CheckSettings check;     // for Check
+    int exitCode = 0;        // for Exit: 0 after --help or --version, 2 after a usage error
+};
+
+inline constexpr int UsageErrorExit = 2;
+
+// Parses argv[1..argc-1]. --help and --version write their text on `out`; a
+// usage error (unknown option, missing or bad value, options that exclude each
+// other, an output path that exists and is no directory) writes one line on
+// `err` saying what is wrong and pointing to --help. Creates and changes no
+// file. Without arguments the result is a default ReportSettings apart from
+// `jobs`, which defaults to defaultJobs().
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err);
+
+// The number of hardware threads, 1 when the system does not say.
+unsigned defaultJobs();
+
+}  // namespace rijndael

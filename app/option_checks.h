@@ -1,0 +1,25 @@
+// Checks of option values made while the command line is parsed, before any
+// file is touched. Each returns an empty string for a good value, otherwise
+// what is wrong with it (the caller adds the option's name).
+#pragma once
+
+#include <string>
+
+namespace rijndael {
+
+// A directory for the reports: it may be missing (the run creates it with its
+// parents), but neither it nor the nearest of its parents that exists may be
+// anything but a directory.
+std::string checkOutputDir(const std::string& path);
+
+// A directory to read table files from: it must exist and be a directory.
+std::string checkTablesDir(const std::string& path);
+
+// A count written in decimal digits alone, at least `minimum`, and small
+// enough for an int.
+std::string checkCount(const std::string& text, int minimum);
+
+// One of 128, 192 and 256.
+std::string checkBlockBits(const std::string& text);
+
+}  // namespace rijndael

@@ -1,0 +1,11 @@
+// The whole program behind main: the command line, then the report run or the
+// check it asks for.
+#pragma once
+
+namespace rijndael {
+
+// Returns the exit code: 0 after a complete run (or --help, --version), 1
+// after a failure, 2 after a usage error; the checker's own codes for check.
+int runProgram(int argc, const char* const* argv);
+
+}  // namespace rijndael

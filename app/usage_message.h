@@ -1,0 +1,13 @@
+// The one line that a usage error writes on standard error.
+#pragma once
+
+#include <string>
+
+namespace rijndael {
+
+// "rijndael-vectors: <what>; see '<helpCommand>'" followed by a line end, with
+// every byte of `what` outside printable ASCII (a control character from an
+// argument, say) written as \xHH so the line stays one line.
+std::string usageMessage(const std::string& what, const std::string& helpCommand);
+
+}  // namespace rijndael
