@@ -9,7 +9,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -19,17 +18,20 @@
 
 #include "cipher_core/cipher_core.h"
 #include "cipher_core/tables.h"
-#include "tests/cipher_core/reference_rijndael.h"
-#include "tests/driver/driver_test_support.h"
+#include "tests/support/bytes.h"
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
+#include "tests/support/reference_rijndael.h"
 
 namespace rijndael {
 namespace {
 
-using driver_test::Bytes;
-using driver_test::fromHex;
-using driver_test::readFile;
-using driver_test::splitCrLf;
-using driver_test::upperHex;
+using test::Bytes;
+using test::fromHex;
+using test::readFile;
+using test::splitCrLf;
+using test::toUpperHex;
+namespace reference = test::reference;
 
 constexpr std::int32_t KeyLengths[] = {128, 192, 256};
 constexpr std::int32_t BlockLengths[] = {128, 192, 256};
@@ -81,27 +83,13 @@ std::vector<TableRecord> parseTable(const std::string& text, std::int32_t blockB
     return records;
 }
 
-// A fresh directory that is removed with the object.
-struct TemporaryDirectory {
-    std::string path;
-    TemporaryDirectory() {
-        char pattern[] = "/tmp/make-tables-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            path = pattern;
-        }
-    }
-    ~TemporaryDirectory() {
-        if (!path.empty()) {
-            std::filesystem::remove_all(path);
-        }
-    }
-};
-
-int runMakeTables(const std::string& arguments) {
-    const std::string command = std::string("\"") + RIJNDAEL_MAKE_TABLES + "\" " + arguments +
-                                " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+test::Outcome runMakeTables(const std::vector<std::string>& arguments) {
+    test::Launch launch;
+    launch.program = RIJNDAEL_MAKE_TABLES;
+    launch.args = arguments;
+    const test::Outcome outcome = test::run(launch);
+    EXPECT_TRUE(outcome.exited) << outcome.describe();
+    return outcome;
 }
 
 void expectSameFile(const std::string& fresh, const std::string& committed) {
@@ -113,37 +101,47 @@ void expectSameFile(const std::string& fresh, const std::string& committed) {
 }
 
 TEST(TableFiles, AreWhatTheGeneratorWrites) {
-    const TemporaryDirectory dir;
-    ASSERT_FALSE(dir.path.empty());
-    ASSERT_EQ(runMakeTables("\"" + dir.path + "\""), 0);
+    const test::TempDir dir("make-tables");
+    ASSERT_FALSE(dir.path().empty());
+    ASSERT_EQ(runMakeTables({dir.path()}).exitCode, 0);
     for (const std::int32_t blockBits : BlockLengths) {
         for (const std::int32_t keyLen : KeyLengths) {
-            expectSameFile(setPath(dir.path, blockBits, keyLen), dataPath(blockBits, keyLen));
+            expectSameFile(setPath(dir.path(), blockBits, keyLen), dataPath(blockBits, keyLen));
         }
     }
 }
 
 TEST(TableFiles, OneSetGoesIntoTheDirectoryItself) {
-    const TemporaryDirectory dir;
-    ASSERT_FALSE(dir.path.empty());
-    ASSERT_EQ(runMakeTables("--block-bits 192 \"" + dir.path + "\""), 0);
+    const test::TempDir dir("make-tables");
+    ASSERT_FALSE(dir.path().empty());
+    ASSERT_EQ(runMakeTables({"--block-bits", "192", dir.path()}).exitCode, 0);
     for (const std::int32_t keyLen : KeyLengths) {
-        expectSameFile(setPath(dir.path, 128, keyLen), dataPath(192, keyLen));
+        expectSameFile(setPath(dir.path(), 128, keyLen), dataPath(192, keyLen));
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path + "/block192"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path + "/block256"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/block192"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/block256"));
 }
 
 TEST(TableFiles, GeneratorUsageErrors) {
-    const TemporaryDirectory dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string target = "\"" + dir.path + "/out\"";
-    for (const std::string& arguments :
-         {std::string(), "--block-bits 64 " + target, "--block-bits 129 " + target,
-          "--block-bits " + target, "--block-bits=256 " + target, target + " " + target}) {
-        SCOPED_TRACE("make-tables " + arguments);
-        EXPECT_EQ(runMakeTables(arguments), 2);
-        EXPECT_FALSE(std::filesystem::exists(dir.path + "/out"));
+    const test::TempDir dir("make-tables");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string target = dir.file("out");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--block-bits", "64", target},
+        {"--block-bits", "129", target},
+        {"--block-bits", target},
+        {"--block-bits=256", target},
+        {target, target},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        std::string shown = "make-tables";
+        for (const std::string& argument : arguments) shown += " " + argument;
+        SCOPED_TRACE(shown);
+        const test::Outcome outcome = runMakeTables(arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, "usage: make-tables [--block-bits 128|192|256] DIRECTORY\n");
+        EXPECT_FALSE(std::filesystem::exists(target));
     }
 }
 
@@ -332,14 +330,14 @@ TEST_P(TableSet, RecordsReadEveryReachableTableEntry) {
             if (n < EncryptionRecords) {
                 const Bytes replayed = replayEncryption(record.block, schedule, pair.Nr, usage);
                 encryptState(state, pair.keyLen, blockBits, schedule);
-                EXPECT_EQ(upperHex(replayed), upperHex(storeState(state, Nb)));
-                EXPECT_EQ(upperHex(replayed),
-                          upperHex(reference::encryptTrace(key, record.block).back()));
+                EXPECT_EQ(toUpperHex(replayed), toUpperHex(storeState(state, Nb)));
+                EXPECT_EQ(toUpperHex(replayed),
+                          toUpperHex(reference::encryptBlock(key, record.block)));
             } else {
                 const Bytes replayed = replayDecryption(record.block, schedule, pair.Nr, usage);
                 decryptState(state, pair.keyLen, blockBits, schedule);
-                EXPECT_EQ(upperHex(replayed), upperHex(storeState(state, Nb)));
-                EXPECT_EQ(upperHex(replayed), upperHex(reference::decrypt(key, record.block)));
+                EXPECT_EQ(toUpperHex(replayed), toUpperHex(storeState(state, Nb)));
+                EXPECT_EQ(toUpperHex(replayed), toUpperHex(reference::decryptBlock(key, record.block)));
             }
         }
         EXPECT_EQ(usage.S.count(), 256u) << "S entries the encryptions never read";

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/wide/interim_support.h"
+#include "tests/support/bytes.h"
+#include "tests/support/files.h"
+#include "tests/support/reference_rijndael.h"
 
 // Test suites named after the set, Block256KnownAnswers for instance, so that
 // the executables of the three sets give CTest distinct test names.
