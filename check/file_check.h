@@ -1,0 +1,98 @@
+// What the checkers of the six kinds of report share: the file being checked
+// with its block length, the findings so far, reading a value's digits, and
+// putting a section's records into their numbered places. Internal to check/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.h"
+#include "check/report_document.h"
+#include "records/record_values.h"
+
+namespace rijndael::check {
+
+// "KEYSIZE=192 I=17", or "KEYSIZE=192" for index < 0.
+std::string recordContext(long keyLen, long index);
+
+// Upper-case digits of `count` bytes.
+std::string hexText(const std::uint8_t* bytes, int count);
+
+// Reads `value` as exactly `count` bytes of hexadecimal digits of either case.
+// False, with `out` undefined, for any other text.
+bool readHex(const Value& value, int count, std::uint8_t* out);
+
+// True when `value` reads as exactly these `count` bytes.
+bool holds(const Value& value, const std::uint8_t* bytes, int count);
+
+// The bytes of a hexadecimal text this program made itself (2 * count digits).
+void bytesOfHex(const char* text, int count, std::uint8_t* out);
+
+// The digits of `value` in upper case, for a key text handed to makeKey.
+std::string upperCase(const std::string& text);
+
+class FileCheck {
+public:
+    FileCheck(const ReportDocument& doc, std::int32_t blockLen, unsigned jobs)
+        : doc(doc), blockLen(blockLen), jobs(jobs < 1 ? 1 : jobs), cut(!doc.hasClosingRule) {}
+
+    const ReportDocument& doc;
+    const std::int32_t blockLen;  // from the digits of the file's block lines
+    const unsigned jobs;          // threads for the Monte Carlo records
+    const bool cut;               // no closing rule: what is missing at the end is missing by truncation
+    FileFindings out;
+
+    // Set when the file is cut short before something it should hold; then
+    // one finding at the end says so instead of one for each missing part.
+    bool truncated = false;
+    std::string lastComplete;  // "KEYSIZE=192 I=17, its last complete record", for that finding
+    bool notedHeading = false; // the note on a missing ecb_iv heading is given once
+
+    void finding(const Location& where, std::string context, std::string text) {
+        out.findings.push_back({where, std::move(context), {}, std::move(text), false});
+    }
+    void valueFinding(const Value& value, std::string context, std::string text) {
+        out.findings.push_back({value.where, std::move(context), value.name, std::move(text), false});
+    }
+    void note(const Location& where, std::string text) {
+        out.notes.push_back({where, {}, {}, std::move(text), true});
+    }
+
+    // "is <as written>, expected <expected>" for a value that is wrong,
+    // unreadable or of the wrong length; `suffix` follows the expected value.
+    void wrongValue(const Value& value, const std::string& context, const std::uint8_t* expected,
+                    int count, const std::string& suffix = {});
+
+    // "is '<as written>', not <digits> hexadecimal digits" for an input that
+    // cannot be read and has no expected value to show.
+    void unreadableValue(const Value& value, const std::string& context, int digits);
+
+    // Compares `value` with `count` expected bytes; a finding when it differs
+    // (or is no such hexadecimal text). True when it holds.
+    bool expectValue(const Value& value, const std::string& context, const std::uint8_t* expected,
+                     int count);
+};
+
+// The values of a record (or a section header) by their expected names, in
+// order: found[j] is the first value called names[j], or null. A finding for
+// each name that is missing and each value left over.
+std::vector<const Value*> takeValues(FileCheck& check, const std::vector<Value>& values,
+                                     const std::vector<std::string>& names, const Location& owner,
+                                     const std::string& context);
+
+// True when a record has all `valueCount` values and its last line is ended:
+// anything less at the end of a cut file is the part that was cut off.
+bool isComplete(const Record& record, std::size_t valueCount);
+
+// Puts the records of `section` into slots first .. first + count - 1 by their
+// I lines: null for a missing record. Findings for records missing in between,
+// numbers out of order or out of range, and I lines without a number (taken as
+// the next number). In the last section of a cut file, missing records at the
+// end and an incomplete last record make the file truncated instead.
+std::vector<const Record*> placeRecords(FileCheck& check, const Section& section, long first,
+                                        long count, std::size_t valueCount, bool lastSection);
+
+}  // namespace rijndael::check

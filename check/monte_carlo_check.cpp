@@ -1,0 +1,256 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check/kind_checks.h"
+#include "cipher_api/cipher_api.h"
+#include "check/parallel_for.h"
+#include "records/monte_carlo_records.h"
+#include "records/report_set.h"
+
+// Monte Carlo files. Every record is first computed from the inputs it shows
+// (KEY, IV, first data line): those computations are independent of each
+// other and run on the check's threads. Then one pass per section follows the
+// chain from the start values: it compares each record's inputs with what the
+// record before leads to, and its closing line with what its inputs give.
+//
+// Where the two disagree, the pass tells apart
+// - a record that carries on from a wrong closing line before it (the inputs
+//   repeat that line): one finding "follows from I=n", and the chain goes on
+//   from what the file shows, so the records after it are not all wrong too;
+// - a wrong input line in a chain that went on correctly (the closing line
+//   holds for the expected inputs): the input line is the finding;
+// - a chain that breaks here (the record holds for its own inputs): the input
+//   line is the finding, and the chain goes on from the file.
+
+namespace rijndael::check {
+
+namespace {
+
+struct Slot {
+    const Record* record = nullptr;
+    const Value* key = nullptr;
+    const Value* iv = nullptr;  // CBC only
+    const Value* data = nullptr;
+    const Value* closing = nullptr;
+    bool inputRead = false;  // every input line reads as bytes of its length
+    bool closingRead = false;
+    MonteCarloInput input;
+    std::uint8_t closingBytes[MaxBlockBytes] = {};
+    MonteCarloRecord own;  // from `input`, when inputRead
+};
+
+struct SectionSlots {
+    MonteCarloSection section;
+    std::vector<Slot> slots;
+};
+
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int count) {
+    return std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
+}
+
+class Chain {
+public:
+    Chain(FileCheck& check, SectionSlots& part)
+        : check_(check),
+          mc_(part.section),
+          slots_(part.slots),
+          keyBytes_(mc_.keyLen / 8),
+          blockBytes_(mc_.blockLen / 8),
+          cbc_(mc_.mode == ChainingMode::Cbc) {}
+
+    void run();
+
+private:
+    struct Difference {
+        const Value* value;
+        const std::uint8_t* expected;
+        int count;
+    };
+    std::vector<Difference> differences(const Slot& slot, const MonteCarloInput& expected) const;
+    bool repeatsClosing(const Slot& slot, const Slot& before) const;
+    void reportUnreadable(const Slot& slot, const std::string& context);
+
+    FileCheck& check_;
+    const MonteCarloSection& mc_;
+    std::vector<Slot>& slots_;
+    const int keyBytes_;
+    const int blockBytes_;
+    const bool cbc_;
+};
+
+std::vector<Chain::Difference> Chain::differences(const Slot& slot, const MonteCarloInput& expected) const {
+    std::vector<Difference> found;
+    const auto compare = [&](const Value* value, const std::uint8_t* want, int count) {
+        if (value != nullptr && !holds(*value, want, count)) {
+            found.push_back({value, want, count});
+        }
+    };
+    compare(slot.key, expected.key, keyBytes_);
+    if (cbc_) {
+        compare(slot.iv, expected.iv, blockBytes_);
+    }
+    compare(slot.data, expected.data, blockBytes_);
+    return found;
+}
+
+// The line of a record that repeats the closing line of the record before:
+// the IV when encrypting in CBC mode, the first data line otherwise.
+bool Chain::repeatsClosing(const Slot& slot, const Slot& before) const {
+    if (!before.closingRead || !slot.inputRead) {
+        return false;
+    }
+    const bool byIv = cbc_ && mc_.direction == DIR_ENCRYPT;
+    return sameBytes(byIv ? slot.input.iv : slot.input.data, before.closingBytes, blockBytes_);
+}
+
+void Chain::reportUnreadable(const Slot& slot, const std::string& context) {
+    std::uint8_t scratch[MaxBlockBytes];
+    const auto report = [&](const Value* value, int count) {
+        if (value != nullptr && !readHex(*value, count, scratch)) {
+            check_.unreadableValue(*value, context, 2 * count);
+        }
+    };
+    report(slot.key, keyBytes_);
+    if (cbc_) {
+        report(slot.iv, blockBytes_);
+    }
+    report(slot.data, blockBytes_);
+}
+
+void Chain::run() {
+    MonteCarloInput expected = monteCarloStart();
+    bool known = true;         // `expected` holds the inputs of the next record
+    long wrongClosing = -1;    // the record before had a wrong closing line
+    for (long k = 0; k < MonteCarloRecords; ++k) {
+        Slot& slot = slots_[static_cast<std::size_t>(k)];
+        const std::string context = recordContext(mc_.keyLen, k);
+        MonteCarloRecord computed;
+        if (slot.record == nullptr) {
+            // Missing (reported where the records were placed): step over it.
+            if (known) {
+                monteCarloRecord(mc_, expected, computed);
+                MonteCarloInput next;
+                nextMonteCarloInput(mc_, expected, computed, next);
+                expected = next;
+                known = computed.failure.call == FailedCall::None;
+            }
+            wrongClosing = -1;
+            continue;
+        }
+
+        const MonteCarloInput* used = &slot.input;
+        const MonteCarloRecord* record = &slot.own;
+        if (!known) {
+            if (!slot.inputRead) {
+                reportUnreadable(slot, context);
+                continue;
+            }
+        } else {
+            const std::vector<Difference> wrong = differences(slot, expected);
+            if (wrong.empty() && !slot.inputRead) {
+                used = &expected;  // an input line is missing: take the expected one
+            } else if (!wrong.empty()) {
+                const bool carried = wrongClosing == k - 1 &&
+                                     repeatsClosing(slot, slots_[static_cast<std::size_t>(k - 1)]);
+                if (carried) {
+                    check_.wrongValue(*wrong.front().value, context, wrong.front().expected,
+                                      wrong.front().count, " (follows from I=" + std::to_string(k - 1) + ")");
+                } else {
+                    for (const Difference& d : wrong) {
+                        check_.wrongValue(*d.value, context, d.expected, d.count);
+                    }
+                    const bool holdsForOwn = slot.inputRead && slot.closingRead &&
+                                             slot.own.failure.call == FailedCall::None &&
+                                             sameBytes(slot.own.last, slot.closingBytes, blockBytes_);
+                    if (!holdsForOwn) {
+                        used = &expected;
+                    }
+                }
+            }
+            if (used == &expected) {
+                monteCarloRecord(mc_, expected, computed);
+                record = &computed;
+            }
+        }
+        if (record->failure.call != FailedCall::None) {
+            check_.finding(slot.record->where, context,
+                           std::string("cannot be recomputed: this program's ") +
+                               failedCallName(record->failure.call) + " returned " +
+                               std::to_string(record->failure.result));
+            known = false;
+            continue;
+        }
+        wrongClosing = -1;
+        if (slot.closing != nullptr && !check_.expectValue(*slot.closing, context, record->last, blockBytes_)) {
+            wrongClosing = k;
+        }
+        MonteCarloInput next;
+        nextMonteCarloInput(mc_, *used, *record, next);
+        expected = next;
+        known = true;
+    }
+}
+
+}  // namespace
+
+void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>& sections) {
+    const ReportFile& file = *check.doc.file;
+    const bool cbc = file.kind == ReportKind::CbcMonteCarlo;
+    const bool encrypting = file.direction == DIR_ENCRYPT;
+    std::vector<std::string> names = {"KEY"};
+    if (cbc) {
+        names.emplace_back("IV");
+    }
+    names.emplace_back(encrypting ? "PT" : "CT");
+    names.emplace_back(encrypting ? "CT" : "PT");
+    const int blockBytes = check.blockLen / 8;
+
+    std::vector<SectionSlots> parts(sections.size());
+    struct Work {
+        const MonteCarloSection* section;
+        Slot* slot;
+    };
+    std::vector<Work> work;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        SectionSlots& part = parts[s];
+        part.section = {cbc ? ChainingMode::Cbc : ChainingMode::Ecb, file.direction, sections[s].keyLen,
+                        check.blockLen};
+        const int keyBytes = sections[s].keyLen / 8;
+        const auto records =
+            placeRecords(check, *sections[s].section, 0, MonteCarloRecords, names.size(), sections[s].last);
+        part.slots.resize(records.size());
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            if (records[k] == nullptr) {
+                continue;
+            }
+            Slot& slot = part.slots[k];
+            slot.record = records[k];
+            const auto values = takeValues(check, records[k]->values, names, records[k]->where,
+                                           recordContext(sections[s].keyLen, static_cast<long>(k)));
+            std::size_t v = 0;
+            slot.key = values[v++];
+            slot.iv = cbc ? values[v++] : nullptr;
+            slot.data = values[v++];
+            slot.closing = values[v];
+            slot.inputRead = slot.key != nullptr && readHex(*slot.key, keyBytes, slot.input.key) &&
+                             (!cbc || (slot.iv != nullptr && readHex(*slot.iv, blockBytes, slot.input.iv))) &&
+                             slot.data != nullptr && readHex(*slot.data, blockBytes, slot.input.data);
+            slot.closingRead = slot.closing != nullptr && readHex(*slot.closing, blockBytes, slot.closingBytes);
+            if (slot.inputRead) {
+                work.push_back({&part.section, &slot});
+            }
+        }
+    }
+
+    // Each computation writes its own slot only.
+    parallelFor(work.size(), check.jobs, [&](std::size_t k) {
+        monteCarloRecord(*work[k].section, work[k].slot->input, work[k].slot->own);
+    });
+
+    for (SectionSlots& part : parts) {
+        Chain(check, part).run();
+    }
+}
+
+}  // namespace rijndael::check

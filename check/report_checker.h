@@ -1,0 +1,23 @@
+// Checking a report document: every value recomputed from the record's own
+// inputs with this program's cipher, the chaining of the Monte Carlo records,
+// the patterns and record counts of each kind, and the sections by key length.
+#pragma once
+
+#include <cstdint>
+
+#include "check/finding.h"
+#include "check/report_document.h"
+
+namespace rijndael::check {
+
+// The block length the file's block lines (IV, PT, CT, PT1, CT1 ...) show: 128,
+// 192 or 256 for 32, 48 or 64 digits, as most of them have; 128 when none has
+// one of these lengths.
+std::int32_t blockLengthOf(const ReportDocument& doc);
+
+// Checks `doc`, which must be a report (whyNotAReport empty), computing its
+// Monte Carlo records on up to `jobs` threads. The result holds the reading's
+// findings and notes too, each list in file order.
+FileFindings checkReport(const ReportDocument& doc, unsigned jobs);
+
+}  // namespace rijndael::check
