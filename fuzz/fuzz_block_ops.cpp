@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "cipher_api/cipher_api.h"
-#include "fuzz/aes_oracle.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

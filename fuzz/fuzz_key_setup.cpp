@@ -11,7 +11,6 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "fuzz/aes_oracle.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -1,8 +1,9 @@
-// What the fuzz targets share: a check that stops the run with a message (so
-// libFuzzer keeps the input that broke it), byte images as hexadecimal text,
+// What the fuzz targets share besides the test-support library: a check that
+// stops the run with a message (so libFuzzer keeps the input that broke it),
 // exact-size heap copies of text (so AddressSanitizer sees the first byte read
-// past the end), and a picker for bit lengths that reaches the interesting
-// values often and every other int32 now and then.
+// past the end), libcrypto's AES as a call that cannot fail quietly, and
+// pickers for bit lengths and key texts that reach the interesting values often
+// and every other value now and then.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,10 @@
 #include <string>
 
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include "tests/support/aes_oracle.h"
+#include "tests/support/bytes.h"
+#include "tests/support/length_pairs.h"
 
 namespace rijndael::fuzz {
 
@@ -27,15 +32,23 @@ namespace rijndael::fuzz {
         }                                                                           \
     } while (0)
 
+using test::hexDigitValue;
+using test::isSupportedLength;
+
+// Upper-case hexadecimal text of any bytes, for messages.
 inline std::string hex(const void* bytes, std::size_t count) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i) {
-        text += digits[p[i] >> 4];
-        text += digits[p[i] & 0x0f];
-    }
-    return text;
+    return test::toUpperHex(static_cast<const std::uint8_t*>(bytes), count);
+}
+
+// libcrypto's AES over `length` bytes (whole 128-bit blocks) of a key of keyLen
+// bits; `iv` is read in CBC only.
+inline void aesProcess(bool encrypt, bool cbc, const std::uint8_t* key, std::int32_t keyLen,
+                       const std::uint8_t* iv, const std::uint8_t* input, int length,
+                       std::uint8_t* output) {
+    FUZZ_CHECK(test::opensslAes(encrypt ? test::AesDirection::Encrypt : test::AesDirection::Decrypt,
+                                cbc ? test::AesMode::Cbc : test::AesMode::Ecb, key, std::size_t(keyLen / 8), iv,
+                                input, std::size_t(length), output),
+               "libcrypto refused a %d-bit key and %d bytes", keyLen, length);
 }
 
 // A NUL-terminated copy of `text` in an allocation of exactly its size.
@@ -43,10 +56,6 @@ inline std::unique_ptr<char[]> heapText(const std::string& text) {
     std::unique_ptr<char[]> copy(new char[text.size() + 1]);
     std::memcpy(copy.get(), text.c_str(), text.size() + 1);
     return copy;
-}
-
-inline bool isSupportedLength(std::int32_t bits) {
-    return bits == 128 || bits == 192 || bits == 256;
 }
 
 // Mostly 128, 192 or 256; sometimes a near miss; sometimes any int32.
@@ -61,13 +70,6 @@ inline std::int32_t pickLength(FuzzedDataProvider& in) {
     default:
         return in.PickValueInArray({128, 192, 256});
     }
-}
-
-inline int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Text of `digits` hexadecimal characters of either case, with a chance of one

@@ -9,22 +9,24 @@
 //   section as it must be (blocks against an independent AES) and " done.", or
 //   through the process exit with code 1, the right message on the console
 //   and the report holding exactly the records before the bad one.
-// tablesKAT ends the process on a bad table with _Exit; this target is linked
-// with _Exit wrapped (see CMakeLists.txt), so that such an end comes back here
-// with its exit code and the next input can run in the same process.
+// tablesKAT ends the process on a bad table. So where the model says the run
+// ends, tablesKAT runs in a forked child whose exit code and files are then
+// compared; where it says the section completes, it runs here, with a stop
+// hook that turns an unexpected end of the run into a failure of this input.
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "driver/table_reader.h"
+#include "driver/console.h"
 #include "driver/sections.h"
-#include "fuzz/aes_oracle.h"
+#include "driver/table_reader.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -203,10 +205,30 @@ std::string contents(int fd) {
 int consoleFd = -1;
 int reportFd = -1;
 
-// Where an _Exit called from tablesKAT comes back to.
-std::jmp_buf exitJump;
-bool exitArmed = false;
-int exitStatus = 0;
+// A sanitizer finding in the child must not pass for the exit code 1 of a
+// run that ended on a bad table.
+constexpr int SanitizerFinding = 86;
+
+void endedUnexpectedly() { FUZZ_CHECK(false, "tablesKAT ended the run; the model expects the section to complete"); }
+
+// Runs tablesKAT in a child process and returns its exit code: what the run
+// ends with, or 0 when the section completes.
+int exitCodeOfChild(ReportStream& report, std::int32_t keyLen, TableStream& table) {
+    const pid_t child = fork();
+    FUZZ_CHECK(child >= 0, "cannot fork");
+    if (child == 0) {
+        __sanitizer_set_death_callback([] { _exit(SanitizerFinding); });
+        tablesKAT(report, BlockLen, keyLen, table);
+        std::fflush(report.file);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    FUZZ_CHECK(waitpid(child, &status, 0) == child, "cannot wait for the child");
+    FUZZ_CHECK(WIFEXITED(status) && WEXITSTATUS(status) != SanitizerFinding,
+               "the child running tablesKAT failed (status %d)", status);
+    return WEXITSTATUS(status);
+}
 
 void checkTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t keyLen) {
     const char* tableName = keyLen == 128 ? "table.128" : keyLen == 192 ? "table.192" : "table.256";
@@ -225,13 +247,14 @@ void checkTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t key
     FUZZ_CHECK(report.file != nullptr && table.file != nullptr, "cannot open the streams");
 
     int exitCode = 0;
-    if (setjmp(exitJump) == 0) {
-        exitArmed = true;
+    if (expected.exitCode == 0) {
+        setStopHook(endedUnexpectedly);
         tablesKAT(report, BlockLen, keyLen, table);
-        exitArmed = false;
+        setStopHook(nullptr);
         std::fflush(report.file);
     } else {
-        exitCode = exitStatus;  // what was not flushed is lost, as at a real exit
+        // What the child did not flush is lost, as at a real end of the run.
+        exitCode = exitCodeOfChild(report, keyLen, table);
     }
     std::fflush(stdout);
     const std::string console = contents(consoleFd);
@@ -252,15 +275,6 @@ void checkTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t key
 }
 
 }  // namespace
-
-extern "C" [[noreturn]] void __real__Exit(int status);
-
-extern "C" [[noreturn]] void __wrap__Exit(int status) {
-    if (!exitArmed) __real__Exit(status);
-    exitArmed = false;
-    exitStatus = status;
-    std::longjmp(exitJump, 1);  // nothing on the way out has a destructor to run
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     consoleFd = memfd_create("console", 0);

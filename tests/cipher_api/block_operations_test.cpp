@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "cipher_api/cipher_api.h"
-#include "tests/cipher_api/test_support.h"
+#include "tests/cipher_api/instances.h"
+#include "tests/support/bytes.h"
+#include "tests/support/length_pairs.h"
+#include "tests/support/reference_rijndael.h"
 
 namespace rijndael::test {
 namespace {
@@ -20,12 +23,6 @@ const std::string KeyText = "2b7e151628aed2a6abf7158809cf4f3c";
 const char IVText[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 constexpr std::uint8_t Untouched = 0xa5;
 constexpr std::size_t BufferBytes = 96;  // three blocks of the largest length
-
-std::vector<std::uint8_t> randomBytes(std::mt19937& rng, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
-    return bytes;
-}
 
 // ---- Failures -------------------------------------------------------------
 
@@ -218,24 +215,11 @@ TEST(BlockOperations, WholeBlocksOfInputLen) {
 
 // ---- Properties over all nine length pairs --------------------------------
 
-struct Pair {
-    std::int32_t keyLen;
-    std::int32_t blockLen;
-};
-
-std::vector<Pair> allPairs() {
-    std::vector<Pair> pairs;
-    for (std::int32_t keyLen : {128, 192, 256}) {
-        for (std::int32_t blockLen : {128, 192, 256}) pairs.push_back({keyLen, blockLen});
-    }
-    return pairs;
-}
-
 // Decryption undoes encryption, in place and out of place, ECB and CBC; the
 // CBC IV covers the whole block for 192- and 256-bit blocks.
 TEST(BlockOperations, DecryptionUndoesEncryptionForAllLengthPairs) {
     std::mt19937 rng(2024);
-    for (const Pair& p : allPairs()) {
+    for (const LengthPair& p : AllLengthPairs) {
         for (std::uint8_t mode : {MODE_ECB, MODE_CBC}) {
             SCOPED_TRACE(testing::Message() << "keyLen " << p.keyLen << " blockLen " << p.blockLen << " mode "
                                             << int(mode));
@@ -268,7 +252,7 @@ TEST(BlockOperations, DecryptionUndoesEncryptionForAllLengthPairs) {
 // block (the IV for the first), every IV byte taking part.
 TEST(BlockOperations, ModesAgreeWithOneBlockEcbCalls) {
     std::mt19937 rng(99);
-    for (const Pair& p : allPairs()) {
+    for (const LengthPair& p : AllLengthPairs) {
         SCOPED_TRACE(testing::Message() << "keyLen " << p.keyLen << " blockLen " << p.blockLen);
         const std::string text = toHex(randomBytes(rng, p.keyLen / 8));
         const KeyInstance enc = readyKey(DIR_ENCRYPT, p.keyLen, p.blockLen, text);
@@ -303,14 +287,13 @@ TEST(BlockOperations, ModesAgreeWithOneBlockEcbCalls) {
 
 // ---- blockRounds ----------------------------------------------------------
 
-int roundsOf(const Pair& p) {
-    const std::int32_t larger = p.keyLen > p.blockLen ? p.keyLen : p.blockLen;
-    return larger == 128 ? 10 : larger == 192 ? 12 : 14;
+int roundsOf(const LengthPair& p) {
+    return reference::rounds(static_cast<std::size_t>(p.keyLen / 8), static_cast<std::size_t>(p.blockLen / 8));
 }
 
 TEST(BlockRounds, EndsOfTheRunMatchTheFullOperations) {
     std::mt19937 rng(5);
-    for (const Pair& p : allPairs()) {
+    for (const LengthPair& p : AllLengthPairs) {
         SCOPED_TRACE(testing::Message() << "keyLen " << p.keyLen << " blockLen " << p.blockLen);
         const int Nr = roundsOf(p);
         const std::string text = toHex(randomBytes(rng, p.keyLen / 8));

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "cipher_api/cipher_api.h"
-#include "tests/cipher_api/test_support.h"
+#include "tests/cipher_api/instances.h"
+#include "tests/support/bytes.h"
 
 namespace rijndael::test {
 namespace {
@@ -287,19 +288,12 @@ TEST(CipherInit, EmptyTextWithABlockLengthBelowEightDecodesNothing) {
     EXPECT_EQ(cipher.mode, MODE_CBC);
 }
 
-int referenceDigit(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // All 256 character values, as the high and as the low digit of a pair.
 TEST(CipherInit, EveryCharacterValueInBothPositionsOfAPair) {
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);
-        const int digit = referenceDigit(c);
         const char ch = static_cast<char>(static_cast<unsigned char>(c));
+        const int digit = hexDigitValue(ch);
         const char asHigh[] = {ch, '7', '\0'};
         const char asLow[] = {'7', ch, '\0'};
 

@@ -1,7 +1,8 @@
 // The four state functions over all nine length pairs: against the plain
 // reference (which covers 192- and 256-bit blocks, for which there are no
 // published vectors), the round-limited semantics, the columns they must not
-// touch, and their result codes.
+// touch, and their result codes. (The fixed vectors of every pair are in
+// vectors/, checked by the vector runner.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,31 +11,13 @@
 #include <string>
 
 #include "cipher_core/cipher_core.h"
-#include "tests/cipher_core/core_test_support.h"
-#include "tests/cipher_core/reference_rijndael.h"
+#include "tests/support/bytes.h"
+#include "tests/support/length_pairs.h"
+#include "tests/support/matrix_hex.h"
+#include "tests/support/reference_rijndael.h"
 
 namespace rijndael::test {
 namespace {
-
-struct LengthPair {
-    std::int32_t keyLen, blockLen;
-};
-const LengthPair kAllPairs[] = {{128, 128}, {128, 192}, {128, 256}, {192, 128}, {192, 192},
-                                {192, 256}, {256, 128}, {256, 192}, {256, 256}};
-
-std::string pairName(const LengthPair& p) {
-    return "key " + std::to_string(p.keyLen) + ", block " + std::to_string(p.blockLen);
-}
-
-std::string bytesHex(const reference::Bytes& bytes) {
-    std::string out;
-    char buf[3];
-    for (const auto b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02x", b);
-        out += buf;
-    }
-    return out;
-}
 
 // A key and plaintext drawn from a fixed-seed generator, in both forms, with
 // the schedule expanded and the reference's intermediate states X0 .. XNr.
@@ -42,46 +25,40 @@ struct Case {
     LengthPair pair;
     int Nb = 0;
     int Nr = 0;
-    reference::Bytes keyBytes;
-    reference::Bytes plain;
+    Bytes keyBytes;
+    Bytes plain;
     KeySchedule schedule{};
-    std::vector<reference::Bytes> trace;
+    std::vector<Bytes> trace;
 
-    void load(State& state, const reference::Bytes& block) const {
-        loadMatrix(state, bytesHex(block));
+    void load(State& state, const Bytes& block) const {
+        loadMatrix(state, toHex(block));
     }
-    std::string plainHex() const { return bytesHex(plain); }
-    std::string cipherHex() const { return bytesHex(trace.back()); }
-    std::string roundHex(int r) const { return bytesHex(trace[static_cast<std::size_t>(r)]); }
+    std::string plainHex() const { return toHex(plain); }
+    std::string cipherHex() const { return toHex(trace.back()); }
+    std::string roundHex(int r) const { return toHex(trace[static_cast<std::size_t>(r)]); }
 };
 
 Case makeCase(const LengthPair& pair, std::mt19937& rng) {
     Case c;
     c.pair = pair;
     c.Nb = pair.blockLen / 32;
-    c.Nr = reference::roundsFor(pair.keyLen / 32, c.Nb);
-    c.keyBytes.resize(static_cast<std::size_t>(pair.keyLen / 8));
-    c.plain.resize(static_cast<std::size_t>(pair.blockLen / 8));
-    for (auto& b : c.keyBytes) {
-        b = static_cast<std::uint8_t>(rng());
-    }
-    for (auto& b : c.plain) {
-        b = static_cast<std::uint8_t>(rng());
-    }
+    c.keyBytes = randomBytes(rng, static_cast<std::size_t>(pair.keyLen / 8));
+    c.plain = randomBytes(rng, static_cast<std::size_t>(pair.blockLen / 8));
+    c.Nr = reference::rounds(c.keyBytes.size(), c.plain.size());
     KeyMatrix key{};
-    loadMatrix(key, bytesHex(c.keyBytes));
+    loadMatrix(key, toHex(c.keyBytes));
     EXPECT_EQ(expandKey(key, pair.keyLen, pair.blockLen, c.schedule), CORE_OK);
-    c.trace = reference::encryptTrace(c.keyBytes, c.plain);
+    c.trace = reference::encryptionStates(c.keyBytes, c.plain);
     return c;
 }
 
 TEST(StateFunctions, AllPairsAgreeWithTheReferenceBothWays) {
     std::mt19937 rng(7);
-    for (const auto& pair : kAllPairs) {
+    for (const auto& pair : AllLengthPairs) {
         SCOPED_TRACE(pairName(pair));
         for (int trial = 0; trial < 25; ++trial) {
             const Case c = makeCase(pair, rng);
-            ASSERT_EQ(bytesHex(reference::decrypt(c.keyBytes, c.trace.back())), c.plainHex())
+            ASSERT_EQ(toHex(reference::decryptBlock(c.keyBytes, c.trace.back())), c.plainHex())
                 << "the reference undoes itself";
             State state{};
             c.load(state, c.plain);
@@ -93,57 +70,11 @@ TEST(StateFunctions, AllPairsAgreeWithTheReferenceBothWays) {
     }
 }
 
-// Fixed answers for the counting pattern of FIPS-197 Appendix C, continued to
-// every length: key byte k is k, plaintext byte k is 0x11 * k mod 256. The
-// 128-bit blocks are the published Appendix C ciphertexts; the wider ones were
-// worked out with reference_rijndael.h and are kept here so that neither the
-// core nor the reference can drift without notice.
-TEST(StateFunctions, CountingPatternKnownAnswers) {
-    struct Answer {
-        std::int32_t keyLen, blockLen;
-        const char* ciphertext;
-    };
-    const Answer answers[] = {
-        {128, 128, "69c4e0d86a7b0430d8cdb78070b4c55a"},
-        {128, 192, "e64018d211d8349b350f38893d7d23899fece7a9aca7c6ba"},
-        {128, 256, "98c6f98ba9631b91c34f431e0887c561b6ac44c985cecd38dbc4cb30b9170d2f"},
-        {192, 128, "dda97ca4864cdfe06eaf70a0ec0d7191"},
-        {192, 192, "78be2d48f76d71da6966f3a175fb71ad66b70b2076c3cf1d"},
-        {192, 256, "3c386395e910345a59a7dd165dcbda604bf072f0a03a6b0055a79b734e668868"},
-        {256, 128, "8ea2b7ca516745bfeafc49904b496089"},
-        {256, 192, "65d851df8d04b5cbb510935fdd1eb17b33efb8cb255ee712"},
-        {256, 256, "288fa9d23d00d9dc0a39b33fa92867c6488b5e0f18a6f74c072078ec815462e6"},
-    };
-    for (const auto& answer : answers) {
-        SCOPED_TRACE(pairName({answer.keyLen, answer.blockLen}));
-        reference::Bytes keyBytes(static_cast<std::size_t>(answer.keyLen / 8));
-        reference::Bytes plain(static_cast<std::size_t>(answer.blockLen / 8));
-        for (std::size_t k = 0; k < keyBytes.size(); ++k) {
-            keyBytes[k] = static_cast<std::uint8_t>(k);
-        }
-        for (std::size_t k = 0; k < plain.size(); ++k) {
-            plain[k] = static_cast<std::uint8_t>(0x11 * k);
-        }
-        EXPECT_EQ(bytesHex(reference::encryptTrace(keyBytes, plain).back()), answer.ciphertext);
-
-        KeyMatrix key{};
-        loadMatrix(key, bytesHex(keyBytes));
-        KeySchedule schedule{};
-        ASSERT_EQ(expandKey(key, answer.keyLen, answer.blockLen, schedule), CORE_OK);
-        State state{};
-        loadMatrix(state, bytesHex(plain));
-        ASSERT_EQ(encryptState(state, answer.keyLen, answer.blockLen, schedule), CORE_OK);
-        EXPECT_EQ(matrixHex(state, answer.blockLen / 32), answer.ciphertext);
-        ASSERT_EQ(decryptState(state, answer.keyLen, answer.blockLen, schedule), CORE_OK);
-        EXPECT_EQ(matrixHex(state, answer.blockLen / 32), bytesHex(plain));
-    }
-}
-
 // encryptStateRounds(R) gives XR; decryptStateRounds(R) from the ciphertext
 // gives the plaintext for 0, XR for 1 .. Nr - 1, and X(Nr - 1) for Nr.
 TEST(StateFunctions, RoundLimitedResultsForEveryCount) {
     std::mt19937 rng(11);
-    for (const auto& pair : kAllPairs) {
+    for (const auto& pair : AllLengthPairs) {
         SCOPED_TRACE(pairName(pair));
         const Case c = makeCase(pair, rng);
         for (int R = 0; R <= c.Nr; ++R) {
@@ -170,7 +101,7 @@ TEST(StateFunctions, RoundLimitedResultsForEveryCount) {
 // negative count stays as it is and works as 0.
 TEST(StateFunctions, RoundCountsOutsideTheRange) {
     std::mt19937 rng(13);
-    for (const auto& pair : kAllPairs) {
+    for (const auto& pair : AllLengthPairs) {
         SCOPED_TRACE(pairName(pair));
         const Case c = makeCase(pair, rng);
         struct Count {
@@ -200,7 +131,7 @@ TEST(StateFunctions, RoundCountsOutsideTheRange) {
 // Whatever the caller keeps in columns Nb .. 7 survives all four functions.
 TEST(StateFunctions, ColumnsFromNbOnAreUntouched) {
     std::mt19937 rng(17);
-    for (const auto& pair : kAllPairs) {
+    for (const auto& pair : AllLengthPairs) {
         SCOPED_TRACE(pairName(pair));
         const Case c = makeCase(pair, rng);
         for (int op = 0; op < 4; ++op) {

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "cipher_core/cipher_core.h"
-#include "tests/cipher_core/core_test_support.h"
-#include "tests/cipher_core/reference_rijndael.h"
+#include "tests/support/bytes.h"
+#include "tests/support/matrix_hex.h"
+#include "tests/support/reference_rijndael.h"
 
 namespace rijndael::test {
 namespace {
@@ -143,7 +144,7 @@ TEST(MixColumns, AgreesWithXtimeMixingIncludingZeroBytes) {
     for (const std::uint8_t Nb : kWidths) {
         SCOPED_TRACE("Nb " + std::to_string(Nb));
         for (int trial = 0; trial < 500; ++trial) {
-            reference::Bytes block(static_cast<std::size_t>(4 * Nb));
+            Bytes block(static_cast<std::size_t>(4 * Nb));
             for (auto& b : block) {
                 b = (rng() % 4 == 0) ? 0 : static_cast<std::uint8_t>(rng());
             }
@@ -151,9 +152,9 @@ TEST(MixColumns, AgreesWithXtimeMixingIncludingZeroBytes) {
             for (std::size_t k = 0; k < block.size(); ++k) {
                 state[k % 4][k / 4] = block[k];
             }
-            reference::Bytes mixed = block;
+            Bytes mixed = block;
             reference::mixColumns(mixed);
-            reference::Bytes unmixed = block;
+            Bytes unmixed = block;
             reference::invMixColumns(unmixed);
 
             State forward;

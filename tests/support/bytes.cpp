@@ -16,14 +16,14 @@ std::string encode(const std::uint8_t* bytes, std::size_t count, const char* dig
     return text;
 }
 
-int digitValue(char c) {
+}  // namespace
+
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::string toHex(const std::uint8_t* bytes, std::size_t count) { return encode(bytes, count, "0123456789abcdef"); }
 std::string toHex(const Bytes& bytes) { return toHex(bytes.data(), bytes.size()); }
@@ -38,8 +38,8 @@ Bytes fromHex(std::string_view text) {
     Bytes bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t k = 0; k < text.size(); k += 2) {
-        const int high = digitValue(text[k]);
-        const int low = digitValue(text[k + 1]);
+        const int high = hexDigitValue(text[k]);
+        const int low = hexDigitValue(text[k + 1]);
         if (high < 0 || low < 0) throw std::invalid_argument("not hexadecimal: " + std::string(text));
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
     }

@@ -21,6 +21,9 @@ std::string toHex(const Bytes& bytes);
 std::string toUpperHex(const std::uint8_t* bytes, std::size_t count);
 std::string toUpperHex(const Bytes& bytes);
 
+// 0 .. 15 for the digits 0-9, a-f and A-F; -1 for every other character.
+int hexDigitValue(char c);
+
 // Test data: an even number of digits of either case. Anything else is a
 // mistake in the test and throws std::invalid_argument naming the text.
 Bytes fromHex(std::string_view text);

@@ -37,6 +37,15 @@ std::string wholeMatrixHex(const std::uint8_t (&m)[4][Columns]) {
     return matrixHex(m, static_cast<int>(Columns));
 }
 
+// Word w[t] of an expanded key as eight digits, row 0 first: column t % Nb of
+// round key t / Nb.
+template <std::size_t Keys, std::size_t Columns>
+std::string scheduleWordHex(const std::uint8_t (&schedule)[Keys][4][Columns], int Nb, int t) {
+    const auto& roundKey = schedule[t / Nb];
+    const std::uint8_t word[4] = {roundKey[0][t % Nb], roundKey[1][t % Nb], roundKey[2][t % Nb], roundKey[3][t % Nb]};
+    return toHex(word, 4);
+}
+
 // Every byte of every round key of a schedule, in memory order.
 template <std::size_t Keys, std::size_t Columns>
 std::string scheduleHex(const std::uint8_t (&schedule)[Keys][4][Columns]) {

@@ -1,54 +1,18 @@
-// Helpers shared by the cipher interface tests: bytes as hexadecimal strings,
-// so that a failed comparison shows both values, and whole instances as text,
-// so that "unchanged" is one comparison that names the field that moved.
+// Helpers shared by the cipher interface tests: whole instances as text, so
+// that "unchanged" is one comparison that names the field that moved, and
+// instances set up in one call.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cipher_api/cipher_api.h"
+#include "tests/support/bytes.h"
+#include "tests/support/matrix_hex.h"
 
 namespace rijndael::test {
-
-inline std::string toHex(const std::uint8_t* bytes, std::size_t count) {
-    constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * count);
-    for (std::size_t k = 0; k < count; ++k) {
-        text += digits[bytes[k] >> 4];
-        text += digits[bytes[k] & 0x0f];
-    }
-    return text;
-}
-
-inline std::string toHex(const std::vector<std::uint8_t>& bytes) {
-    return toHex(bytes.data(), bytes.size());
-}
-
-// Test data only: the text is an even number of valid digits.
-inline std::vector<std::uint8_t> fromHex(std::string_view text) {
-    auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        ADD_FAILURE() << "bad test data digit '" << c << "'";
-        return 0;
-    };
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t k = 0; k + 1 < text.size(); k += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(value(text[k]) << 4 | value(text[k + 1])));
-    }
-    return bytes;
-}
-
-inline std::string scheduleHex(const KeySchedule& schedule) {
-    return toHex(&schedule[0][0][0], sizeof(KeySchedule));
-}
 
 // Every field, the whole keyMaterial array included (not just up to its NUL).
 inline std::string describe(const KeyInstance& key) {
