@@ -1,0 +1,242 @@
+// The real program with each option, in a fresh directory per case. The runs
+// here end before the Monte Carlo files: a usage error ends before any file,
+// and a run without table files stops at the Tables KAT (with -j 1, so that no
+// Monte Carlo section is computed ahead). Standard input is a pipe that never
+// closes wherever a wait for Enter would make the run hang.
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rijndael_version.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
+
+namespace rijndael::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Outcome runProgram(const std::string& directory, const std::vector<std::string>& args,
+                   StandardInput input = StandardInput::OpenPipe, const std::string& inputText = "",
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.args = args;
+    launch.workingDirectory = directory;
+    launch.input = input;
+    launch.inputText = inputText;
+    launch.timeout = timeout;
+    return run(launch);
+}
+
+// Every path under `directory` with the bytes of each file ("<dir>" for a
+// directory): equal snapshots before and after mean nothing was created or
+// changed.
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        const std::string name = fs::relative(entry.path(), directory).string();
+        entries[name] = entry.is_directory() ? "<dir>" : readFile(entry.path().string());
+    }
+    return entries;
+}
+
+std::vector<std::string> names(const std::string& directory) {
+    std::vector<std::string> found;
+    for (const auto& entry : snapshot(directory)) found.push_back(entry.first);
+    return found;
+}
+
+const std::string MissingTable128 = "Table Known Answer test expects file table.128\r\n";
+
+// The console of a run that finds no table file: the variable-key and
+// variable-text sections, then the message on a line of its own.
+const std::string NoTablesConsole = knownAnswerDoneLines() + MissingTable128;
+
+// The three files that a run without table files leaves, from a run without
+// options in an empty directory: the reference for the runs with options.
+const std::map<std::string, std::string>& noTablesReports() {
+    static const std::map<std::string, std::string> reports = [] {
+        TempDir dir;
+        const Outcome outcome = runProgram(dir.path(), {}, StandardInput::Null);
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
+        return snapshot(dir.path());
+    }();
+    return reports;
+}
+
+TEST(CommandLine, WithoutArgumentsTheRunIsTodaysInTheCurrentDirectory) {
+    TempDir dir;
+    // A line on standard input ends the final wait, as a person pressing Enter.
+    const Outcome outcome = runProgram(dir.path(), {}, StandardInput::OpenPipe, "\n");
+    EXPECT_TRUE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, NoTablesConsole + Prompt);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"ecb_tbl.txt", "ecb_vk.txt", "ecb_vt.txt"}));
+    EXPECT_EQ(snapshot(dir.path()), noTablesReports());
+}
+
+TEST(CommandLine, WithoutArgumentsTheRunWaitsForEnter) {
+    TempDir dir;
+    const Outcome outcome =
+        runProgram(dir.path(), {}, StandardInput::OpenPipe, "", std::chrono::seconds(3));
+    EXPECT_TRUE(outcome.timedOut) << outcome.describe();
+    EXPECT_EQ(outcome.out, NoTablesConsole + "* hit <enter> to exit...");
+}
+
+// -o and --no-wait: where the reports go, for any path; the run ends at once
+// although standard input stays open.
+TEST(CommandLine, OutputDirectoryAndNoWait) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // "@" stands for the run's directory
+        std::string reports;            // where the reports go, under the run's directory
+        std::string console;
+    } cases[] = {
+        {"a new nested directory", {"-o", "new/nested/dir", "--no-wait", "-j", "1"}, "new/nested/dir",
+         NoTablesConsole},
+        {"a relative path with spaces", {"--output", "with spaces/and more", "--no-wait", "-j", "1"},
+         "with spaces/and more", NoTablesConsole},
+        {"an absolute path", {"--output=@/abs dir", "--no-wait", "-j", "1"}, "abs dir", NoTablesConsole},
+        {"the current directory, named", {"-o", ".", "--no-wait", "-j", "1"}, "", NoTablesConsole},
+        {"--quiet", {"-q", "--no-wait", "-j", "1", "-o", "q"}, "q", MissingTable128},
+        {"--quiet with many jobs", {"--quiet", "--no-wait", "-o", "q"}, "q", MissingTable128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            if (arg.find('@') != std::string::npos) arg.replace(arg.find('@'), 1, dir.path());
+        }
+        const Outcome outcome = runProgram(dir.path(), args);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, c.console);
+        EXPECT_EQ(outcome.err, "");
+        const std::string reports = c.reports.empty() ? dir.path() : dir.file(c.reports);
+        EXPECT_EQ(snapshot(reports), noTablesReports());
+        if (!c.reports.empty()) {
+            std::vector<std::string> top;
+            for (const auto& entry : fs::directory_iterator(dir.path())) {
+                top.push_back(entry.path().filename().string());
+            }
+            EXPECT_EQ(top, std::vector<std::string>{c.reports.substr(0, c.reports.find('/'))})
+                << "nothing but the reports' directory in the current one";
+        }
+    }
+}
+
+// -t reads the tables from the directory named, whatever the current one
+// holds: here a table.128 that would stop the run at its first byte.
+TEST(CommandLine, TablesFromAnotherDirectory) {
+    TempDir dir;
+    fs::create_directories(dir.file("run"));
+    fs::create_directories(dir.file("tables"));
+    writeFile(dir.file("run/table.128"), "not a table");
+    for (const int keyLen : {128, 192}) {
+        writeFile(dir.file("tables/table." + std::to_string(keyLen)), dataTable(keyLen));
+    }
+    const Outcome outcome = runProgram(dir.file("run"), {"-t", "../tables", "--no-wait", "-j", "1"});
+    ASSERT_TRUE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, knownAnswerDoneLines() + doneLines(TablesKat, {128, 192}) +
+                               "Table Known Answer test expects file table.256\r\n");
+    EXPECT_EQ(readFile(dir.file("run/ecb_vk.txt")), noTablesReports().at("ecb_vk.txt"));
+    const std::string tables = readFile(dir.file("run/ecb_tbl.txt"));
+    const std::string firstKey192 = splitCrLf(dataTable(192))[0].substr(0, 48);
+    EXPECT_NE(tables.find("KEYSIZE=192\r\n"), std::string::npos);
+    EXPECT_NE(tables.find("KEY=" + firstKey192 + "\r\n"), std::string::npos);
+    EXPECT_EQ(tables.find("KEYSIZE=256"), std::string::npos);
+    EXPECT_EQ(names(dir.file("tables")), (std::vector<std::string>{"table.128", "table.192"}));
+}
+
+// A usage error: exit code 2, one line on standard error, nothing on standard
+// output, no wait, and the directory exactly as before (it holds the table
+// files and a report of an earlier run).
+TEST(CommandLine, UsageErrorsChangeNothing) {
+    const std::string help = " (see 'rijndael-vectors --help')\n";
+    const std::string checkHelp = " (see 'rijndael-vectors check --help')\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string endOfLine;  // what the line ends with
+    } cases[] = {
+        {"an unknown option", {"--no-such-option"}, "not expected: --no-such-option" + help},
+        {"an unknown short option", {"-x"}, "not expected: -x" + help},
+        {"an argument", {"reports"}, "not expected: reports" + help},
+        {"-o to a file", {"-o", "a file"}, "'a file' exists and is no directory" + help},
+        {"-o under a file", {"-o", "a file/reports"}, "which is no directory" + help},
+        {"-o without its directory", {"--no-wait", "-o"}, "--output: 1 required DIR missing" + help},
+        {"-t to a missing directory", {"-t", "no such dir"}, "no directory 'no such dir'" + help},
+        {"--tables with --builtin-tables", {"--tables", ".", "--builtin-tables"}, "excludes --builtin-tables" + help},
+        {"-b 64", {"-b", "64"}, "'64' is not 128, 192 or 256" + help},
+        {"-b 129", {"-b", "129"}, "'129' is not 128, 192 or 256" + help},
+        {"-j 0", {"-j", "0"}, "'0' is less than 1" + help},
+        {"-j x", {"-j", "x"}, "'x' is not a whole number" + help},
+        {"check without a path", {"check"}, "PATH is required" + checkHelp},
+        {"a report option with check", {"--json", "check", "ecb_vk.txt"}, "not to check" + checkHelp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const int keyLen : {128, 192, 256}) {
+            writeFile(dir.file("table." + std::to_string(keyLen)), dataTable(keyLen));
+        }
+        writeFile(dir.file("a file"), "not a directory");
+        writeFile(dir.file("ecb_vk.txt"), "an earlier run's report");
+        const auto before = snapshot(dir.path());
+        const Outcome outcome = runProgram(dir.path(), c.args);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("rijndael-vectors: ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+        ASSERT_GE(outcome.err.size(), c.endOfLine.size());
+        EXPECT_EQ(outcome.err.substr(outcome.err.size() - c.endOfLine.size()), c.endOfLine);
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
+TEST(CommandLine, VersionAndHelp) {
+    const std::vector<std::string> reportOptions = {"-o,--output DIR", "-t,--tables DIR", "--builtin-tables",
+                                                    "--no-wait", "-q,--quiet", "-b,--block-bits B",
+                                                    "-j,--jobs N", "--json", "--version", "-h,--help",
+                                                    "check"};
+    const std::vector<std::string> checkOptions = {"--strict", "--max-findings N", "-j,--jobs N", "PATH",
+                                                   "-h,--help"};
+    const std::string version = std::string(ProgramName) + " " + ProgramVersion + "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shows;
+    } cases[] = {
+        {{"--version"}, {version}},
+        {{"--help"}, reportOptions},
+        {{"-h"}, reportOptions},
+        {{"check", "--help"}, checkOptions},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        TempDir dir;
+        const Outcome outcome = runProgram(dir.path(), c.args);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.err, "");
+        for (const std::string& text : c.shows) {
+            EXPECT_NE(outcome.out.find(text), std::string::npos) << text << " in\n" << outcome.out;
+        }
+        EXPECT_TRUE(names(dir.path()).empty());
+        if (c.args.front() == "--version") {
+            EXPECT_EQ(outcome.out, version);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rijndael::test
