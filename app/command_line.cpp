@@ -104,7 +104,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(countFrom(1));
     checkCommand
         ->add_option("PATH", check.paths,
-                     "report files (.txt or .json) or directories holding them")
+                     "report files, or directories holding them")
         ->type_name("")
         ->required();
 
