@@ -1,5 +1,6 @@
 #include "json/document_builder.h"
 
+#include "records/hex_text.h"
 #include "rijndael_version.h"
 
 namespace rijndael {
@@ -8,14 +9,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The digits of `count` bytes, as the report's block lines show them.
 std::string hexText(const std::uint8_t* bytes, int count) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(2 * static_cast<std::size_t>(count > 0 ? count : 0));
-    for (int k = 0; k < count; ++k) {
-        text += digits[bytes[k] >> 4];
-        text += digits[bytes[k] & 0x0f];
-    }
+    char text[MaxHexText];
+    bytesToHex(text, bytes, count < MaxBlockBytes ? count : MaxBlockBytes);
     return text;
 }
 
