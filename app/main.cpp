@@ -5,8 +5,10 @@
 #include <csignal>
 
 #include "app/program.h"
+#include "driver/console.h"
 
 int main(int argc, char** argv) {
+    rijndael::ensureStandardDescriptors();
 #ifdef SIGXFSZ
     // A write past a file-size limit then fails like any other write, with a
     // message naming the report, instead of killing the program silently.

@@ -1,5 +1,9 @@
 #include "driver/console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +22,25 @@ void stopOtherWork() {
 }
 
 }  // namespace
+
+void ensureStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // Every lower descriptor is open by now, so open returns fd itself.
+        // Should /dev/null be missing (a bare chroot), the root directory
+        // holds the place just as well: it can be neither read nor written.
+        int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0) {
+            opened = ::open("/", O_RDONLY | O_DIRECTORY);
+        }
+        if (opened > fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
 
 void setConsoleOptions(bool quiet, bool waitAtEnd) {
     quietConsole = quiet;
@@ -44,11 +67,31 @@ void waitForEnter() {
         return;
     }
     consoleWrite("* hit <enter> to exit...");
-    int c;
-    do {
-        c = std::getchar();
-    } while (c != '\n' && c != EOF);
+    // EOF stands for the end of input and for a read error alike.
+    for (int count = 0; count < MaxUnendedInput; ++count) {
+        const int c = std::getchar();
+        if (c == '\n' || c == EOF) {
+            break;
+        }
+    }
     consoleWrite("\r\n");
+}
+
+std::string printableText(std::string_view bytes) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            text += c;
+        } else {
+            text += "\\x";
+            text += Digits[byte >> 4];
+            text += Digits[byte & 0x0F];
+        }
+    }
+    return text;
 }
 
 void fatalExit() {

@@ -2,7 +2,16 @@
 // for Enter and the ends of a run that stopped on an error.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace rijndael {
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed. Called
+// first thing in main: a program started with standard output closed would
+// otherwise get descriptor 1 for its first report and write the console text
+// into it.
+void ensureStandardDescriptors();
 
 // How the console behaves for the rest of the process: quiet drops the
 // progress text (Executing lines, dots, done texts) but never a message;
@@ -13,15 +22,28 @@ void setConsoleOptions(bool quiet, bool waitAtEnd);
 // work going on in other threads stops instead of running on during the wait.
 void setStopHook(void (*hook)());
 
-// Writes text on standard output, visible at once: messages.
+// Writes text on standard output, visible at once: messages. A write that
+// fails (a full device, a pipe whose reader is gone while SIGPIPE is ignored)
+// loses the text and nothing else: the run goes on.
 void consoleWrite(const char* text);
 // The same for progress text, which quiet drops.
 void progressWrite(const char* text);
 
 // Writes "* hit <enter> to exit...", reads standard input up to and including
-// the next line end (or to its end), then writes CR LF. Does nothing when the
-// wait is switched off.
+// the next line end, to its end, to a read error or through MaxUnendedInput
+// bytes without a line end, whichever comes first, then writes CR LF. Does
+// nothing when the wait is switched off.
 void waitForEnter();
+
+// That much input without a line end is no person at a keyboard (/dev/zero,
+// say): the final wait ends there instead of reading for ever.
+inline constexpr int MaxUnendedInput = 4096;
+
+// The bytes as a message shows them: printable ASCII (space to '~') as it
+// stands, every other byte as \xNN with two upper-case hexadecimal digits, so
+// that a NUL cannot cut a message short and bytes read from a file cannot
+// drive the terminal.
+std::string printableText(std::string_view bytes);
 
 // waitForEnter, then ends the process with exit code 1: a run that stopped on
 // an error never reports success. Open reports keep what was flushed into them;

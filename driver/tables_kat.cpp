@@ -6,6 +6,8 @@
 // KEY lines of a record reach the file only with its first block line.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
@@ -20,9 +22,10 @@ namespace {
 // unreadable number would: message, exit code 1, no prompt.
 [[noreturn]] void badTableByteExit(const TableStream& table, int record,
                                    const TableRecordResult& result) {
+    const std::string shown = printableText({result.badText, sizeof result.badText - 1});
     char message[256];
     std::snprintf(message, sizeof message, "%s, record %d: '%s' is not a valid integer value",
-                  table.name, record, result.badText);
+                  table.name, record, shown.c_str());
     exitAtOnce(message);
 }
 
@@ -36,12 +39,13 @@ namespace {
 
 // Without this check the record would run with the previous record's key and
 // its report lines would look as good as any other.
-[[noreturn]] void invalidKeyExit(const TableStream& table, int record, const char* keyText,
+[[noreturn]] void invalidKeyExit(const TableStream& table, int record, std::string_view keyText,
                                  std::int32_t result) {
-    char message[256];
+    const std::string shown = printableText(keyText);
+    char message[512];
     std::snprintf(message, sizeof message,
                   "%s, record %d: the key text '%s' is not hexadecimal (makeKey error %d)",
-                  table.name, record, keyText, result);
+                  table.name, record, shown.c_str(), result);
     fatalMessage(message);
 }
 
@@ -81,7 +85,8 @@ void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen,
         // refuses would run the record with no key at all.
         const TableRecordValues values = tableRecord(keyLen, blockLen, encrypting, keyText, readBlock);
         if (values.made != RESULT_OK) {
-            invalidKeyExit(table, record, keyText, values.made);
+            invalidKeyExit(table, record, {keyText, static_cast<std::size_t>(keyLen / 4)},
+                           values.made);
         }
         std::snprintf(text, sizeof text, "KEY=%s", keyText);
         writeLine(report, text);

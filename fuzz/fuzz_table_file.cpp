@@ -143,6 +143,22 @@ std::string blockLine(const char* name, const std::uint8_t* block) {
     return std::string(name) + "=" + hex(block, BlockBytes) + "\r\n";
 }
 
+// Text read from the file as a message shows it: every byte outside ' '..'~'
+// as a backslash, 'x' and two upper-case digits, NUL included.
+std::string shownText(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        if (c >= ' ' && c <= '~') {
+            text += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(std::uint8_t(c)));
+            text += escaped;
+        }
+    }
+    return text;
+}
+
 // What tablesKAT must leave: its exit code, the console text and the report.
 struct Outcome {
     int exitCode = 0;
@@ -159,16 +175,14 @@ Outcome modelTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t 
     for (int record = 1; record <= Records; ++record) {
         const ModelRecord r = modelRecord(model, keyLen);
         if (r.status == TABLE_BAD_BYTE) {
-            // No prompt: the run ends at once. A NUL among the characters ends
-            // the text shown, as in any C string.
-            out.console += where + std::to_string(record) + ": '" + r.badText.c_str() +
+            // No prompt: the run ends at once.
+            out.console += where + std::to_string(record) + ": '" + shownText(r.badText) +
                            "' is not a valid integer value\r\n";
             out.exitCode = 1;
             return out;
         }
         if (!isHexText(r.key)) {
-            // The key text shows up to its first NUL, as a C string does.
-            out.console += where + std::to_string(record) + ": the key text '" + r.key.c_str() +
+            out.console += where + std::to_string(record) + ": the key text '" + shownText(r.key) +
                            "' is not hexadecimal (makeKey error " + std::to_string(ERR_KEY_MATERIAL) +
                            ")\r\n* hit <enter> to exit...\r\n";
             out.exitCode = 1;

@@ -213,7 +213,7 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
              writeFile(run + "/table.128", table);
          },
          VariableKeyDone + VariableTextDone +
-             "Executing Tables KAT (key 128): table.128, record 2: '$\x1A\x1A' is not a valid integer value\r\n",
+             "Executing Tables KAT (key 128): table.128, record 2: '$\\x1A\\x1A' is not a valid integer value\r\n",
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
          tailAfterRecord(128, 1),
@@ -221,7 +221,7 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
         {"table.128 cut short in record 100",
          [](const std::string& run) { writeFile(run + "/table.128", dataTable(128).substr(0, 99 * 82 + 50)); },
          VariableKeyDone + VariableTextDone +
-             "Executing Tables KAT (key 128): table.128, record 100: '$\x1A\x1A' is not a valid integer value\r\n",
+             "Executing Tables KAT (key 128): table.128, record 100: '$\\x1A\\x1A' is not a valid integer value\r\n",
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
          tailAfterRecord(128, 99),
@@ -239,8 +239,8 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
         {"table.128 with a key text starting with NUL in record 5",
          [](const std::string& run) { writeFile(run + "/table.128", withCharacter(dataTable(128), 5, 0, '\0')); },
          VariableKeyDone + VariableTextDone +
-             "Executing Tables KAT (key 128): table.128, record 5: the key text '' is not hexadecimal "
-             "(makeKey error -2)\r\n" + Prompt,
+             "Executing Tables KAT (key 128): table.128, record 5: the key text '\\x00" + tableKey(128, 5).substr(1) +
+             "' is not hexadecimal (makeKey error -2)\r\n" + Prompt,
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
          tailAfterRecord(128, 4),
