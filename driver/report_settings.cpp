@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/console.h"
+#include "driver/output_lock.h"
 #include "driver/run.h"
 #include "driver/self_test.h"
 
@@ -64,6 +65,7 @@ int writeReportSet(const ReportSettings& settings) {
 
     RunPlaces places{AT_FDCWD, AT_FDCWD, settings.builtinTables};
     places.outputDirectory = openDirectory(settings.outputDir, true, "open output");
+    lockOutputDirectory(places.outputDirectory, settings.outputDir);
     if (!settings.builtinTables) {
         places.tablesDirectory = openDirectory(settings.tablesDir, false, "open table");
     }

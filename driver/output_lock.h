@@ -1,0 +1,21 @@
+// One run at a time in an output directory. Two runs writing the same reports
+// would truncate each other's files under them, and each could still end with
+// reports that look complete; the lock makes the second run stop instead.
+#pragma once
+
+#include <string>
+
+namespace rijndael {
+
+// Takes an exclusive flock lock on the directory that `directory` is open on
+// (AT_FDCWD for the current directory) and holds it until the process ends,
+// through the final wait for Enter. The lock lives on a descriptor of its own,
+// opened close-on-exec, so no child process inherits it, and it adds no file.
+// When another process holds the lock, writes "Another run is writing reports
+// in <shownName>" (shownName empty: ".") on the console line and calls
+// fatalExit; when the directory cannot be opened or locked at all, "Cannot
+// lock output directory <shownName>: <reason>" and fatalExit. Call it before
+// the first report is created.
+void lockOutputDirectory(int directory, const std::string& shownName);
+
+}  // namespace rijndael
