@@ -99,15 +99,37 @@ TEST(OutputLock, ASecondRunInTheSameDirectoryStopsAndChangesNothing) {
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(eventually([&] { return fs::exists(runDir + "/ecb_vk.txt"); }));
 
-    Launch second;
-    second.program = Program;
-    second.workingDirectory = runDir;
-    const std::string refused = "Another run is writing reports in .\r\n" + Prompt;
+    // The same directory as the second run names it: by default, by -o from
+    // elsewhere, relative or absolute, and through a symbolic link.
+    fs::create_directory_symlink(runDir, dir.file("link"));
+    struct Second {
+        const char* name;
+        std::string workingDirectory;
+        std::vector<std::string> args;
+        std::string console;
+    };
+    const Second seconds[] = {
+        {"in the directory itself", runDir, {}, "Another run is writing reports in .\r\n" + Prompt},
+        {"-o with a relative path, --no-wait", dir.path(), {"-o", "run/", "--no-wait"},
+         "Another run is writing reports in run/\r\n"},
+        {"-o with an absolute path", "/", {"-o", runDir}, "Another run is writing reports in " + runDir + "\r\n" + Prompt},
+        {"-o through a symbolic link", dir.path(), {"-o", "link"}, "Another run is writing reports in link\r\n" + Prompt},
+    };
+    const auto runSeconds = [&] {
+        for (const Second& second : seconds) {
+            SCOPED_TRACE(second.name);
+            Launch launch;
+            launch.program = Program;
+            launch.workingDirectory = second.workingDirectory;
+            launch.args = second.args;
+            const Outcome outcome = run(launch);
+            EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.describe();
+            EXPECT_EQ(outcome.out, second.console);
+        }
+    };
     {
         SCOPED_TRACE("while the first run writes");
-        const Outcome outcome = run(second);
-        EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.describe();
-        EXPECT_EQ(outcome.out, refused);
+        runSeconds();
     }
 
     // The last report complete: the first run is at its final wait.
@@ -115,9 +137,7 @@ TEST(OutputLock, ASecondRunInTheSameDirectoryStopsAndChangesNothing) {
     const auto before = filesIn(runDir);
     {
         SCOPED_TRACE("while the first run waits for Enter");
-        const Outcome outcome = run(second);
-        EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.describe();
-        EXPECT_EQ(outcome.out, refused);
+        runSeconds();
         EXPECT_EQ(filesIn(runDir), before);
     }
     // Whatever the first run starts gets none of its descriptors on the
@@ -154,7 +174,9 @@ TEST(Signals, EndTheRunAndCutTheReportBeingWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string runDir = runDirectory(dir, "run" + std::to_string(n++));
-        Child child({Program, {}, runDir, ChildStream::Pipe, ChildStream::Pipe});
+        // One job: each Monte Carlo record is computed as it is written, so
+        // the run is far from its end when the signal comes.
+        Child child({Program, {"-j", "1"}, runDir, ChildStream::Pipe, ChildStream::Pipe});
         ASSERT_TRUE(child.started());
         // The first dot: the first Monte Carlo record has been written.
         ASSERT_TRUE(child.readUntil("Executing ECB MCT (ENCRYPT, key 128): .")) << child.output();
