@@ -1,6 +1,7 @@
 // The command line as the driver and the checker receive it: each option lands
 // in its field of the settings records, the defaults are those of a run
 // without options, and each usage error is one line naming what was wrong.
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,7 @@ TEST(CommandLineBinding, HelpAndVersionEndWithExitCodeZero) {
 TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
     test::TempDir dir;
     test::writeFile(dir.file("file"), "x");
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("link"));
     const std::string help = " (see 'rijndael-vectors --help')\n";
     const std::string checkHelp = " (see 'rijndael-vectors check --help')\n";
     const struct {
@@ -133,6 +135,8 @@ TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
         {{"-o", dir.file("file/a/b")},
          "rijndael-vectors: --output: '" + dir.file("file/a/b") + "' lies under '" + dir.file("file") +
              "', which is no directory" + help},
+        {{"-o", dir.file("link/reports")},
+         "rijndael-vectors: --output: '" + dir.file("link") + "' is a link to nothing" + help},
         {{"-o", ""}, "rijndael-vectors: --output: an empty path names no directory" + help},
         {{"-o"}, "rijndael-vectors: --output: 1 required DIR missing" + help},
         {{"-t", dir.file("none")}, "rijndael-vectors: --tables: no directory '" + dir.file("none") + "'" + help},
