@@ -1,0 +1,105 @@
+// However many Monte Carlo sections are computed at once, one thread writes
+// the reports and the console in order: the files are byte for byte those of
+// the default run, and the console differs only in the elapsed times. A report
+// that cannot be created in the middle of the Monte Carlo files ends the run
+// as it does with one job, although later sections were being computed ahead.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/console_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
+
+namespace rijndael {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string withoutTimes(const std::string& console) {
+    static const std::regex elapsed(R"( done \([^)]*\)\.)");
+    return std::regex_replace(console, elapsed, " done (time).");
+}
+
+test::Outcome runWithJobs(const fs::path& directory, const std::string& jobs) {
+    fs::create_directories(directory);
+    test::Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.args = {"--builtin-tables", "-j", jobs};
+    launch.workingDirectory = directory.string();
+    launch.timeout = std::chrono::minutes(10);
+    return test::run(launch);
+}
+
+TEST(Jobs, OneAndThreeJobsWriteTheReportsAndConsoleOfTheDefaultRun) {
+    const fs::path fullRun = RIJNDAEL_FULL_RUN_DIR;
+    const test::TempDir temp("rijndael-jobs");
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path base = temp.path();
+    const std::vector<std::string> jobCounts = {"1", "3"};
+    std::vector<std::future<test::Outcome>> runs;
+    for (const std::string& jobs : jobCounts) {
+        runs.push_back(std::async(std::launch::async, runWithJobs, base / ("j" + jobs), jobs));
+    }
+    const std::string expectedConsole = withoutTimes(test::readFile((fullRun / "console.txt").string()));
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE("-j " + jobCounts[k]);
+        const test::Outcome outcome = runs[k].get();
+        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.describe();
+        EXPECT_EQ(withoutTimes(outcome.out), expectedConsole);
+        for (const std::string& name : test::ReportNames) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(test::readFile((base / ("j" + jobCounts[k]) / name).string()) ==
+                        test::readFile((fullRun / name).string()));
+        }
+    }
+}
+
+struct BlockedRun {
+    fs::path directory;
+    test::Outcome outcome;
+};
+
+BlockedRun runWithBlockedReport(const fs::path& directory, const std::string& jobs) {
+    // A directory where ecb_d_m.txt should go cannot be opened as a report.
+    fs::create_directories(directory / "ecb_d_m.txt");
+    test::Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.args = {"--builtin-tables", "--no-wait", "-j", jobs, "-o", directory.string()};
+    launch.timeout = std::chrono::minutes(5);
+    return {directory, test::run(launch)};
+}
+
+TEST(Jobs, AReportThatCannotBeCreatedEndsTheRunAsWithOneJob) {
+    const test::TempDir temp("rijndael-jobs-failure");
+    ASSERT_FALSE(temp.path().empty());
+    auto one = std::async(std::launch::async, runWithBlockedReport, fs::path(temp.file("j1")), "1");
+    auto four = std::async(std::launch::async, runWithBlockedReport, fs::path(temp.file("j4")), "4");
+    const BlockedRun runs[] = {one.get(), four.get()};
+
+    for (const BlockedRun& run : runs) {
+        SCOPED_TRACE(run.directory.filename().string());
+        ASSERT_TRUE(run.outcome.exited) << run.outcome.describe();
+        EXPECT_EQ(run.outcome.exitCode, 1);
+        const std::string tail = "Cannot create report file ecb_d_m.txt: Is a directory\r\n";
+        ASSERT_GE(run.outcome.out.size(), tail.size());
+        EXPECT_EQ(run.outcome.out.substr(run.outcome.out.size() - tail.size()), tail);
+        const fs::path fullRun = RIJNDAEL_FULL_RUN_DIR;
+        for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(test::readFile((run.directory / name).string()) ==
+                        test::readFile((fullRun / name).string()));
+        }
+        for (const char* name : {"cbc_e_m.txt", "cbc_d_m.txt"}) {
+            EXPECT_FALSE(fs::exists(run.directory / name)) << name;
+        }
+    }
+    EXPECT_EQ(withoutTimes(runs[1].outcome.out), withoutTimes(runs[0].outcome.out));
+}
+
+}  // namespace
+}  // namespace rijndael
