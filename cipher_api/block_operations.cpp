@@ -15,8 +15,6 @@ namespace rijndael {
 
 namespace {
 
-bool isSupportedLength(std::int32_t bits) { return bits == 128 || bits == 192 || bits == 256; }
-
 bool isKnownMode(std::uint8_t mode) {
     return mode == MODE_ECB || mode == MODE_CBC || mode == MODE_RESERVED;
 }
@@ -137,7 +135,7 @@ std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key,
     if (cipher == nullptr) return ERR_CIPHER_STATE;
     if (key == nullptr) return ERR_CIPHER_STATE;
     if (cipher->blockLen != key->blockLen) return ERR_CIPHER_STATE;
-    if (cipher->blockLen > MaxBlockColumns * 32) return ERR_CIPHER_STATE;
+    if (cipher->blockLen > MaxBlockBytes * 8) return ERR_CIPHER_STATE;
 
     // Lengths the core refuses are not tested here: the block then comes back
     // unchanged, over the Nb columns this length gives (none when it is zero

@@ -6,14 +6,6 @@
 
 namespace rijndael {
 
-namespace {
-
-bool isSupportedLength(std::int32_t bits) { return bits == 128 || bits == 192 || bits == 256; }
-
-constexpr std::int32_t IVBytes = static_cast<std::int32_t>(sizeof(CipherInstance::IV));
-
-}  // namespace
-
 std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
                      const char* keyMaterial) {
     if (key == nullptr) return ERR_KEY_INSTANCE;
@@ -50,7 +42,7 @@ std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char* I
     if (IV == nullptr) return RESULT_OK;
 
     const std::int32_t wanted = cipher->blockLen / 8;
-    const std::int32_t count = wanted < IVBytes ? wanted : IVBytes;
+    const std::int32_t count = wanted < MaxBlockBytes ? wanted : MaxBlockBytes;
     for (std::int32_t i = 0; i < count; ++i) {
         // Each byte lands as soon as it is decoded: a bad pair leaves the bytes
         // before it replaced.

@@ -107,7 +107,7 @@ std::int32_t stateLengths(std::int32_t keyLen, std::int32_t blockLen, int& Nb, i
     if (Nb == 0) {
         return CORE_BAD_BLOCK_LENGTH;
     }
-    Nr = roundsForLengths(keyLen, blockLen);
+    Nr = roundsFor(keyLen, blockLen);
     if (Nr == 0) {
         return CORE_BAD_LARGER_LENGTH;
     }

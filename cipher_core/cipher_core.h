@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "cipher_core/tables.h"
+#include "cipher_core/core_results.h"
+#include "cipher_core/length_rule.h"
+#include "cipher_core/state.h"
 
 namespace rijndael {
 

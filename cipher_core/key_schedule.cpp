@@ -1,6 +1,8 @@
 // expandKey: the key schedule, group by group of Nk columns in a working key.
 #include "cipher_core/cipher_core.h"
 
+#include "cipher_core/tables.h"
+
 namespace rijndael {
 
 namespace {

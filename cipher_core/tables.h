@@ -1,5 +1,5 @@
-// The Rijndael state shapes, the six constant tables and multiplication in
-// GF(2^8) (bytes as polynomials modulo x^8 + x^4 + x^3 + x + 1).
+// The six constant tables of Rijndael and multiplication in GF(2^8) through
+// them (bytes as polynomials modulo x^8 + x^4 + x^3 + x + 1).
 //
 // The tables are defined in this header as constexpr data so that every
 // translation unit sees their contents: a product with a constant coefficient
@@ -9,61 +9,6 @@
 #include <cstdint>
 
 namespace rijndael {
-
-inline constexpr int MaxBlockColumns = 8;  // columns of a State and of a round key
-inline constexpr int MaxKeyColumns = 8;    // columns of a key matrix
-inline constexpr int MaxRounds = 14;       // a KeySchedule holds MaxRounds + 1 round keys
-
-// Byte k of a block is at [k % 4][k / 4]: each column holds four consecutive
-// bytes, the first in row 0. A block of Nb columns uses columns 0 .. Nb - 1;
-// no core operation reads or writes the columns after them.
-using State = std::uint8_t[4][MaxBlockColumns];
-using KeyMatrix = std::uint8_t[4][MaxKeyColumns];
-// Column t of the expanded key is round key t / Nb, column t % Nb.
-using KeySchedule = std::uint8_t[MaxRounds + 1][4][MaxBlockColumns];
-
-// Results of the length rule and of the core operations that apply it.
-inline constexpr std::int32_t CORE_OK = 0;
-inline constexpr std::int32_t CORE_BAD_KEY_LENGTH = -1;
-inline constexpr std::int32_t CORE_BAD_BLOCK_LENGTH = -2;
-inline constexpr std::int32_t CORE_BAD_LARGER_LENGTH = -3;
-
-// Nk, Nb and Nr for a pair of lengths in bits (see lengthRule).
-struct Lengths {
-    int Nk;
-    int Nb;
-    int Nr;
-};
-
-// Columns of a key or block of `bits` bits: 128, 192 and 256 give 4, 6 and 8;
-// any other length gives 0.
-constexpr int columnsForLength(std::int32_t bits) {
-    switch (bits) {
-        case 128: return 4;
-        case 192: return 6;
-        case 256: return 8;
-        default: return 0;
-    }
-}
-
-// Nr from the larger of the two lengths (the key length unless the block length
-// is greater): 128, 192 and 256 give 10, 12 and 14; any other larger length gives 0.
-constexpr int roundsForLengths(std::int32_t keyLen, std::int32_t blockLen) {
-    switch (blockLen > keyLen ? blockLen : keyLen) {
-        case 128: return 10;
-        case 192: return 12;
-        case 256: return 14;
-        default: return 0;
-    }
-}
-
-// The length rule: 128, 192 and 256 bits give 4, 6 and 8 columns; the larger of
-// the two lengths gives Nr = 10, 12 or 14. Returns CORE_OK and fills `out`, or
-// CORE_BAD_KEY_LENGTH (-1), CORE_BAD_BLOCK_LENGTH (-2) or CORE_BAD_LARGER_LENGTH
-// (-3), tested in that order; `out` is untouched on failure. (-3 cannot occur
-// once both lengths are supported; callers that must not test the key length by
-// itself use columnsForLength and roundsForLengths directly.)
-int lengthRule(std::int32_t keyLen, std::int32_t blockLen, Lengths& out);
 
 // Discrete logarithms to base 0x03; entry 0 is a placeholder (zero has no logarithm).
 inline constexpr std::uint8_t Logtable[256] = {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "cipher_core/state.h"
 #include "cipher_core/tables.h"
 
 // Every loop here has a trip count known at compile time; unrolled, its

@@ -7,7 +7,7 @@
 namespace rijndael {
 
 int intermediateRounds(std::int32_t keyLen, std::int32_t blockLen) {
-    return roundsForLengths(keyLen, blockLen);
+    return roundsFor(keyLen, blockLen);
 }
 
 void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLen,

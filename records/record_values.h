@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
+#include "cipher_api/cipher_api.h"  // MaxBlockBytes, MaxKeyBytes, isSupportedLength
+
 namespace rijndael {
 
-inline constexpr int MaxBlockBytes = 32;               // a 256-bit block
-inline constexpr int MaxKeyBytes = 32;                 // a 256-bit key
 inline constexpr int MaxHexText = 2 * MaxBlockBytes + 1;  // 64 digits and a NUL
 
 // The cipher interface call whose result a record found wrong.
@@ -35,7 +35,7 @@ const char* failedCallName(FailedCall call);
 
 // True for 128, 192 and 256: the lengths of keys and blocks a report set has.
 constexpr bool isReportLength(std::int32_t bits) {
-    return bits == 128 || bits == 192 || bits == 256;
+    return isSupportedLength(bits);
 }
 
 }  // namespace rijndael

@@ -26,6 +26,19 @@ constexpr std::size_t BufferBytes = 96;  // three blocks of the largest length
 
 // ---- Failures -------------------------------------------------------------
 
+// The order of the tests, which the two-fault rows pin down:
+//   blockEncrypt: key null, key->direction not DIR_ENCRYPT, key->keyLen
+//     unsupported (all ERR_KEY_MATERIAL); cipher null, block lengths that
+//     differ, unknown mode, cipher->blockLen unsupported, MODE_RESERVED (all
+//     ERR_CIPHER_STATE).
+//   blockDecrypt: cipher null, key null, a DIR_ENCRYPT key, block lengths that
+//     differ (ERR_CIPHER_STATE); direction not DIR_DECRYPT, keyLen unsupported
+//     (ERR_KEY_MATERIAL); unknown mode, blockLen unsupported, MODE_RESERVED
+//     (ERR_CIPHER_STATE).
+//   blockRounds: cipher null, key null, block lengths that differ, a blockLen
+//     above 256 (ERR_CIPHER_STATE); direction of neither kind
+//     (ERR_KEY_DIRECTION). Nothing else is tested.
+//
 // Each case alters a key that suits the operation under test (a DIR_ENCRYPT
 // key for blockEncrypt and blockRounds, a DIR_DECRYPT key for blockDecrypt)
 // and an ECB cipher instance, both 128-bit keys and blocks. A success result

@@ -107,6 +107,20 @@ TEST(MakeKey, NullKeyInstance) {
     EXPECT_EQ(makeKey(nullptr, 7, 0, nullptr), ERR_KEY_INSTANCE);
 }
 
+// makeKey tests, in this order:
+//   1. key null                      -> ERR_KEY_INSTANCE (NullKeyInstance)
+//   2. direction neither DIR_ENCRYPT nor DIR_DECRYPT
+//                                    -> ERR_KEY_DIRECTION, instance unchanged
+//   3. keyLen not 128, 192 or 256    -> ERR_KEY_MATERIAL, the new direction stored
+//   4. keyMaterial null              -> ERR_KEY_MATERIAL, direction and keyLen stored
+//   5. an invalid character among the first keyLen / 4 of the text (a
+//      non-empty text is copied first, so a short one fails at its NUL; an
+//      empty one leaves the stored text to be decoded)
+//                                    -> ERR_KEY_MATERIAL, direction, keyLen and
+//                                       the text stored, keySchedule unchanged
+// After a failure at step 3, 4 or 5, direction and keyLen may no longer match
+// keySchedule; the block operations do not detect that.
+//
 // Each case starts from an encryption key made from LetterKey (128 bits, 128-bit
 // blocks); `expect` turns a copy of that instance into what must be left.
 struct MakeKeyFailure {
@@ -213,6 +227,16 @@ TEST(CipherInit, NullCipherIsRefusedBeforeTheMode) {
     EXPECT_EQ(cipherInit(nullptr, 0, IVText), ERR_CIPHER_STATE);
 }
 
+// cipherInit tests, in this order:
+//   1. cipher null                   -> ERR_CIPHER_STATE (NullCipherIsRefusedBeforeTheMode)
+//   2. mode not MODE_ECB, MODE_CBC or MODE_RESERVED
+//                                    -> ERR_CIPHER_MODE, instance unchanged
+//      (the mode is stored now; a null IV ends here with RESULT_OK)
+//   3. an invalid character among the blockLen / 8 pairs decoded (at most 32)
+//                                    -> ERR_CIPHER_INSTANCE, the IV bytes before
+//                                       the bad pair replaced
+// An empty text is not a null IV: with a blockLen of 8 or more it fails at 3.
+//
 // Each case starts from a CBC instance of 128-bit blocks whose IV is all 0x5a.
 struct CipherInitFailure {
     const char* name;

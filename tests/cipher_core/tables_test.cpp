@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cipher_core/length_rule.h"
 #include "cipher_core/tables.h"
 #include "cipher_core/transformations.h"
 
@@ -215,11 +216,11 @@ TEST(LengthRule, AllPairsAndFailures) {
 
 // The larger length alone decides Nr, whatever the smaller one is.
 TEST(LengthRule, RoundsComeFromTheLargerLength) {
-    EXPECT_EQ(roundsForLengths(100, 128), 10);
-    EXPECT_EQ(roundsForLengths(-128, 128), 10);
-    EXPECT_EQ(roundsForLengths(160, 128), 0);
-    EXPECT_EQ(roundsForLengths(300, 256), 0);
-    EXPECT_EQ(roundsForLengths(256, 100), 14);
+    EXPECT_EQ(roundsFor(100, 128), 10);
+    EXPECT_EQ(roundsFor(-128, 128), 10);
+    EXPECT_EQ(roundsFor(160, 128), 0);
+    EXPECT_EQ(roundsFor(300, 256), 0);
+    EXPECT_EQ(roundsFor(256, 100), 14);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cipher_core/cipher_core.h"
+#include "cipher_core/tables.h"
 #include "tests/support/bytes.h"
 #include "tests/support/matrix_hex.h"
 #include "tests/support/reference_rijndael.h"
