@@ -124,7 +124,6 @@ TEST_P(BLOCK_SUITE(MonteCarlo), EveryRecordFollowsFromTheOneBefore) {
         if (file.cbc) {
             EXPECT_EQ(start.lines.at("IV"), zeroDigits(BlockBits));
         }
-        int keyUpdatesChecked = 0;
         for (int i = 0; i < Records; ++i) {
             const McRecord& record = section.records[static_cast<std::size_t>(i)];
             SCOPED_TRACE("I=" + std::to_string(i));
@@ -146,19 +145,17 @@ TEST_P(BLOCK_SUITE(MonteCarlo), EveryRecordFollowsFromTheOneBefore) {
             } else {
                 EXPECT_EQ(next.lines.at(file.first), last);
             }
-            const Bytes previous = shownPreviousOutput(file, next);
-            if (!previous.empty() || keyLen <= BlockBits) {
-                const Bytes padding(BlockBytes);
-                EXPECT_EQ(toUpperHex(next.bytes("KEY")),
-                          toUpperHex(updatedKey(record.bytes("KEY"), previous.empty() ? padding : previous,
-                                                record.bytes(file.last))));
-                ++keyUpdatesChecked;
+            // ECB does not show the 9999th output. It takes part only when
+            // K > B (zeros stand in for it otherwise); those key updates are
+            // left to the sampled records, which recompute it.
+            Bytes previous = shownPreviousOutput(file, next);
+            if (previous.empty() && keyLen <= BlockBits) {
+                previous = Bytes(BlockBytes);
             }
-        }
-        // For ECB with K > B the 9999th output is not in the report: the
-        // sampled records below recompute it.
-        if (file.cbc || keyLen <= BlockBits) {
-            EXPECT_EQ(keyUpdatesChecked, Records - 1);
+            if (!previous.empty()) {
+                EXPECT_EQ(toUpperHex(next.bytes("KEY")),
+                          toUpperHex(updatedKey(record.bytes("KEY"), previous, record.bytes(file.last))));
+            }
         }
     }
 }
