@@ -39,14 +39,11 @@ TEST(ShortTableRecords, ATableForAShorterBlockFailsAtItsFirstRecord) {
         EXPECT_EQ(outcome.exitCode, 1);
 
         // The separator of the missing byte is the CR of the line end; its two
-        // digits are the LF and the first key digit of record 2 ("3CE0..." in
-        // the 128-bit set, "FE66..." and so on in the others), the LF shown as
-        // it is or escaped.
+        // digits are the LF, escaped in the message, and the first key digit
+        // of record 2.
         const std::string record2 = test::splitCrLf(test::readFile(tables + "/table.128"))[1];
-        const std::string prefix = "Executing Tables KAT (key 128): table.128, record 1: '$";
-        const std::string suffix = record2.substr(0, 1) + "' is not a valid integer value\r\n";
-        EXPECT_TRUE(outcome.out.ends_with(prefix + "\n" + suffix) ||
-                    outcome.out.ends_with(prefix + "\\x0A" + suffix))
+        EXPECT_TRUE(outcome.out.ends_with("Executing Tables KAT (key 128): table.128, record 1: '$\\x0A" +
+                                          record2.substr(0, 1) + "' is not a valid integer value\r\n"))
             << outcome.out;
         EXPECT_EQ(outcome.out.find(test::Prompt), std::string::npos) << "no prompt after a bad table byte";
 
