@@ -7,6 +7,7 @@
 #include "check/report_checker.h"
 #include "check/report_files.h"
 #include "check/report_parser.h"
+#include "json/json_reader.h"
 
 namespace rijndael {
 
@@ -41,18 +42,14 @@ int runCheck(const CheckSettings& settings) {
             unchecked = true;
         }
         for (const std::string& name : files) {
-            if (endsWith(name, ".json")) {
-                cannotCheck(name, "JSON documents are not checked");
-                unchecked = true;
-                continue;
-            }
             std::string bytes;
             if (!check::readReportFile(name, bytes, error)) {
                 cannotCheck(name, error);
                 unchecked = true;
                 continue;
             }
-            const check::ReportDocument doc = check::parseReport(bytes, name);
+            const check::ReportDocument doc =
+                endsWith(name, ".json") ? readJsonReport(bytes, name) : check::parseReport(bytes, name);
             if (!doc.whyNotAReport.empty()) {
                 const std::size_t line = doc.notAReportAt.line;
                 cannotCheck(line > 0 ? name + ":" + std::to_string(line) : name, doc.whyNotAReport);
