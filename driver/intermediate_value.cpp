@@ -4,25 +4,20 @@
 
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
+#include "driver/section_start.h"
 #include "driver/sections.h"
 
 namespace rijndael {
 
 void intermediateValueKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                           RecordSink* sink) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Executing Intermediate value KAT (key %d): ", keyLen);
-    progressWrite(text);
     const int Nr = intermediateRounds(keyLen, blockLen);
     if (Nr == 0) {
+        writeKnownAnswerProgress("Intermediate value KAT", keyLen);
         return;
     }
-    std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d", keyLen);
-    writeLine(report, text);
-    flushReport(report);
-    if (sink != nullptr) {
-        sink->beginSection(keyLen);
-    }
+    startKnownAnswerSection(report, "Intermediate value KAT", keyLen, "\r\n", sink);
+    char text[128];
 
     char keyText[MaxKeyTextLength + 1];
     std::uint8_t pt[MaxBlockBytes] = {};

@@ -6,6 +6,7 @@
 #include "records/hex_text.h"
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
+#include "driver/section_start.h"
 #include "driver/sections.h"
 
 namespace rijndael {
@@ -42,15 +43,8 @@ int clampedKeyDigits(std::int32_t keyLen) {
 
 void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                     RecordSink* sink) {
+    startKnownAnswerSection(report, "Variable-Key KAT", keyLen, "\r\n\r\n", sink);
     char text[128];
-    std::snprintf(text, sizeof text, "Executing Variable-Key KAT (key %d): ", keyLen);
-    progressWrite(text);
-    std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d\r\n\r\n", keyLen);
-    writeText(report, text);
-    flushReport(report);
-    if (sink != nullptr) {
-        sink->beginSection(keyLen);
-    }
 
     const std::uint8_t zeroBlock[MaxBlockBytes] = {};
     writeBlockLine(report, zeroBlock, blockLen, "PT");
@@ -84,15 +78,8 @@ void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t bloc
 
 void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                      RecordSink* sink) {
+    startKnownAnswerSection(report, "Variable-Text KAT", keyLen, "\r\n\r\n", sink);
     char text[128];
-    std::snprintf(text, sizeof text, "Executing Variable-Text KAT (key %d): ", keyLen);
-    progressWrite(text);
-    std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d\r\n", keyLen);
-    writeLine(report, text);
-    flushReport(report);
-    if (sink != nullptr) {
-        sink->beginSection(keyLen);
-    }
 
     const int keyDigits = clampedKeyDigits(keyLen);
     char keyText[MaxKeyTextLength + 1];

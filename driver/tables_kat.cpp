@@ -12,6 +12,7 @@
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
 #include "records/report_set.h"
+#include "driver/section_start.h"
 #include "driver/sections.h"
 
 namespace rijndael {
@@ -53,15 +54,8 @@ namespace {
 
 void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen, TableStream& table,
                RecordSink* sink) {
+    startKnownAnswerSection(report, "Tables KAT", keyLen, "\r\n\r\n", sink);
     char text[128];
-    std::snprintf(text, sizeof text, "Executing Tables KAT (key %d): ", keyLen);
-    progressWrite(text);
-    std::snprintf(text, sizeof text, "\r\n==========\r\n\r\nKEYSIZE=%d\r\n", keyLen);
-    writeLine(report, text);
-    flushReport(report);
-    if (sink != nullptr) {
-        sink->beginSection(keyLen);
-    }
 
     char keyText[MaxKeyTextLength + 1] = {};
     std::uint8_t readBlock[MaxBlockBytes] = {};
