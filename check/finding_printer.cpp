@@ -65,8 +65,8 @@ PrintedFile printFindings(std::FILE* out, const std::string& fileName, const Fil
         std::fprintf(out, "%s\n", formatFinding(fileName, *finding, strict).c_str());
     }
     if (printed.findings > shown) {
-        std::fprintf(out, "%s: %s more\n", fileName.c_str(),
-                     plural(printed.findings - shown, "finding").c_str());
+        const std::size_t rest = printed.findings - shown;
+        std::fprintf(out, "%s: %zu more finding%s\n", fileName.c_str(), rest, rest == 1 ? "" : "s");
     }
     std::string summary = fileName + ": " + (printed.findings == 0 ? "ok" : plural(printed.findings, "finding"));
     if (printed.notes > 0) {

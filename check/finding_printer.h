@@ -26,7 +26,7 @@ struct PrintedFile {
 
 // Writes the findings and notes of one file in file order, at most
 // `maxFindings` findings (notes are always written, one of each sort at most)
-// and then how many more there are, then the summary:
+// and then "ecb_e_m.txt: 5 more findings", then the summary:
 // "ecb_vk.txt: ok", "cbc_d_m.txt: 2 findings", "ecb_vt.txt: ok, 1 note".
 PrintedFile printFindings(std::FILE* out, const std::string& fileName, const FileFindings& found, bool strict,
                           int maxFindings);
