@@ -45,6 +45,9 @@ struct SectionSlots {
     std::vector<Slot> slots;
 };
 
+// Missing records in a row over which the chain is still followed.
+constexpr long MaxSteppedRecords = 8;
+
 bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int count) {
     return std::memcmp(a, b, static_cast<std::size_t>(count)) == 0;
 }
@@ -122,21 +125,29 @@ void Chain::run() {
     MonteCarloInput expected = monteCarloStart();
     bool known = true;         // `expected` holds the inputs of the next record
     long wrongClosing = -1;    // the record before had a wrong closing line
+    long missing = 0;          // records missing right before this one
     for (long k = 0; k < MonteCarloRecords; ++k) {
         Slot& slot = slots_[static_cast<std::size_t>(k)];
         const std::string context = recordContext(mc_.keyLen, k);
         MonteCarloRecord computed;
         if (slot.record == nullptr) {
-            // Missing (reported where the records were placed): step over it.
-            if (known) {
+            ++missing;  // reported where the records were placed
+            continue;
+        }
+        // The chain is followed over a few missing records, computed one after
+        // the other here; after a longer gap this record starts it again from
+        // what it shows.
+        if (missing > 0) {
+            known = known && missing <= MaxSteppedRecords;
+            for (; known && missing > 0; --missing) {
                 monteCarloRecord(mc_, expected, computed);
                 MonteCarloInput next;
                 nextMonteCarloInput(mc_, expected, computed, next);
                 expected = next;
                 known = computed.failure.call == FailedCall::None;
             }
+            missing = 0;
             wrongClosing = -1;
-            continue;
         }
 
         const MonteCarloInput* used = &slot.input;
@@ -151,7 +162,7 @@ void Chain::run() {
             if (wrong.empty() && !slot.inputRead) {
                 used = &expected;  // an input line is missing: take the expected one
             } else if (!wrong.empty()) {
-                const bool carried = wrongClosing == k - 1 &&
+                const bool carried = k > 0 && wrongClosing == k - 1 &&
                                      repeatsClosing(slot, slots_[static_cast<std::size_t>(k - 1)]);
                 if (carried) {
                     check_.wrongValue(*wrong.front().value, context, wrong.front().expected,

@@ -25,23 +25,17 @@ test::Outcome runCheck(const std::vector<std::string>& args, const std::string& 
 }
 
 TEST(CheckProgram, TheProgramsOwnReportsHoldEveryValue) {
+    // Strict: not even a layout note.
     const std::string dir = RIJNDAEL_FULL_RUN_DIR;
     std::string expected;
     for (const char* name : ReportNames) {
         expected += dir + "/" + name + ": ok\n";
     }
-    for (const char* strict : {"", "--strict"}) {
-        SCOPED_TRACE(strict);
-        std::vector<std::string> args = {dir};
-        if (*strict != '\0') {
-            args.insert(args.begin(), strict);
-        }
-        const test::Outcome outcome = runCheck(args);
-        ASSERT_TRUE(outcome.exited) << outcome.describe();
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.describe();
-        EXPECT_EQ(outcome.out, expected);
-        EXPECT_EQ(outcome.err, "");
-    }
+    const test::Outcome outcome = runCheck({"--strict", dir});
+    ASSERT_TRUE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.describe();
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.err, "");
 }
 
 TEST(CheckProgram, FindingsInTheCurrentDirectoryAndTheirLimit) {

@@ -1,0 +1,139 @@
+// Fuzz target: the report parser and the checker on arbitrary bytes. The
+// first byte picks the file's name (one of the eight reports, or a name that
+// is none); the rest is the file.
+//
+// Besides what the sanitizers catch, every input must give
+// - findings in file order, each at a line the file has;
+// - lines of text that are printable ASCII whatever bytes the file holds;
+// - the same lines whether the Monte Carlo records are checked on one thread
+//   or on several.
+//
+// The cipher behind the record computations is a stand-in defined here, linked
+// in place of cipher_api (see CMakeLists.txt): the checker's paths do not
+// depend on what the cipher computes, and 10,000 real operations for every
+// Monte Carlo record that an input happens to hold would make the target crawl.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding_printer.h"
+#include "check/printable_text.h"
+#include "check/report_checker.h"
+#include "check/report_parser.h"
+#include "cipher_api/cipher_api.h"
+#include "fuzz/fuzz_support.h"
+
+namespace rijndael {
+
+// ---- The stand-in cipher: each byte XORed with a key byte, both ways ----------
+
+std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
+    if (keyLen != 128 && keyLen != 192 && keyLen != 256) {
+        return ERR_KEY_MATERIAL;
+    }
+    key->direction = direction;
+    key->keyLen = keyLen;
+    int k = 0;
+    for (; k < keyLen / 4 && keyMaterial[k] != '\0'; ++k) {
+        if (fuzz::hexDigitValue(keyMaterial[k]) < 0) {
+            return ERR_KEY_MATERIAL;
+        }
+        key->keyMaterial[k] = keyMaterial[k];
+    }
+    key->keyMaterial[k] = '\0';
+    return k == keyLen / 4 ? RESULT_OK : ERR_KEY_MATERIAL;
+}
+
+std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char*) {
+    cipher->mode = mode;
+    return RESULT_OK;
+}
+
+namespace {
+
+void stir(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* in, std::uint8_t* out) {
+    const int keyDigits = key->keyLen / 4;
+    for (int k = 0; k < cipher->blockLen / 8 && k < 32; ++k) {
+        const char digit = keyDigits > 0 ? key->keyMaterial[(2 * k) % keyDigits] : '0';
+        out[k] = static_cast<std::uint8_t>(in[k] ^ digit ^ 0x5A);
+    }
+}
+
+}  // namespace
+
+std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer) {
+    stir(cipher, key, input, outBuffer);
+    return inputLen;
+}
+
+std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer) {
+    stir(cipher, key, input, outBuffer);
+    return inputLen;
+}
+
+std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                         std::int32_t, std::uint8_t* outBuffer, std::int32_t) {
+    stir(cipher, key, input, outBuffer);
+    return RESULT_OK;
+}
+
+}  // namespace rijndael
+
+namespace {
+
+using namespace rijndael;
+
+std::vector<std::string> printed(const check::FileFindings& found) {
+    std::vector<std::string> lines;
+    for (const auto* list : {&found.findings, &found.notes}) {
+        for (const check::Finding& finding : *list) {
+            lines.push_back(check::formatFinding("f.txt", finding, false));
+        }
+    }
+    return lines;
+}
+
+void expectInOrder(const std::vector<check::Finding>& list, std::size_t lines) {
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        FUZZ_CHECK(list[k].where.line <= lines, "finding at line %zu of %zu", list[k].where.line, lines);
+        FUZZ_CHECK(k == 0 || list[k - 1].where.line <= list[k].where.line, "findings out of order at %zu", k);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    static const char* const names[] = {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt",
+                                        "ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt", "mine.txt"};
+    const char* name = names[data[0] % 9];
+    // An exact-size copy, so that AddressSanitizer sees the first byte read past it.
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    const check::ReportDocument doc = check::parseReport(bytes, name);
+    std::size_t lines = 0;
+    for (char c : bytes) {
+        lines += c == '\n';
+    }
+    lines += bytes.empty() || bytes.back() == '\n' ? 0 : 1;
+    if (!doc.whyNotAReport.empty()) {
+        FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "%s", doc.whyNotAReport.c_str());
+        return 0;
+    }
+    const check::FileFindings one = check::checkReport(doc, 1);
+    expectInOrder(one.findings, lines);
+    expectInOrder(one.notes, lines);
+    const std::vector<std::string> text = printed(one);
+    for (const std::string& line : text) {
+        FUZZ_CHECK(check::isPrintableText(line), "unprintable line %s", check::printableText(line, 400).c_str());
+    }
+    const check::FileFindings three = check::checkReport(doc, 3);
+    FUZZ_CHECK(printed(three) == text, "%zu lines on one thread, %zu on three", text.size(), printed(three).size());
+    return 0;
+}
