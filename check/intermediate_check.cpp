@@ -52,6 +52,11 @@ void checkIntermediateSection(FileCheck& check, const SectionToCheck& part) {
     // The CT line that opens the decryption half.
     const std::size_t decryptionStart = static_cast<std::size_t>(rounds) + 2;
 
+    // The section has no records; what follows an I line is not read as its lines.
+    for (const Record& record : section.records) {
+        check.finding(record.where, context, "an I line, which an intermediate-value section does not have");
+    }
+
     // Match values to lines: a value whose name comes later means the lines
     // between are missing; a name that does not come later is one too many.
     std::vector<const Value*> found(lines.size(), nullptr);

@@ -131,6 +131,7 @@ void checkTablesSection(FileCheck& check, const SectionToCheck& part) {
     const std::int32_t keyLen = part.keyLen;
     const int blockBytes = check.blockLen / 8;
 
+    takeValues(check, section.values, {}, section.where, recordContext(keyLen, -1));  // no header values
     const auto slots = placeRecords(check, section, 1, KnownAnswerTableRecords, 3, part.last);
     for (long index = 1; index <= KnownAnswerTableRecords; ++index) {
         const Record* record = slots[static_cast<std::size_t>(index - 1)];

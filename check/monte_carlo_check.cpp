@@ -228,6 +228,8 @@ void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>
         part.section = {cbc ? ChainingMode::Cbc : ChainingMode::Ecb, file.direction, sections[s].keyLen,
                         check.blockLen};
         const int keyBytes = sections[s].keyLen / 8;
+        takeValues(check, sections[s].section->values, {}, sections[s].section->where,
+                   recordContext(sections[s].keyLen, -1));  // no header values
         const auto records =
             placeRecords(check, *sections[s].section, 0, MonteCarloRecords, names.size(), sections[s].last);
         part.slots.resize(records.size());

@@ -412,8 +412,7 @@ void Parser::index(std::size_t k, std::string_view rest) {
         section_ = &doc_.sections.back();
     }
     // The tables report has two empty lines before the first record of a section.
-    const bool firstTable = doc_.file->kind == ReportKind::Tables && section_->records.empty() &&
-                            section_->values.empty();
+    const bool firstTable = doc_.file->kind == ReportKind::Tables && section_->records.empty();
     expectBlanks(k, firstTable ? 2 : 1);
     Record record;
     record.where = at(k);

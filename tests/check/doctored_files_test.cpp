@@ -118,6 +118,13 @@ TEST(CheckDoctoredFiles, KnownAnswerValues) {
                                  path + ": 1 finding\n",
                              ""};
          }},
+        {"a value line out of place", "ecb_tbl.txt", "ecb_tbl.txt",
+         [](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+             const std::size_t line = report.findRecord(192, 1) - 2;
+             report.lines.insert(report.lines.begin() + static_cast<long>(line), "PT=00");
+             return Expected{at(path, line, "KEYSIZE=192", "PT line is one too many here") + path + ": 1 finding\n",
+                             ""};
+         }},
         {"more findings than are shown", "ecb_vk.txt", "ecb_vk.txt",
          [](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
              std::string out;
