@@ -35,18 +35,19 @@ bool isIdentifier(const std::string& name) {
     return true;
 }
 
-// Printable ASCII as it is, every other byte, the quote and the backslash as
-// \xNN, cut after 64 bytes: texts of the document echoed in a message.
-std::string escaped(const std::string& text) {
+// Printable ASCII as it is, every other byte and the backslash as \xNN (the
+// quote too in a path, where it closes the name), cut after `limit` bytes:
+// texts of the document echoed in a message.
+std::string escaped(const std::string& text, std::size_t limit = 64, bool inPath = false) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string shown;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        if (k == 64) {
+        if (k == limit) {
             shown += "...";
             break;
         }
         const auto byte = static_cast<unsigned char>(text[k]);
-        if (byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\') {
+        if (byte >= 0x20 && byte <= 0x7E && byte != '\\' && !(inPath && byte == '"')) {
             shown += text[k];
         } else {
             shown += "\\x";
@@ -62,7 +63,7 @@ std::string memberPath(const std::string& parent, const std::string& name) {
     if (isIdentifier(name) && name.size() <= 64) {
         return parent.empty() ? name : parent + "." + name;
     }
-    return parent + "[\"" + escaped(name) + "\"]";
+    return parent + "[\"" + escaped(name, 64, true) + "\"]";
 }
 
 std::string itemPath(const std::string& parent, std::size_t index) {
@@ -371,11 +372,13 @@ check::ReportDocument readJsonReport(std::string_view bytes, std::string_view fi
     Json root;
     try {
         root = Json::parse(bytes.begin(), bytes.end());
-    } catch (const Json::parse_error& error) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        std::string what = error.what();
+    } catch (const Json::exception& error) {
+        // A syntax error, or a number beyond a double: "[json.exception.
+        // parse_error.101] parse error at line 3, column 5: ... last read: '<bytes>'".
+        const std::string what = error.what();
         const std::size_t bracket = what.find("] ");
-        doc.whyNotAReport = "no JSON document: " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
+        doc.whyNotAReport =
+            "no JSON document: " + escaped(bracket == std::string::npos ? what : what.substr(bracket + 2), 200);
         return doc;
     }
     if (!root.is_object()) {

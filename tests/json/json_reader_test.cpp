@@ -85,6 +85,10 @@ TEST(JsonReader, BytesThatHoldNoReportDocument) {
         {"{\"file\": ", "ecb_vk.json",
          "no JSON document: parse error at line 1, column 10: syntax error while parsing value - "
          "unexpected end of input; expected '[', '{', or a literal"},
+        {"{\"blockBits\": 1E400}", "ecb_vk.json", "no JSON document: number overflow parsing '1E400'"},
+        {"{\"file\": \xC3\xA9}", "ecb_vk.json",
+         "no JSON document: parse error at line 1, column 10: syntax error while parsing value - invalid "
+         "literal; last read: '\"file\": \\xC3'"},
         {"[1, 2]", "ecb_vk.json", "no report document: the JSON value is not an object"},
         {"{\"file\": \"other.txt\"}", "mine.json",
          "no report document: no \"file\" member names one of the eight reports, and the file's name "
