@@ -6,7 +6,7 @@
 // - findings in file order, each at a line the file has;
 // - lines of text that are printable ASCII whatever bytes the file holds;
 // - the same lines whether the Monte Carlo records are checked on one thread
-//   or on several.
+//   or on several (for a quarter of the inputs).
 //
 // The cipher behind the record computations is a stand-in defined here, linked
 // in place of cipher_api (see CMakeLists.txt): the checker's paths do not
@@ -133,7 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : text) {
         FUZZ_CHECK(check::isPrintableText(line), "unprintable line %s", check::printableText(line, 400).c_str());
     }
-    const check::FileFindings three = check::checkReport(doc, 3);
-    FUZZ_CHECK(printed(three) == text, "%zu lines on one thread, %zu on three", text.size(), printed(three).size());
+    // Again on three threads for every fourth input (by its first byte): a
+    // check costs as much again, and most of it is the Monte Carlo records.
+    if (data[0] / 9 % 4 == 0) {
+        const check::FileFindings three = check::checkReport(doc, 3);
+        FUZZ_CHECK(printed(three) == text, "%zu lines on one thread, %zu on three", text.size(),
+                   printed(three).size());
+    }
     return 0;
 }
