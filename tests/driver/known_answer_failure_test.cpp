@@ -13,27 +13,27 @@
 #include "driver/report.h"
 #include "driver/self_test.h"
 #include "driver/sections.h"
-#include "tests/driver/driver_test_support.h"
-#include "tests/driver/stand_in_cipher.h"
+#include "tests/stand_in/stand_in_cipher.h"
+#include "tests/support/bytes.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/files.h"
 
 namespace rijndael {
 namespace {
 
-using driver_test::readFile;
-using driver_test::splitCrLf;
-
-const std::string Prompt = "* hit <enter> to exit...\r\n";
+using test::Prompt;
+using test::readFile;
+using test::splitCrLf;
 
 class KnownAnswerFailureDeathTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kat-failure-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    test::TempDir tempDir_{"kat-failure"};
+    const std::string& dir_ = tempDir_.path();
 };
+
+// The XOR stand-in with one fault.
+stand_in::Script xorWith(const stand_in::Fault& fault) { return {stand_in::Cipher::Xor, {fault}}; }
 
 // The child process (forked: it sees the parent's paths) gets standard input
 // at its end and writes the console into `console`.
@@ -46,14 +46,18 @@ TEST_F(KnownAnswerFailureDeathTest, VariableKeyChecksEveryRecord) {
     const std::string progress = "Executing Variable-Key KAT (key 128): ";
     const struct {
         const char* name;
-        stand_in::Plan plan;
+        stand_in::Script script;
         std::string message;
         int lastRecordInReport;  // whose CT line is the last line flushed
     } cases[] = {
-        {"makeKey for encryption of record 3", {stand_in::Call::MakeKey, 5, -2}, "makeKey error -2", 2},
-        {"cipherInit of record 2", {stand_in::Call::CipherInit, 2, -4}, "cipherInit error -4", 1},
-        {"blockEncrypt of record 4", {stand_in::Call::BlockEncrypt, 4, -5}, "blockEncrypt error -5", 3},
-        {"decryption of record 6 is not zero", {stand_in::Call::WrongDecryption, 6, 0},
+        {"makeKey for encryption of record 3", xorWith({.call = stand_in::Call::MakeKey, .at = 5, .result = -2}),
+         "makeKey error -2", 2},
+        {"cipherInit of record 2", xorWith({.call = stand_in::Call::CipherInit, .at = 2, .result = -4}),
+         "cipherInit error -4", 1},
+        {"blockEncrypt of record 4", xorWith({.call = stand_in::Call::BlockEncrypt, .at = 4, .result = -5}),
+         "blockEncrypt error -5", 3},
+        {"decryption of record 6 is not zero",
+         xorWith({.call = stand_in::Call::BlockDecrypt, .at = 6, .spoil = true}),
          "record 6: decryption gives 01010101010101010101010101010101, not the all-zero plaintext", 6},
     };
     for (const auto& c : cases) {
@@ -63,7 +67,7 @@ TEST_F(KnownAnswerFailureDeathTest, VariableKeyChecksEveryRecord) {
         EXPECT_EXIT(
             {
                 redirectConsole(console);
-                stand_in::reset(c.plan);
+                stand_in::setScript(c.script);
                 ReportStream report;
                 openReport(report, path.c_str());
                 variableKeyKAT(report, 128, 128);
@@ -90,17 +94,17 @@ TEST_F(KnownAnswerFailureDeathTest, SelfTestMismatchEndsTheRunBeforeAnyFile) {
     EXPECT_EXIT(
         {
             redirectConsole(console);
-            stand_in::reset({});
+            stand_in::setScript({stand_in::Cipher::Xor, {}});
             if (chdir(run.c_str()) != 0) std::_Exit(2);
             runSelfTest();
             std::_Exit(0);
         },
         testing::ExitedWithCode(1), "");
     // The stand-in XORs with 0x5A instead of encrypting.
-    driver_test::Bytes got(Fips197Examples[0].plaintext, Fips197Examples[0].plaintext + 16);
+    test::Bytes got(Fips197Examples[0].plaintext, Fips197Examples[0].plaintext + 16);
     for (std::uint8_t& b : got) b ^= 0x5A;
     EXPECT_EQ(readFile(console), "Self-test of the cipher failed: FIPS-197 C.1 (AES-128): encryption gives " +
-                                     driver_test::upperHex(got) +
+                                     test::toUpperHex(got) +
                                      ", expected 69C4E0D86A7B0430D8CDB78070B4C55A\r\n" + Prompt);
     EXPECT_TRUE(std::filesystem::is_empty(run)) << "no file is created";
 }

@@ -1,27 +1,34 @@
 // The four known-answer files, the frame of all eight reports and the console
 // transcript of the one whole run of the program (the full_run fixture). The
 // expected files are built here from their layout, with every ciphertext and
-// plaintext from libcrypto's AES and the intermediate values from a textbook
-// AES, and compared line by line with what the program wrote.
+// plaintext from libcrypto's AES and the intermediate values from the
+// reference Rijndael, and compared line by line with what the program wrote.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_test_support.h"
-#include "tests/driver/textbook_aes.h"
+#include "tests/support/aes_oracle.h"
+#include "tests/support/bytes.h"
+#include "tests/support/files.h"
+#include "tests/support/reference_rijndael.h"
 
 namespace rijndael {
 namespace {
 
-using driver_test::Block;
-using driver_test::Bytes;
-using driver_test::fromHex;
-using driver_test::opensslBlock;
-using driver_test::readFile;
-using driver_test::splitCrLf;
-using driver_test::upperHex;
+using test::Bytes;
+using test::fromHex;
+using test::readFile;
+using test::splitCrLf;
+namespace reference = test::reference;
+
+std::string upperHex(const Bytes& bytes) { return test::toUpperHex(bytes); }
+
+// One 128-bit block through libcrypto's AES.
+Bytes opensslBlock(const Bytes& key, const Bytes& block, bool encrypt) {
+    return test::opensslEcb(encrypt ? test::AesDirection::Encrypt : test::AesDirection::Decrypt, key, block);
+}
 
 constexpr int KeyLengths[] = {128, 192, 256};
 constexpr const char* Rule10 = "\r\n==========";
@@ -142,15 +149,10 @@ std::string expectedIntermediateValues() {
     for (const int keyLen : KeyLengths) {
         Bytes key(static_cast<std::size_t>(keyLen / 8));
         for (std::size_t k = 0; k < key.size(); ++k) key[k] = static_cast<std::uint8_t>(k);
-        Block plaintext{};
-        for (std::size_t k = 0; k < 16; ++k) plaintext[k] = static_cast<std::uint8_t>(k);
-        const Bytes pt(plaintext.begin(), plaintext.end());
-        const std::vector<Block> states = driver_test::textbookRoundStates(key, plaintext);
+        const Bytes pt = fromHex(test::countingHex(0, 16));
+        const std::vector<Bytes> states = reference::encryptionStates(key, pt);
         const int Nr = roundsFor(keyLen);
-        auto stateHex = [&](int r) {
-            const Block& s = states[static_cast<std::size_t>(r - 1)];
-            return upperHex(Bytes(s.begin(), s.end()));
-        };
+        auto stateHex = [&](int r) { return upperHex(states[static_cast<std::size_t>(r)]); };
         const std::string ct = upperHex(opensslBlock(key, pt, true));
 
         out += "\r\n==========\r\n\r\n" + line("KEYSIZE=" + std::to_string(keyLen)) +
@@ -204,7 +206,7 @@ TEST(ReportFrames, TitleBlocksAndClosingRulesOfAllEightFiles) {
         ASSERT_GE(text.size(), ending.size() + 1);
         EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
         EXPECT_NE(text[text.size() - ending.size() - 1], '=');
-        EXPECT_TRUE(driver_test::onlyCrLfLineEnds(text)) << "a CR or LF on its own";
+        EXPECT_TRUE(test::onlyCrLfLineEnds(text)) << "a CR or LF on its own";
     }
     EXPECT_EQ(runFile("ecb_tbl.txt").rfind("/* Description of what tables are tested:\r\n", 0), 0u);
     EXPECT_EQ(runFile("ecb_vk.txt").substr(0, 2), "\r\n");
@@ -271,14 +273,12 @@ TEST(IntermediateValueFile, FirstRoundValuesAreFips197Rounds) {
     const std::vector<std::string> lines = splitCrLf(runFile("ecb_iv.txt"));
     Bytes key(16);
     for (std::size_t k = 0; k < 16; ++k) key[k] = static_cast<std::uint8_t>(k);
-    Block plaintext{};
-    for (std::size_t k = 0; k < 16; ++k) plaintext[k] = static_cast<std::uint8_t>(k);
-    const Block x1 = driver_test::textbookRoundStates(key, plaintext)[0];
+    const Bytes x1 = reference::encryptRounds(key, fromHex(test::countingHex(0, 16)), 1);
     // FIPS-197 Appendix C.1 uses the same key and lists its round key 1.
     const Bytes roundKey1 = fromHex("d6aa74fdd2af72fadaa678f1d6ab76fe");
     Bytes expected(16);
     for (std::size_t k = 0; k < 16; ++k) expected[k] = static_cast<std::uint8_t>(0x63 ^ roundKey1[k]);
-    EXPECT_EQ(upperHex(Bytes(x1.begin(), x1.end())), upperHex(expected));
+    EXPECT_EQ(upperHex(x1), upperHex(expected));
     bool found = false;
     for (const std::string& l : lines) {
         if (l.rfind("CT1=", 0) == 0) {

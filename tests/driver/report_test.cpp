@@ -10,23 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "driver/report.h"
-#include "tests/driver/driver_test_support.h"
+#include "tests/support/files.h"
 
 namespace rijndael {
 namespace {
 
-using driver_test::readFile;
-
-// A fresh directory under /tmp, removed at the end of the test.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/report-test-XXXXXX";
-        path = mkdtemp(pattern) != nullptr ? pattern : "";
-        EXPECT_FALSE(path.empty());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
+using test::readFile;
 
 std::uint8_t Counting[32] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a,
                              0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
@@ -45,10 +34,10 @@ TEST(WriteBlockLine, WritesBitsOver8BytesAndFlushes) {
         {-8, "X", "X=\r\n"},
         {256, "K", "K=000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1EFF\r\n"},
     };
-    TempDir dir;
+    const test::TempDir dir("report-test");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
-        const std::string path = dir.path + "/line.txt";
+        const std::string path = dir.path() + "/line.txt";
         ReportStream report;
         openReport(report, path.c_str());
         writeBlockLine(report, Counting, c.bits, c.name);
@@ -60,8 +49,8 @@ TEST(WriteBlockLine, WritesBitsOver8BytesAndFlushes) {
 }
 
 TEST(ReportStream, WritesTextAsItStandsAndLinesWithCrLf) {
-    TempDir dir;
-    const std::string path = dir.path + "/text.txt";
+    const test::TempDir dir("report-test");
+    const std::string path = dir.path() + "/text.txt";
     ReportStream report;
     openReport(report, path.c_str());
     writeText(report, "\r\nA");
@@ -75,9 +64,9 @@ TEST(ReportStream, WritesTextAsItStandsAndLinesWithCrLf) {
 }
 
 TEST(ReportStream, CreatingTruncatesAnExistingFile) {
-    TempDir dir;
-    const std::string path = dir.path + "/old.txt";
-    driver_test::writeFile(path, "old contents");
+    const test::TempDir dir("report-test");
+    const std::string path = dir.path() + "/old.txt";
+    test::writeFile(path, "old contents");
     ReportStream report;
     openReport(report, path.c_str());
     writeText(report, "new");
@@ -86,9 +75,9 @@ TEST(ReportStream, CreatingTruncatesAnExistingFile) {
 }
 
 TEST(WaitForEnter, ReadsOneLineOfInput) {
-    TempDir dir;
-    const std::string input = dir.path + "/input.txt";
-    driver_test::writeFile(input, "first line\nsecond\n");
+    const test::TempDir dir("report-test");
+    const std::string input = dir.path() + "/input.txt";
+    test::writeFile(input, "first line\nsecond\n");
     ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
     testing::internal::CaptureStdout();
     waitForEnter();
@@ -118,10 +107,10 @@ TEST(WaitForEnter, ReadsOneLineOfInput) {
         testing::ExitedWithCode(1), "")
 
 TEST(ReportFailureDeathTest, EachFailureEndsTheRunWithItsMessage) {
-    TempDir dir;
-    const std::string blocked = dir.path + "/blocked.txt";
+    const test::TempDir dir("report-test");
+    const std::string blocked = dir.path() + "/blocked.txt";
     std::filesystem::create_directory(blocked);
-    const std::string console = dir.path + "/console.txt";
+    const std::string console = dir.path() + "/console.txt";
 
     const struct {
         const char* name;
@@ -168,8 +157,8 @@ TEST(ReportFailureDeathTest, EachFailureEndsTheRunWithItsMessage) {
 }
 
 TEST(FatalExitDeathTest, PromptsThenEndsWithCode1) {
-    TempDir dir;
-    const std::string console = dir.path + "/console.txt";
+    const test::TempDir dir("report-test");
+    const std::string console = dir.path() + "/console.txt";
     EXPECT_ENDS_RUN(fatalExit(), console);
     EXPECT_EQ(readFile(console), "* hit <enter> to exit...\r\n");
     EXPECT_ENDS_RUN(fatalMessage("makeKey error -2"), console);
@@ -179,9 +168,9 @@ TEST(FatalExitDeathTest, PromptsThenEndsWithCode1) {
 }
 
 TEST(FatalExitDeathTest, TheReportKeepsOnlyWhatWasFlushed) {
-    TempDir dir;
-    const std::string console = dir.path + "/console.txt";
-    const std::string path = dir.path + "/report.txt";
+    const test::TempDir dir("report-test");
+    const std::string console = dir.path() + "/console.txt";
+    const std::string path = dir.path() + "/report.txt";
     EXPECT_ENDS_RUN(
         {
             ReportStream report;

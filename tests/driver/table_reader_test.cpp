@@ -10,13 +10,12 @@
 
 #include "cipher_api/cipher_api.h"
 #include "driver/table_reader.h"
-#include "tests/driver/driver_test_support.h"
+#include "tests/support/bytes.h"
 
 namespace rijndael {
 namespace {
 
-using driver_test::Bytes;
-using driver_test::upperHex;
+using test::Bytes;
 
 constexpr std::int32_t KeyBits = 128;
 constexpr std::int32_t BlockBits = 128;
@@ -54,7 +53,7 @@ ReadOutcome readRecord(TableStream& table, std::int32_t keyLen = KeyBits) {
     ReadOutcome outcome;
     outcome.status = readTableRecord(table, keyLen, BlockBits, keyText, block, outcome.result);
     outcome.keyText = keyText;
-    outcome.block = upperHex(Bytes(block, block + 16));
+    outcome.block = test::toUpperHex(Bytes(block, block + 16));
     return outcome;
 }
 

@@ -9,14 +9,14 @@
 
 #include "driver/report.h"
 #include "driver/sections.h"
-#include "tests/driver/driver_test_support.h"
+#include "tests/support/files.h"
 
 namespace rijndael {
 namespace {
 
-using driver_test::readFile;
+using test::readFile;
 
-const std::string Table128 = readFile(std::string(RIJNDAEL_DATA_DIR) + "/table.128");
+const std::string Table128 = test::dataTable(128);
 
 struct SectionRun {
     std::string report;
@@ -53,7 +53,7 @@ TEST(TablesKAT, WritesTheSectionAndItsConsoleLine) {
     // Two empty lines between the KEYSIZE line and the first I line.
     const std::string start = "\r\n==========\r\n\r\nKEYSIZE=128\r\n\r\n\r\nI=1\r\n";
     EXPECT_EQ(run.report.substr(0, start.size()), start);
-    const std::vector<std::string> lines = driver_test::splitCrLf(run.report);
+    const std::vector<std::string> lines = test::splitCrLf(run.report);
     // Header of 5 lines, then 128 records of 5 lines, then what follows the last CR LF.
     EXPECT_EQ(lines.size(), 5u + 128u * 5u + 1u);
     EXPECT_EQ(lines.back(), "");
@@ -90,8 +90,8 @@ TEST(TablesKAT, IgnoresWhatTheReaderSkips) {
 TEST(TablesKAT, LowerCaseDigitsKeepTheirCaseOnlyInTheKeyLines) {
     const std::string reference = runSection(Table128).report;
     const std::string lower = runSection(lowerCase(Table128)).report;
-    const std::vector<std::string> expected = driver_test::splitCrLf(reference);
-    const std::vector<std::string> got = driver_test::splitCrLf(lower);
+    const std::vector<std::string> expected = test::splitCrLf(reference);
+    const std::vector<std::string> got = test::splitCrLf(lower);
     ASSERT_EQ(got.size(), expected.size());
     int keyLines = 0;
     for (std::size_t n = 0; n < got.size(); ++n) {

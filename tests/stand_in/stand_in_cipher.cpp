@@ -115,36 +115,37 @@ std::int32_t refusal(Direction direction, const CipherInstance* cipher, const Ke
     return knownMode && isSupportedLength(cipher->blockLen) ? RESULT_OK : ERR_CIPHER_STATE;
 }
 
-// numBlocks whole blocks through the script's cipher into a copy, which then
-// goes to outBuffer, so that in place works for every cipher.
+// numBlocks whole blocks through the script's cipher. Each block is read
+// whole before its output is written, so in place works for every cipher.
 void process(Direction direction, const CipherInstance& cipher, const KeyInstance& key,
              const std::uint8_t* input, std::int32_t numBlocks, std::uint8_t* outBuffer) {
     const std::size_t B = static_cast<std::size_t>(cipher.blockLen / 8);
-    const test::Bytes in(input, input + B * static_cast<std::size_t>(numBlocks));
-    test::Bytes out(in.size());
-    switch (script().cipher) {
-        case Cipher::Xor:
-            for (std::size_t k = 0; k < in.size(); ++k) out[k] = in[k] ^ 0x5A;
-            break;
-        case Cipher::AddOne:
-            for (std::size_t k = 0; k < in.size(); ++k) {
-                const std::uint8_t chained = cipher.mode == MODE_CBC ? in[k] ^ cipher.IV[k % B] : in[k];
-                out[k] = static_cast<std::uint8_t>(chained + 1);
+    const Cipher kind = script().cipher;
+    if (kind != Cipher::Reference) {
+        // No allocation here: a Monte Carlo section makes four million calls.
+        std::uint8_t block[MaxBlockBytes];
+        for (std::size_t b = 0; b < static_cast<std::size_t>(numBlocks); ++b) {
+            std::memcpy(block, input + b * B, B);
+            for (std::size_t k = 0; k < B; ++k) {
+                if (kind == Cipher::Xor) {
+                    block[k] ^= 0x5A;
+                } else {
+                    const std::uint8_t chained = cipher.mode == MODE_CBC ? block[k] ^ cipher.IV[k] : block[k];
+                    block[k] = static_cast<std::uint8_t>(chained + 1);
+                }
             }
-            break;
-        case Cipher::Reference: {
-            const test::Bytes iv(cipher.IV, cipher.IV + B);
-            if (cipher.mode == MODE_CBC) {
-                out = direction == Direction::Encrypt ? test::reference::cbcEncrypt(keyBytes(key), iv, in)
-                                                      : test::reference::cbcDecrypt(keyBytes(key), iv, in);
-            } else {
-                out = direction == Direction::Encrypt ? test::reference::ecbEncrypt(keyBytes(key), B, in)
-                                                      : test::reference::ecbDecrypt(keyBytes(key), B, in);
-            }
-            break;
+            std::memcpy(outBuffer + b * B, block, B);
         }
+        return;
     }
-    if (!out.empty()) std::memcpy(outBuffer, out.data(), out.size());
+    const test::Bytes in(input, input + B * static_cast<std::size_t>(numBlocks));
+    const test::Bytes iv(cipher.IV, cipher.IV + B);
+    const test::Bytes k = keyBytes(key);
+    const bool encrypting = direction == Direction::Encrypt;
+    const test::Bytes out = cipher.mode == MODE_CBC
+                                ? (encrypting ? test::reference::cbcEncrypt(k, iv, in) : test::reference::cbcDecrypt(k, iv, in))
+                                : (encrypting ? test::reference::ecbEncrypt(k, B, in) : test::reference::ecbDecrypt(k, B, in));
+    std::memcpy(outBuffer, out.data(), out.size());
 }
 
 std::int32_t blockOperation(Direction direction, const CipherInstance* cipher, const KeyInstance* key,

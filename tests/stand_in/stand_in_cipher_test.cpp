@@ -69,9 +69,9 @@ TEST(StandIn, XorAndAddOneCiphers) {
 
 TEST(StandIn, FaultsByCallCountKeyLengthAndPlace) {
     Script script{Cipher::Reference, {}};
-    script.faults.push_back({Call::BlockEncrypt, 2, 0, false, false, ERR_CIPHER_STATE, -1});
-    script.faults.push_back({Call::BlockDecrypt, 0, 0, true, true, 0, 15});
-    script.faults.push_back({Call::MakeKey, 0, 192, false, false, -2, -1});
+    script.faults.push_back({.call = Call::BlockEncrypt, .at = 2, .result = ERR_CIPHER_STATE});
+    script.faults.push_back({.call = Call::BlockDecrypt, .inPlaceOnly = true, .spoil = true, .spoiledByte = 15});
+    script.faults.push_back({.call = Call::MakeKey, .keyLen = 192, .result = -2});
     setScript(script);
     Instances enc = setUp(DIR_ENCRYPT, C1Key);
     Bytes first(16), second(16), third(16);

@@ -55,4 +55,30 @@ Bytes opensslCbc(AesDirection direction, const Bytes& key, const Bytes& iv, cons
     return process(direction, AesMode::Cbc, key, iv.data(), input);
 }
 
+struct OpensslEcbKey::Context {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+};
+
+OpensslEcbKey::OpensslEcbKey(AesDirection direction, const std::uint8_t* key, std::size_t keyBytes)
+    : context_(std::make_unique<Context>()) {
+    const EVP_CIPHER* cipher = aesCipher(keyBytes, AesMode::Ecb);
+    if (cipher == nullptr || context_->ctx == nullptr ||
+        EVP_CipherInit_ex(context_->ctx.get(), cipher, nullptr, key, nullptr,
+                          direction == AesDirection::Encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context_->ctx.get(), 0) != 1) {
+        throw std::runtime_error("libcrypto refused a key of " + std::to_string(keyBytes) + " bytes");
+    }
+}
+
+OpensslEcbKey::~OpensslEcbKey() = default;
+
+void OpensslEcbKey::process(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
+    int written = 0;
+    if (length % 16 != 0 ||
+        EVP_CipherUpdate(context_->ctx.get(), output, &written, input, static_cast<int>(length)) != 1 ||
+        static_cast<std::size_t>(written) != length) {
+        throw std::runtime_error("libcrypto refused " + std::to_string(length) + " bytes");
+    }
+}
+
 }  // namespace rijndael::test

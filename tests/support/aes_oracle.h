@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "tests/support/bytes.h"
 
@@ -22,5 +23,23 @@ bool opensslAes(AesDirection direction, AesMode mode, const std::uint8_t* key, s
 // The same on byte strings; throws std::runtime_error when libcrypto refuses.
 Bytes opensslEcb(AesDirection direction, const Bytes& key, const Bytes& input);
 Bytes opensslCbc(AesDirection direction, const Bytes& key, const Bytes& iv, const Bytes& input);
+
+// One key and direction in ECB for long chains of single blocks, where
+// setting libcrypto up again for every block would cost more than the block.
+class OpensslEcbKey {
+public:
+    // Throws std::runtime_error when libcrypto refuses the key.
+    OpensslEcbKey(AesDirection direction, const std::uint8_t* key, std::size_t keyBytes);
+    ~OpensslEcbKey();
+    OpensslEcbKey(const OpensslEcbKey&) = delete;
+    OpensslEcbKey& operator=(const OpensslEcbKey&) = delete;
+
+    // `length` bytes, a multiple of 16; output may be input.
+    void process(const std::uint8_t* input, std::size_t length, std::uint8_t* output);
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+};
 
 }  // namespace rijndael::test

@@ -3,10 +3,9 @@
 // after the one that failed (files of later names that already exist stay as
 // they are). These runs stop within the known-answer files, so each takes a
 // fraction of a second.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,34 +13,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_test_support.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
 
-namespace rijndael {
+namespace rijndael::test {
 namespace {
 
 namespace fs = std::filesystem;
-using driver_test::readFile;
-using driver_test::splitCrLf;
-using driver_test::writeFile;
 
-const std::string Prompt = "* hit <enter> to exit...\r\n";
-const std::vector<std::string> ReportNames = {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt",
-                                              "ecb_e_m.txt", "ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt"};
-
-std::string doneLines(const char* kat, std::vector<int> keyLengths) {
-    std::string text;
-    for (const int keyLen : keyLengths) {
-        text += std::string("Executing ") + kat + " (key " + std::to_string(keyLen) + "):  done.\r\n";
-    }
-    return text;
-}
-
-const std::string VariableKeyDone = doneLines("Variable-Key KAT", {128, 192, 256});
-const std::string VariableTextDone = doneLines("Variable-Text KAT", {128, 192, 256});
-
-std::string dataTable(int keyLen) {
-    return readFile(std::string(RIJNDAEL_DATA_DIR) + "/table." + std::to_string(keyLen));
-}
+const std::string VariableKeyDone = doneLines(VariableKeyKat);
+const std::string VariableTextDone = doneLines(VariableTextKat);
 
 std::string tableKey(int keyLen, int record) {
     return splitCrLf(dataTable(keyLen))[static_cast<std::size_t>(record - 1)].substr(0, static_cast<std::size_t>(keyLen / 4));
@@ -64,19 +46,13 @@ std::string describe(const std::string& path) {
     return "file: " + readFile(path);
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string console;
-};
-
-RunResult runProgram(const std::string& dir, bool stdinClosed) {
-    const std::string command = "cd '" + dir + "/run' && '" + RIJNDAEL_PROGRAM + "' " +
-                                (stdinClosed ? "<&-" : "</dev/null") + " >'" + dir + "/console.txt'";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.console = readFile(dir + "/console.txt");
-    return result;
+Outcome runProgram(const std::string& runDir, bool stdinClosed) {
+    Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.workingDirectory = runDir;
+    launch.input = stdinClosed ? StandardInput::Closed : StandardInput::Null;
+    launch.timeout = std::chrono::seconds(120);
+    return run(launch);
 }
 
 struct FailureCase {
@@ -92,16 +68,11 @@ struct FailureCase {
 
 class FailurePaths : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/failure-paths-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
     void check(const FailureCase& c) {
         SCOPED_TRACE(c.name);
-        const std::string run = dir_ + "/" + c.name;
+        const std::string run = dir_.file(c.name);
         fs::create_directories(run + "/run");
         for (const int keyLen : {128, 192, 256}) {
             writeFile(run + "/run/table." + std::to_string(keyLen), dataTable(keyLen));
@@ -110,9 +81,10 @@ protected:
         std::vector<std::string> before;
         for (const std::string& name : c.untouched) before.push_back(describe(run + "/run/" + name));
 
-        const RunResult result = runProgram(run, c.stdinClosed);
+        const Outcome result = runProgram(run + "/run", c.stdinClosed);
+        EXPECT_TRUE(result.exited) << result.describe();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.console, c.console);
+        EXPECT_EQ(result.out, c.console);
 
         bool reached = false;  // past the report that failed: nothing more may exist
         for (const std::string& name : ReportNames) {
@@ -152,7 +124,7 @@ protected:
         }
     }
 
-    std::string dir_;
+    TempDir dir_{"failure-paths"};
 };
 
 // The last record of a Tables KAT section that reached the file.
@@ -287,4 +259,4 @@ TEST_F(FailurePaths, ATableFileThatCannotBeOpened) {
 }
 
 }  // namespace
-}  // namespace rijndael
+}  // namespace rijndael::test

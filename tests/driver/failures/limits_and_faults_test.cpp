@@ -1,19 +1,15 @@
 // The rows of the failure table that need more than a changed file to show:
 // a table file the system refuses to open or to read even for the superuser,
 // a file-size limit that cuts a report part way or inside its closing rule,
-// and a cipher that is wrong (the program linked with a faulty cipher
-// interface, faulty_cipher.cpp). Each case runs the real program in a fresh
-// directory with standard input at its end and checks how it ends, the whole
-// console text, and every file left in the directory.
-#include <fcntl.h>
+// and a cipher that is wrong (the program over the stand-in cipher,
+// rijndael-vectors-stand-in, scripted to spoil the results of the real cipher).
+// Each case runs the program in a fresh directory with standard input at its
+// end and checks how it ends, the whole console text, and every file left in
+// the directory.
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,83 +18,42 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/driver/driver_test_support.h"
+#include "tests/support/aes_oracle.h"
+#include "tests/support/bytes.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
 
-namespace rijndael {
+namespace rijndael::test {
 namespace {
 
 namespace fs = std::filesystem;
-using driver_test::fromHex;
-using driver_test::opensslBlock;
-using driver_test::readFile;
-using driver_test::upperHex;
-using driver_test::writeFile;
 
-const std::string Prompt = "* hit <enter> to exit...\r\n";
+const std::string KnownAnswerDone = knownAnswerDoneLines();
 
-std::string doneLines(const char* kat, std::vector<int> keyLengths = {128, 192, 256}) {
-    std::string text;
-    for (const int keyLen : keyLengths) {
-        text += std::string("Executing ") + kat + " (key " + std::to_string(keyLen) + "):  done.\r\n";
-    }
-    return text;
+// The real program, standard input at its end.
+Launch realProgram() {
+    Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.ignoredSignals = {SIGXFSZ};  // as with `trap "" XFSZ` in a shell
+    launch.timeout = std::chrono::seconds(120);
+    return launch;
 }
 
-const std::string KnownAnswerDone = doneLines("Variable-Key KAT") + doneLines("Variable-Text KAT");
-
-struct Launch {
-    const char* program = RIJNDAEL_PROGRAM;
-    const char* fault = nullptr;  // RIJNDAEL_TEST_FAULT for the faulty program
-    long fileSizeLimit = -1;      // bytes; -1 for none
-    bool ignoreFileSizeSignal = true;
-};
-
-struct Ending {
-    bool signalled = false;
-    int code = -1;  // the exit code, or the signal when signalled
-    std::string console;
-};
-
-// Runs the program in `runDir`, standard input from /dev/null, standard output
-// into `consolePath` (which lies outside runDir).
-Ending runProgram(const std::string& runDir, const std::string& consolePath, const Launch& launch) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    if (launch.fault != nullptr) environment.push_back(std::string("RIJNDAEL_TEST_FAULT=") + launch.fault);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
-            chdir(runDir.c_str()) != 0) {
-            _exit(126);
-        }
-        // An ignored signal stays ignored across exec, as with `trap "" XFSZ` in a shell.
-        signal(SIGXFSZ, launch.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
-        if (launch.fileSizeLimit >= 0) {
-            const rlimit limit{rlim_t(launch.fileSizeLimit), rlim_t(launch.fileSizeLimit)};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-        }
-        char* argv[] = {const_cast<char*>(launch.program), nullptr};
-        execve(launch.program, argv, envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    Ending ending;
-    ending.signalled = WIFSIGNALED(status);
-    ending.code = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
-    ending.console = readFile(consolePath);
-    return ending;
+// The real program under a file-size limit, with SIGXFSZ ignored or at its default.
+Launch withFileSizeLimit(rlim_t bytes, bool ignoreFileSizeSignal) {
+    Launch launch = realProgram();
+    launch.limits = {{RLIMIT_FSIZE, bytes}};
+    if (!ignoreFileSizeSignal) launch.ignoredSignals.clear();
+    return launch;
 }
 
-std::string dataTable(int keyLen) {
-    return readFile(std::string(RIJNDAEL_DATA_DIR) + "/table." + std::to_string(keyLen));
+// The program over the stand-in cipher with this script (stand_in_cipher.h).
+Launch overStandIn(const std::string& script) {
+    Launch launch = realProgram();
+    launch.program = RIJNDAEL_STAND_IN_PROGRAM;
+    launch.setEnvironment = {"RIJNDAEL_STAND_IN=" + script};
+    return launch;
 }
 
 // The lines a record of the Tables KAT writes, from the empty line before its
@@ -111,7 +66,8 @@ std::string tablesRecord(int keyLen, int record) {
     std::string blockText;
     for (std::size_t j = 0; j < 16; ++j) blockText += line.substr(keyDigits + 3 * j + 1, 2);
     const bool encrypting = record <= 64;
-    const std::string result = upperHex(opensslBlock(fromHex(keyText), fromHex(blockText), encrypting));
+    const std::string result = toUpperHex(
+        opensslEcb(encrypting ? AesDirection::Encrypt : AesDirection::Decrypt, fromHex(keyText), fromHex(blockText)));
     return "\r\nI=" + std::to_string(record) + "\r\nKEY=" + keyText + "\r\nPT=" +
            (encrypting ? blockText : result) + "\r\nCT=" + (encrypting ? result : blockText) + "\r\n";
 }
@@ -128,22 +84,20 @@ struct Reference {
 class LimitsAndFaults : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/limits-and-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.path().empty());
         const std::string run = makeRunDir("reference");
         fs::remove(run + "/table.128");
-        const Ending ending = runProgram(run, dir_ + "/reference.console", Launch{});
-        ASSERT_FALSE(ending.signalled);
-        ASSERT_EQ(ending.code, 1);
+        Launch launch = realProgram();
+        launch.workingDirectory = run;
+        const Outcome ending = test::run(launch);
+        ASSERT_TRUE(ending.exited) << ending.describe();
+        ASSERT_EQ(ending.exitCode, 1);
         reference_ = {readFile(run + "/ecb_vk.txt"), readFile(run + "/ecb_vt.txt"), readFile(run + "/ecb_tbl.txt")};
         ASSERT_EQ(reference_.variableKey.substr(reference_.variableKey.size() - 12), "\r\n==========");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A fresh run directory with the project's three table files.
     std::string makeRunDir(const std::string& name) {
-        const std::string run = dir_ + "/" + name + "/run";
+        const std::string run = dir_.file(name) + "/run";
         fs::create_directories(run);
         for (const int keyLen : {128, 192, 256}) {
             writeFile(run + "/table." + std::to_string(keyLen), dataTable(keyLen));
@@ -166,10 +120,12 @@ protected:
         SCOPED_TRACE(c.name);
         const std::string run = makeRunDir(c.name);
         c.setUp(run);
-        const Ending ending = runProgram(run, dir_ + "/" + c.name + "/console.txt", c.launch);
-        EXPECT_FALSE(ending.signalled) << "signal " << ending.code;
-        EXPECT_EQ(ending.code, 1);
-        EXPECT_EQ(ending.console, c.console);
+        Launch launch = c.launch;
+        launch.workingDirectory = run;
+        const Outcome ending = test::run(launch);
+        EXPECT_TRUE(ending.exited) << ending.describe();
+        EXPECT_EQ(ending.exitCode, 1);
+        EXPECT_EQ(ending.out, c.console);
 
         std::map<std::string, std::string> left;
         for (const auto& entry : fs::directory_iterator(run)) {
@@ -194,7 +150,7 @@ protected:
         }
     }
 
-    std::string dir_;
+    TempDir dir_{"limits-and-faults"};
     Reference reference_;
 };
 
@@ -223,7 +179,7 @@ TEST_F(LimitsAndFaults, TableFilesTheSystemRefuses) {
              fs::remove(run + "/table.128");
              fs::create_symlink("/proc/self/mem", run + "/table.128");
          },
-         {},
+         realProgram(),
          KnownAnswerDone + tablesKatStart + "Cannot read table file table.128 at record 1: Input/output error\r\n" +
              Prompt,
          {{"ecb_vk.txt", reference_.variableKey},
@@ -235,7 +191,7 @@ TEST_F(LimitsAndFaults, TableFilesTheSystemRefuses) {
              fs::remove(run + "/table.256");
              fs::create_symlink("/proc/sys/vm/drop_caches", run + "/table.256");
          },
-         {},
+         realProgram(),
          KnownAnswerDone + doneLines("Tables KAT", {128, 192}) +
              "Cannot open table file table.256: Permission denied\r\n" + Prompt,
          {{"ecb_vk.txt", reference_.variableKey}, {"ecb_vt.txt", reference_.variableText}},
@@ -253,14 +209,14 @@ TEST_F(LimitsAndFaults, AFileSizeLimitCutsAReport) {
     const Case cases[] = {
         {"limit inside ecb_vk.txt",
          noSetUp,
-         {RIJNDAEL_PROGRAM, nullptr, limitInside, true},
+         withFileSizeLimit(rlim_t(limitInside), true),
          firstSection + "Cannot write report file ecb_vk.txt: File too large\r\n" + Prompt,
          // Up to the limit exactly: the last line is cut where the limit fell.
          {{"ecb_vk.txt", vk.substr(0, std::size_t(limitInside))}},
          {}},
         {"limit inside the closing rule of ecb_vk.txt",
          noSetUp,
-         {RIJNDAEL_PROGRAM, nullptr, limitInRule, true},
+         withFileSizeLimit(rlim_t(limitInRule), true),
          doneLines("Variable-Key KAT") + "Cannot close report file ecb_vk.txt: File too large\r\n" + Prompt,
          {{"ecb_vk.txt", vk.substr(0, std::size_t(limitInRule))}},
          {}},
@@ -275,7 +231,7 @@ TEST_F(LimitsAndFaults, FileSizeSignalAtItsDefault) {
     const long limit = 20 * 512;
     Case c{"limit with SIGXFSZ at its default",
            noSetUp,
-           {RIJNDAEL_PROGRAM, nullptr, limit, false},
+           withFileSizeLimit(rlim_t(limit), false),
            "Executing Variable-Key KAT (key 128): Cannot write report file ecb_vk.txt: File too large\r\n" + Prompt,
            {{"ecb_vk.txt", reference_.variableKey.substr(0, std::size_t(limit))}},
            {}};
@@ -289,7 +245,7 @@ TEST_F(LimitsAndFaults, AWrongCipherIsStoppedBeforeItsReportsPassForGood) {
         // Nothing is created, and a report left by an earlier run stays as it was.
         {"one wrong ciphertext bit under 192-bit keys",
          [](const std::string& run) { writeFile(run + "/ecb_vk.txt", "an earlier run"); },
-         {RIJNDAEL_FAULTY_PROGRAM, "encrypt-192"},
+         overStandIn("reference blockEncrypt/key=192:spoil=15"),
          "Self-test of the cipher failed: FIPS-197 C.2 (AES-192): encryption gives "
          "DDA97CA4864CDFE06EAF70A0EC0D7190, expected DDA97CA4864CDFE06EAF70A0EC0D7191\r\n" +
              Prompt,
@@ -297,24 +253,24 @@ TEST_F(LimitsAndFaults, AWrongCipherIsStoppedBeforeItsReportsPassForGood) {
          {}},
         {"blockDecrypt refuses every call",
          noSetUp,
-         {RIJNDAEL_FAULTY_PROGRAM, "decrypt-error"},
+         overStandIn("reference blockDecrypt:return=-5"),
          "Self-test of the cipher failed: FIPS-197 C.1 (AES-128): blockDecrypt returned -5\r\n" + Prompt,
          {},
          {}},
         // Past the start-up check, the variable-key test's own check stops the run.
         {"one wrong bit of in-place decryptions under 256-bit keys",
          noSetUp,
-         {RIJNDAEL_FAULTY_PROGRAM, "in-place-decrypt-256"},
+         overStandIn("reference blockDecrypt/key=256/in-place:spoil=15"),
          doneLines("Variable-Key KAT", {128, 192}) +
              "Executing Variable-Key KAT (key 256): record 1: decryption gives "
              "00000000000000000000000000000001, not the all-zero plaintext\r\n" +
              Prompt,
          {},
          {{"ecb_vk.txt", "KEYSIZE=256\r\n\r\nPT=" + zeros + "\r\n\r\nI=1\r\nKEY=" + firstKey + "\r\nCT=" +
-                             upperHex(opensslBlock(fromHex(firstKey), fromHex(zeros), true)) + "\r\n"}}},
+                             toUpperHex(opensslEcb(AesDirection::Encrypt, fromHex(firstKey), fromHex(zeros))) + "\r\n"}}},
     };
     for (const Case& c : cases) check(c);
 }
 
 }  // namespace
-}  // namespace rijndael
+}  // namespace rijndael::test

@@ -1,35 +1,38 @@
 // The checks of both Monte Carlo tests, run against a stand-in cipher
-// (fake_cipher.h) that fails one chosen call: the message on the console line
+// (tests/stand_in/, adding one to every byte) that fails one chosen call: the message on the console line
 // after the dots written so far, the prompt, exit code 1, and a report that
 // keeps what was flushed before the failure. Also the number of set-up calls a
 // whole section makes, and the form of every IV text the CBC test hands over.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cipher_api/cipher_api.h"
 #include "driver/report.h"
 #include "driver/sections.h"
-#include "fake_cipher.h"
+#include "tests/stand_in/stand_in_cipher.h"
+#include "tests/support/files.h"
+#include "tests/support/redirected_stdout.h"
 
 namespace rijndael {
 namespace {
 
-using fake::Call;
+using stand_in::Call;
+using test::readFile;
 
 constexpr char Zeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The call that fails: the at-th of its kind returns `result`.
+struct Plan {
+    Call failing;
+    long at;
+    std::int32_t result;
+};
+
+stand_in::Script addOneFailing(const Plan& plan) {
+    return {stand_in::Cipher::AddOne, {{.call = plan.failing, .at = plan.at, .result = plan.result}}};
 }
 
 struct Section {
@@ -63,8 +66,8 @@ protected:
 
     // Runs the section in a child process with standard output in a file and
     // standard input at its end; returns what the console showed.
-    std::string runToFailure(const Section& section, const fake::Plan& plan) {
-        fake::reset(plan);
+    std::string runToFailure(const Section& section, const Plan& plan) {
+        stand_in::setScript(addOneFailing(plan));
         EXPECT_EXIT(runInChild(section), testing::ExitedWithCode(1), "");
         return readFile(consolePath_);
     }
@@ -85,7 +88,7 @@ protected:
 TEST_F(McFailureTest, AFailingCallEndsTheRunWithItsMessageAfterTheDots) {
     struct Case {
         Section section;
-        fake::Plan plan;
+        Plan plan;
         const char* dotsAndMessage;
     };
     const Case cases[] = {
@@ -133,28 +136,6 @@ TEST_F(McFailureTest, TheReportKeepsWhatWasFlushedBeforeTheFailure) {
     EXPECT_EQ(tail.find("\r\nI=3"), std::string::npos);
 }
 
-// Sends standard output to a file for the life of the object.
-class CapturedConsole {
-public:
-    explicit CapturedConsole(const std::string& path) {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDOUT_FILENO);
-        ::close(file);
-    }
-    ~CapturedConsole() {
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-    }
-    CapturedConsole(const CapturedConsole&) = delete;
-    CapturedConsole& operator=(const CapturedConsole&) = delete;
-
-private:
-    int saved_;
-};
-
 // makeKey once per record in both tests; cipherInit once per record in ECB and
 // before every one of the 4,000,000 blocks in CBC, each time with exactly 32
 // upper-case digits and a NUL.
@@ -162,18 +143,18 @@ TEST_F(McFailureTest, AWholeSectionSetsUpTheCipherAsOftenAsItsLayoutSays) {
     for (const Section section : {Section{false, DIR_ENCRYPT, 192}, Section{false, DIR_DECRYPT, 128},
                                   Section{true, DIR_ENCRYPT, 256}, Section{true, DIR_DECRYPT, 192}}) {
         SCOPED_TRACE(progressText(section));
-        fake::reset({});
+        stand_in::setScript({stand_in::Cipher::AddOne, {}});
         {
-            const CapturedConsole console(consolePath_);
+            const test::RedirectedStdout console(consolePath_);
             ReportStream report{std::fopen(reportPath_.c_str(), "wb"), "report.txt"};
             runSection(report, section);
             std::fclose(report.file);
         }
-        const fake::Counts& counts = fake::counts();
+        const stand_in::Counts counts = stand_in::counts();
         EXPECT_EQ(counts.makeKey, 400);
         EXPECT_EQ(counts.cipherInit, section.cbc ? 4000000 : 400);
         EXPECT_EQ(section.direction == DIR_ENCRYPT ? counts.blockEncrypt : counts.blockDecrypt, 4000000);
-        EXPECT_EQ(counts.badIvTexts, 0);
+        EXPECT_EQ(counts.ivTextsNotUpperHex, 0);
 
         const std::string console = readFile(consolePath_);
         const std::string start = progressText(section) + std::string(400, '.') + " done (";

@@ -3,7 +3,6 @@
 // shows, and every record against an independent AES (OpenSSL's libcrypto)
 // driven through the same chaining and key update from the all-zero start.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <array>
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <vector>
 
 #include "mct_report.h"
+#include "tests/support/aes_oracle.h"
+#include "tests/support/bytes.h"
 
 namespace rijndael::mct_test {
 namespace {
@@ -52,25 +53,8 @@ Report loadReport(const FileCase& file) {
 using Block = std::array<std::uint8_t, 16>;
 using KeyBytes = std::array<std::uint8_t, 32>;
 
-std::string hex(const std::uint8_t* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t k = 0; k < count; ++k) {
-        text += digits[bytes[k] >> 4];
-        text += digits[bytes[k] & 15];
-    }
-    return text;
-}
+std::string hex(const std::uint8_t* bytes, std::size_t count) { return test::toUpperHex(bytes, count); }
 std::string hex(const Block& block) { return hex(block.data(), block.size()); }
-
-// Bytes of an upper-case hexadecimal text the parser has already checked.
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t k = 0; k + 1 < text.size(); k += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(k, 2), nullptr, 16)));
-    }
-    return bytes;
-}
 
 class McFileTest : public testing::TestWithParam<FileCase> {
 protected:
@@ -128,12 +112,12 @@ TEST_P(McFileTest, KeyOfTheNextRecordFoldsInTheOutputsTheReportShows) {
             SCOPED_TRACE(testing::Message() << "key " << section.keyLen << ", record " << i);
             const Record& record = section.records[static_cast<std::size_t>(i)];
             const Record& next = section.records[static_cast<std::size_t>(i) + 1];
-            std::vector<std::uint8_t> key = bytesOf(record.key);
-            const std::vector<std::uint8_t> closing = bytesOf(record.closing);
+            std::vector<std::uint8_t> key = test::fromHex(record.key);
+            const std::vector<std::uint8_t> closing = test::fromHex(record.closing);
             for (std::size_t k = 0; k < 16; ++k) key[keyBytes - 16 + k] ^= closing[k];
             std::size_t known = 16;  // trailing key bytes predicted
             if (file.kind == Kind::Cbc && keyBytes > 16) {
-                const std::vector<std::uint8_t> previous = bytesOf(file.encrypting ? next.first : next.iv);
+                const std::vector<std::uint8_t> previous = test::fromHex(file.encrypting ? next.first : next.iv);
                 for (std::size_t k = 0; k < keyBytes - 16; ++k) key[k] ^= previous[32 - keyBytes + k];
                 known = keyBytes;
             }
@@ -152,32 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Reports, McFileTest, testing::ValuesIn(Files),
                              return fileTestName(info.param);
                          });
 
-// One AES key at a time through libcrypto's ECB, one block per call.
-class OracleAes {
-public:
-    OracleAes() : context_(EVP_CIPHER_CTX_new()) {}
-    ~OracleAes() { EVP_CIPHER_CTX_free(context_); }
-    OracleAes(const OracleAes&) = delete;
-    OracleAes& operator=(const OracleAes&) = delete;
-
-    void setKey(const std::uint8_t* key, std::int32_t keyLen, bool encrypting) {
-        const EVP_CIPHER* cipher = keyLen == 128   ? EVP_aes_128_ecb()
-                                   : keyLen == 192 ? EVP_aes_192_ecb()
-                                                   : EVP_aes_256_ecb();
-        EVP_CipherInit_ex(context_, cipher, nullptr, key, nullptr, encrypting ? 1 : 0);
-        EVP_CIPHER_CTX_set_padding(context_, 0);
-    }
-
-    Block operator()(const Block& input) {
-        Block output{};
-        int length = 0;
-        EVP_CipherUpdate(context_, output.data(), &length, input.data(), static_cast<int>(input.size()));
-        return output;
-    }
-
-private:
-    EVP_CIPHER_CTX* context_;
-};
+// One block through libcrypto's ECB under one key.
+Block through(test::OpensslEcbKey& aes, const Block& input) {
+    Block output{};
+    aes.process(input.data(), input.size(), output.data());
+    return output;
+}
 
 Block xorBlocks(const Block& a, const Block& b) {
     Block out{};
@@ -213,7 +177,6 @@ TEST_P(McSectionOracleTest, EveryRecordMatchesAnIndependentAes) {
     const std::size_t keyBytes = static_cast<std::size_t>(param.keyLen / 8);
     const bool encrypting = param.file.encrypting;
 
-    OracleAes aes;
     KeyBytes key{};
     Block data{};      // the first data line of the record
     Block chaining{};  // CBC: the IV line of the record
@@ -226,20 +189,21 @@ TEST_P(McSectionOracleTest, EveryRecordMatchesAnIndependentAes) {
             ASSERT_EQ(record.iv, hex(chaining));
         }
 
-        aes.setKey(key.data(), param.keyLen, encrypting);
+        test::OpensslEcbKey aes(encrypting ? test::AesDirection::Encrypt : test::AesDirection::Decrypt, key.data(),
+                                keyBytes);
         Block previous{};
         Block last{};
         if (param.file.kind == Kind::Ecb) {
             last = data;
             for (int j = 0; j < 10000; ++j) {
                 previous = last;
-                last = aes(previous);
+                last = through(aes, previous);
             }
             data = last;
         } else if (encrypting) {
             // CT(j) = E(PT(j) ^ IV(j)); PT(j+1) = IV(j); IV(j+1) = CT(j).
             for (int j = 0; j < 10000; ++j) {
-                last = aes(xorBlocks(data, chaining));
+                last = through(aes, xorBlocks(data, chaining));
                 data = chaining;
                 chaining = last;
             }
@@ -247,7 +211,7 @@ TEST_P(McSectionOracleTest, EveryRecordMatchesAnIndependentAes) {
         } else {
             // PT(j) = D(CT(j)) ^ IV(j); IV(j+1) = CT(j); CT(j+1) = PT(j).
             for (int j = 0; j < 10000; ++j) {
-                last = xorBlocks(aes(data), chaining);
+                last = xorBlocks(through(aes, data), chaining);
                 chaining = data;
                 data = last;
             }
