@@ -14,20 +14,14 @@
 #include "tests/support/files.h"
 #include "tests/support/reference_rijndael.h"
 
-namespace rijndael {
+namespace rijndael::test {
 namespace {
 
-using test::Bytes;
-using test::fromHex;
-using test::readFile;
-using test::splitCrLf;
-namespace reference = test::reference;
-
-std::string upperHex(const Bytes& bytes) { return test::toUpperHex(bytes); }
+std::string upperHex(const Bytes& bytes) { return toUpperHex(bytes); }
 
 // One 128-bit block through libcrypto's AES.
 Bytes opensslBlock(const Bytes& key, const Bytes& block, bool encrypt) {
-    return test::opensslEcb(encrypt ? test::AesDirection::Encrypt : test::AesDirection::Decrypt, key, block);
+    return opensslEcb(encrypt ? AesDirection::Encrypt : AesDirection::Decrypt, key, block);
 }
 
 constexpr int KeyLengths[] = {128, 192, 256};
@@ -149,7 +143,7 @@ std::string expectedIntermediateValues() {
     for (const int keyLen : KeyLengths) {
         Bytes key(static_cast<std::size_t>(keyLen / 8));
         for (std::size_t k = 0; k < key.size(); ++k) key[k] = static_cast<std::uint8_t>(k);
-        const Bytes pt = fromHex(test::countingHex(0, 16));
+        const Bytes pt = fromHex(countingHex(0, 16));
         const std::vector<Bytes> states = reference::encryptionStates(key, pt);
         const int Nr = roundsFor(keyLen);
         auto stateHex = [&](int r) { return upperHex(states[static_cast<std::size_t>(r)]); };
@@ -206,7 +200,7 @@ TEST(ReportFrames, TitleBlocksAndClosingRulesOfAllEightFiles) {
         ASSERT_GE(text.size(), ending.size() + 1);
         EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
         EXPECT_NE(text[text.size() - ending.size() - 1], '=');
-        EXPECT_TRUE(test::onlyCrLfLineEnds(text)) << "a CR or LF on its own";
+        EXPECT_TRUE(onlyCrLfLineEnds(text)) << "a CR or LF on its own";
     }
     EXPECT_EQ(runFile("ecb_tbl.txt").rfind("/* Description of what tables are tested:\r\n", 0), 0u);
     EXPECT_EQ(runFile("ecb_vk.txt").substr(0, 2), "\r\n");
@@ -273,7 +267,7 @@ TEST(IntermediateValueFile, FirstRoundValuesAreFips197Rounds) {
     const std::vector<std::string> lines = splitCrLf(runFile("ecb_iv.txt"));
     Bytes key(16);
     for (std::size_t k = 0; k < 16; ++k) key[k] = static_cast<std::uint8_t>(k);
-    const Bytes x1 = reference::encryptRounds(key, fromHex(test::countingHex(0, 16)), 1);
+    const Bytes x1 = reference::encryptRounds(key, fromHex(countingHex(0, 16)), 1);
     // FIPS-197 Appendix C.1 uses the same key and lists its round key 1.
     const Bytes roundKey1 = fromHex("d6aa74fdd2af72fadaa678f1d6ab76fe");
     Bytes expected(16);
@@ -319,4 +313,4 @@ TEST(Console, TranscriptOfTheWholeRun) {
 }
 
 }  // namespace
-}  // namespace rijndael
+}  // namespace rijndael::test

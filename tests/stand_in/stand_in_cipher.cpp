@@ -190,14 +190,16 @@ std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyL
     const stand_in::Fault* fault = stand_in::faultFor(Call::MakeKey, ++stand_in::makeKeyCalls, keyLen, false);
     if (fault != nullptr) return fault->result;
     if (key == nullptr) return ERR_KEY_INSTANCE;
-    if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
+    const bool knownDirection = direction == DIR_ENCRYPT || direction == DIR_DECRYPT;
+    const bool usable = knownDirection && isSupportedLength(keyLen) && keyMaterial != nullptr;
     key->direction = direction;
-    if (!isSupportedLength(keyLen)) return ERR_KEY_MATERIAL;
     key->keyLen = keyLen;
-    if (keyMaterial == nullptr) return ERR_KEY_MATERIAL;
-    if (keyMaterial[0] != '\0') copyKeyText(key->keyMaterial, keyMaterial, static_cast<std::uint32_t>(keyLen / 4));
-    const bool checked = stand_in::script().cipher == Cipher::Reference;
-    return checked && !stand_in::validHexPrefix(key->keyMaterial, keyLen / 4) ? ERR_KEY_MATERIAL : RESULT_OK;
+    // An empty text keeps the stored one, as in the interface.
+    if (usable && keyMaterial[0] != '\0') copyKeyText(key->keyMaterial, keyMaterial, static_cast<std::uint32_t>(keyLen / 4));
+    // Only the reference cipher needs a key it can decode.
+    if (stand_in::script().cipher != Cipher::Reference) return RESULT_OK;
+    if (!knownDirection) return ERR_KEY_DIRECTION;
+    return usable && stand_in::validHexPrefix(key->keyMaterial, keyLen / 4) ? RESULT_OK : ERR_KEY_MATERIAL;
 }
 
 std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char* IV) {

@@ -98,6 +98,17 @@ Bytes blockAt(const Bytes& data, std::size_t b, std::size_t blockBytes) {
     return Bytes(first, first + static_cast<std::ptrdiff_t>(blockBytes));
 }
 
+// ECB: every whole block on its own.
+Bytes eachBlock(Bytes (*operation)(const Bytes&, const Bytes&), const Bytes& key, std::size_t blockBytes,
+                const Bytes& data) {
+    Bytes out;
+    for (std::size_t b = 0; b < data.size() / blockBytes; ++b) {
+        const Bytes block = operation(key, blockAt(data, b, blockBytes));
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint8_t xtime(std::uint8_t a) {
@@ -213,21 +224,11 @@ Bytes decryptToRound(const Bytes& key, const Bytes& ciphertext, int R) {
 }
 
 Bytes ecbEncrypt(const Bytes& key, std::size_t blockBytes, const Bytes& data) {
-    Bytes out;
-    for (std::size_t b = 0; b < data.size() / blockBytes; ++b) {
-        const Bytes block = encryptBlock(key, blockAt(data, b, blockBytes));
-        out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
+    return eachBlock(encryptBlock, key, blockBytes, data);
 }
 
 Bytes ecbDecrypt(const Bytes& key, std::size_t blockBytes, const Bytes& data) {
-    Bytes out;
-    for (std::size_t b = 0; b < data.size() / blockBytes; ++b) {
-        const Bytes block = decryptBlock(key, blockAt(data, b, blockBytes));
-        out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
+    return eachBlock(decryptBlock, key, blockBytes, data);
 }
 
 Bytes cbcEncrypt(const Bytes& key, const Bytes& iv, const Bytes& data) {
