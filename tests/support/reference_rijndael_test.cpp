@@ -67,9 +67,8 @@ TEST(ReferenceRijndael, ModesAreMadeOfSingleBlocksForAllPairs) {
     std::mt19937 rng(0x2003);
     for (const LengthPair& pair : AllLengthPairs) {
         SCOPED_TRACE(pairName(pair));
-        const auto keyBytes = static_cast<std::size_t>(pair.keyLen / 8);
         const auto blockBytes = static_cast<std::size_t>(pair.blockLen / 8);
-        const Bytes key = randomBytes(rng, keyBytes);
+        const Bytes key = randomBytes(rng, static_cast<std::size_t>(pair.keyLen / 8));
         const Bytes iv = randomBytes(rng, blockBytes);
         const Bytes data = randomBytes(rng, 2 * blockBytes);
         const Bytes first(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(blockBytes));
