@@ -34,9 +34,9 @@ enum Operation { ENCRYPT, DECRYPT, ROUNDS };
 bool isMode(std::uint8_t mode) { return mode == MODE_ECB || mode == MODE_CBC || mode == MODE_RESERVED; }
 
 std::int32_t expectedEncrypt(const CipherInstance* cipher, const KeyInstance* key) {
-    if (key == nullptr || key->direction != DIR_ENCRYPT || !isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
+    if (key == nullptr || key->direction != DIR_ENCRYPT || !test::isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
     if (cipher == nullptr || cipher->blockLen != key->blockLen || !isMode(cipher->mode) ||
-        !isSupportedLength(cipher->blockLen) || cipher->mode == MODE_RESERVED) {
+        !test::isSupportedLength(cipher->blockLen) || cipher->mode == MODE_RESERVED) {
         return ERR_CIPHER_STATE;
     }
     return RESULT_OK;
@@ -46,8 +46,8 @@ std::int32_t expectedDecrypt(const CipherInstance* cipher, const KeyInstance* ke
     if (cipher == nullptr || key == nullptr || key->direction == DIR_ENCRYPT || cipher->blockLen != key->blockLen) {
         return ERR_CIPHER_STATE;
     }
-    if (key->direction != DIR_DECRYPT || !isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
-    if (!isMode(cipher->mode) || !isSupportedLength(cipher->blockLen) || cipher->mode == MODE_RESERVED) {
+    if (key->direction != DIR_DECRYPT || !test::isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
+    if (!isMode(cipher->mode) || !test::isSupportedLength(cipher->blockLen) || cipher->mode == MODE_RESERVED) {
         return ERR_CIPHER_STATE;
     }
     return RESULT_OK;
@@ -63,7 +63,7 @@ std::int32_t expectedRounds(const CipherInstance* cipher, const KeyInstance* key
 
 // Rounds of the core for the larger of the two lengths; 0 when it refuses them.
 int coreRounds(std::int32_t keyLen, std::int32_t blockLen) {
-    if (!isSupportedLength(blockLen)) return 0;
+    if (!test::isSupportedLength(blockLen)) return 0;
     const std::int32_t larger = std::max(keyLen, blockLen);
     return larger == 128 ? 10 : larger == 192 ? 12 : larger == 256 ? 14 : 0;
 }
@@ -151,10 +151,10 @@ void pickKey(FuzzedDataProvider& in, Case& c) {
         const std::uint8_t direction = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegral<std::uint8_t>()
                                                                                  : in.PickValueInArray({0, 1});
         in.ConsumeData(c.keyBytes, sizeof c.keyBytes);
-        const int bytes = isSupportedLength(keyLen) ? keyLen / 8 : 32;
+        const int bytes = test::isSupportedLength(keyLen) ? keyLen / 8 : 32;
         const std::string text = hex(c.keyBytes, std::size_t(bytes));
         c.keyFromText = makeKey(&c.key, direction, keyLen, text.c_str()) == RESULT_OK &&
-                        isSupportedLength(c.key.blockLen);
+                        test::isSupportedLength(c.key.blockLen);
     } else {
         c.key.direction = in.ConsumeBool() ? in.ConsumeIntegral<std::uint8_t>() : in.PickValueInArray({0, 1});
         c.key.keyLen = pickLength(in);
@@ -242,7 +242,7 @@ void checkRounds(const Case& c, const Bytes& input, std::int32_t rounds, const B
     CipherInstance ecb = c.cipher;
     ecb.mode = MODE_ECB;
     const std::int32_t blockLen = c.cipher.blockLen;
-    if (isSupportedLength(c.key.keyLen)) {
+    if (test::isSupportedLength(c.key.keyLen)) {
         if (encrypting && rounds >= Nr) {
             const Run full = run(ENCRYPT, &ecb, &c.key, input, blockLen, bytes, false, 0);
             checkSame(output, full.output, 0, bytes, "blockRounds up to Nr against blockEncrypt");

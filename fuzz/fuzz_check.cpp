@@ -8,7 +8,7 @@
 // - the same lines whether the Monte Carlo records are checked on one thread
 //   or on several (for a quarter of the inputs).
 //
-// The cipher behind the record computations is a stand-in defined here, linked
+// The cipher behind the record computations is the stand-in XOR cipher, linked
 // in place of cipher_api (see CMakeLists.txt): the checker's paths do not
 // depend on what the cipher computes, and 10,000 real operations for every
 // Monte Carlo record that an input happens to hold would make the target crawl.
@@ -22,66 +22,8 @@
 #include "check/printable_text.h"
 #include "check/report_checker.h"
 #include "check/report_parser.h"
-#include "cipher_api/cipher_api.h"
 #include "fuzz/fuzz_support.h"
-
-namespace rijndael {
-
-// ---- The stand-in cipher: each byte XORed with a key byte, both ways ----------
-
-std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
-    if (keyLen != 128 && keyLen != 192 && keyLen != 256) {
-        return ERR_KEY_MATERIAL;
-    }
-    key->direction = direction;
-    key->keyLen = keyLen;
-    int k = 0;
-    for (; k < keyLen / 4 && keyMaterial[k] != '\0'; ++k) {
-        if (fuzz::hexDigitValue(keyMaterial[k]) < 0) {
-            return ERR_KEY_MATERIAL;
-        }
-        key->keyMaterial[k] = keyMaterial[k];
-    }
-    key->keyMaterial[k] = '\0';
-    return k == keyLen / 4 ? RESULT_OK : ERR_KEY_MATERIAL;
-}
-
-std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char*) {
-    cipher->mode = mode;
-    return RESULT_OK;
-}
-
-namespace {
-
-void stir(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* in, std::uint8_t* out) {
-    const int keyDigits = key->keyLen / 4;
-    for (int k = 0; k < cipher->blockLen / 8 && k < 32; ++k) {
-        const char digit = keyDigits > 0 ? key->keyMaterial[(2 * k) % keyDigits] : '0';
-        out[k] = static_cast<std::uint8_t>(in[k] ^ digit ^ 0x5A);
-    }
-}
-
-}  // namespace
-
-std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
-                          std::int32_t inputLen, std::uint8_t* outBuffer) {
-    stir(cipher, key, input, outBuffer);
-    return inputLen;
-}
-
-std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
-                          std::int32_t inputLen, std::uint8_t* outBuffer) {
-    stir(cipher, key, input, outBuffer);
-    return inputLen;
-}
-
-std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
-                         std::int32_t, std::uint8_t* outBuffer, std::int32_t) {
-    stir(cipher, key, input, outBuffer);
-    return RESULT_OK;
-}
-
-}  // namespace rijndael
+#include "tests/stand_in/stand_in_cipher.h"
 
 namespace {
 
@@ -105,6 +47,11 @@ void expectInOrder(const std::vector<check::Finding>& list, std::size_t lines) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    rijndael::stand_in::setScript({rijndael::stand_in::Cipher::Xor, {}});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

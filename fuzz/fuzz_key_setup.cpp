@@ -95,7 +95,7 @@ void fuzzMakeKey(FuzzedDataProvider& in, KeyInstance* key, KeyModel& model) {
     const std::uint8_t direction = in.ConsumeBool() ? in.ConsumeIntegral<std::uint8_t>()
                                                     : in.PickValueInArray({DIR_ENCRYPT, DIR_DECRYPT});
     const std::int32_t keyLen = pickLength(in);
-    std::string text = pickHexText(in, isSupportedLength(keyLen) ? keyLen / 4 : MaxKeyTextLength);
+    std::string text = pickHexText(in, test::isSupportedLength(keyLen) ? keyLen / 4 : MaxKeyTextLength);
     if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
         text.clear();  // falls back to the text stored before
     }
@@ -113,7 +113,7 @@ void fuzzMakeKey(FuzzedDataProvider& in, KeyInstance* key, KeyModel& model) {
         expected = ERR_KEY_DIRECTION;
     } else {
         model.direction = direction;
-        if (!isSupportedLength(keyLen)) {
+        if (!test::isSupportedLength(keyLen)) {
             expected = ERR_KEY_MATERIAL;
         } else {
             model.keyLen = keyLen;
@@ -125,7 +125,7 @@ void fuzzMakeKey(FuzzedDataProvider& in, KeyInstance* key, KeyModel& model) {
             if (expected != RESULT_OK || decodePairs(model.text, keyLen / 8, keyBytes) < keyLen / 8) {
                 expected = ERR_KEY_MATERIAL;
             } else {
-                scheduleWritten = isSupportedLength(key->blockLen);
+                scheduleWritten = test::isSupportedLength(key->blockLen);
             }
         }
     }

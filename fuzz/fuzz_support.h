@@ -33,7 +33,6 @@ namespace rijndael::fuzz {
     } while (0)
 
 using test::hexDigitValue;
-using test::isSupportedLength;
 
 // Upper-case hexadecimal text of any bytes, for messages.
 inline std::string hex(const void* bytes, std::size_t count) {

@@ -196,8 +196,6 @@ std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyL
     key->keyLen = keyLen;
     // An empty text keeps the stored one, as in the interface.
     if (usable && keyMaterial[0] != '\0') copyKeyText(key->keyMaterial, keyMaterial, static_cast<std::uint32_t>(keyLen / 4));
-    // Only the reference cipher needs a key it can decode.
-    if (stand_in::script().cipher != Cipher::Reference) return RESULT_OK;
     if (!knownDirection) return ERR_KEY_DIRECTION;
     return usable && stand_in::validHexPrefix(key->keyMaterial, keyLen / 4) ? RESULT_OK : ERR_KEY_MATERIAL;
 }

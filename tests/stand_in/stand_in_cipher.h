@@ -18,9 +18,12 @@ namespace rijndael::stand_in {
 enum class Cipher {
     Xor,        // every byte XOR 0x5A: decrypting an encryption gives the block back
     AddOne,     // every byte plus one, after the IV XOR in CBC: blocks keep changing
-    Reference,  // Rijndael itself (the reference of tests/support), with the
-                // interface's set-up checks: a program over it works as the real one
+    Reference,  // Rijndael itself (the reference of tests/support): a program over
+                // it works as the real one
 };
+// Whatever the cipher, makeKey and cipherInit refuse what the interface's
+// refuse (a direction, key length or text it cannot use, a bad IV digit),
+// and with the reference cipher the block operations too.
 
 enum class Call { MakeKey, CipherInit, BlockEncrypt, BlockDecrypt, BlockRounds };
 
