@@ -49,7 +49,7 @@ void expectInOrder(const std::vector<check::Finding>& list, std::size_t lines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    rijndael::stand_in::setScript({rijndael::stand_in::Cipher::Xor, {}});
+    rijndael::stand_in::setScript({rijndael::stand_in::Cipher::Xor, {}, false});
     return 0;
 }
 

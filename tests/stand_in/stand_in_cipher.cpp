@@ -55,6 +55,9 @@ const Script& script() {
     return activeScript;
 }
 
+// The number of this call among those of its kind, or 0 when nothing is counted.
+long counted(std::atomic<long>& calls) { return script().countCalls ? ++calls : 0; }
+
 const Fault* faultFor(Call call, long count, std::int32_t keyLen, bool inPlace) {
     for (const Fault& fault : script().faults) {
         if (fault.call == call && (fault.at == 0 || fault.at == count) &&
@@ -151,7 +154,7 @@ void process(Direction direction, const CipherInstance& cipher, const KeyInstanc
 std::int32_t blockOperation(Direction direction, const CipherInstance* cipher, const KeyInstance* key,
                             const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer) {
     const bool encrypting = direction == Direction::Encrypt;
-    const long count = ++(encrypting ? encryptCalls : decryptCalls);
+    const long count = counted(encrypting ? encryptCalls : decryptCalls);
     const Fault* fault = faultFor(encrypting ? Call::BlockEncrypt : Call::BlockDecrypt, count,
                                   key != nullptr ? key->keyLen : 0, input == outBuffer);
     if (fault != nullptr && !fault->spoil) return fault->result;
@@ -187,7 +190,7 @@ using stand_in::Call;
 using stand_in::Cipher;
 
 std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
-    const stand_in::Fault* fault = stand_in::faultFor(Call::MakeKey, ++stand_in::makeKeyCalls, keyLen, false);
+    const stand_in::Fault* fault = stand_in::faultFor(Call::MakeKey, stand_in::counted(stand_in::makeKeyCalls), keyLen, false);
     if (fault != nullptr) return fault->result;
     if (key == nullptr) return ERR_KEY_INSTANCE;
     const bool knownDirection = direction == DIR_ENCRYPT || direction == DIR_DECRYPT;
@@ -201,9 +204,9 @@ std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyL
 }
 
 std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char* IV) {
-    const long count = ++stand_in::cipherInitCalls;
+    const long count = stand_in::counted(stand_in::cipherInitCalls);
     if (cipher != nullptr && IV != nullptr && !stand_in::upperHexText(IV, cipher->blockLen / 4)) {
-        ++stand_in::badIvTexts;
+        stand_in::counted(stand_in::badIvTexts);
     }
     const stand_in::Fault* fault = stand_in::faultFor(Call::CipherInit, count, 0, false);
     if (fault != nullptr) return fault->result;
@@ -240,7 +243,7 @@ std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key, 
 
 std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
                          std::int32_t, std::uint8_t* outBuffer, std::int32_t rounds) {
-    const long count = ++stand_in::roundsCalls;
+    const long count = stand_in::counted(stand_in::roundsCalls);
     const stand_in::Fault* fault =
         stand_in::faultFor(Call::BlockRounds, count, key != nullptr ? key->keyLen : 0, input == outBuffer);
     if (fault != nullptr && !fault->spoil) return fault->result;

@@ -41,6 +41,9 @@ struct Fault {
 struct Script {
     Cipher cipher = Cipher::Reference;
     std::vector<Fault> faults;  // the first that matches a call decides
+    // false: nothing is counted (and no fault matches by `at`), which spares
+    // the shared counters when several threads call at once
+    bool countCalls = true;
 };
 
 struct Counts {

@@ -57,11 +57,11 @@ std::string progressText(const Section& section) {
 
 class McFailureTest : public testing::Test {
 protected:
+    // In a directory of its own: other checkouts may run the same tests at once.
     void SetUp() override {
-        const std::string base = testing::TempDir() + "mct_failure_" +
-                                 testing::UnitTest::GetInstance()->current_test_info()->name();
-        consolePath_ = base + "_console.txt";
-        reportPath_ = base + "_report.txt";
+        ASSERT_FALSE(dir_.path().empty());
+        consolePath_ = dir_.file("console.txt");
+        reportPath_ = dir_.file("report.txt");
     }
 
     // Runs the section in a child process with standard output in a file and
@@ -81,6 +81,7 @@ protected:
         std::_Exit(99);  // the section ended without failing
     }
 
+    test::TempDir dir_{"mct-failure"};
     std::string consolePath_;
     std::string reportPath_;
 };
