@@ -42,51 +42,37 @@ void BM_ApiCipherInitWithIV(benchmark::State& state) {
 }
 BENCHMARK(BM_ApiCipherInitWithIV);
 
-void BM_ApiBlockEncrypt(benchmark::State& state, std::uint8_t mode) {
-    const KeyInstance key = benchKey(DIR_ENCRYPT);
-    const CipherInstance cipher = benchCipher(mode);
-    std::uint8_t block[16] = {};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(blockEncrypt(&cipher, &key, block, 128, block));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK_CAPTURE(BM_ApiBlockEncrypt, ECB, MODE_ECB);
-BENCHMARK_CAPTURE(BM_ApiBlockEncrypt, CBC, MODE_CBC);
+using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*, const std::uint8_t*, std::int32_t,
+                                        std::uint8_t*);
 
-void BM_ApiBlockDecrypt(benchmark::State& state, std::uint8_t mode) {
-    const KeyInstance key = benchKey(DIR_DECRYPT);
+// One block in place, the output fed back as the next input.
+void BM_ApiBlock(benchmark::State& state, BlockOperation operation, std::uint8_t direction, std::uint8_t mode) {
+    const KeyInstance key = benchKey(direction);
     const CipherInstance cipher = benchCipher(mode);
     std::uint8_t block[16] = {};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(blockDecrypt(&cipher, &key, block, 128, block));
+        benchmark::DoNotOptimize(operation(&cipher, &key, block, 128, block));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_ApiBlockDecrypt, ECB, MODE_ECB);
-BENCHMARK_CAPTURE(BM_ApiBlockDecrypt, CBC, MODE_CBC);
+BENCHMARK_CAPTURE(BM_ApiBlock, EncryptECB, blockEncrypt, DIR_ENCRYPT, MODE_ECB);
+BENCHMARK_CAPTURE(BM_ApiBlock, EncryptCBC, blockEncrypt, DIR_ENCRYPT, MODE_CBC);
+BENCHMARK_CAPTURE(BM_ApiBlock, DecryptECB, blockDecrypt, DIR_DECRYPT, MODE_ECB);
+BENCHMARK_CAPTURE(BM_ApiBlock, DecryptCBC, blockDecrypt, DIR_DECRYPT, MODE_CBC);
 
 // The core alone on the same key and block, for comparison.
-void BM_ApiCoreShareEncryptState(benchmark::State& state) {
-    const KeyInstance key = benchKey(DIR_ENCRYPT);
+void BM_ApiCoreShare(benchmark::State& state, std::int32_t (*function)(State&, std::int32_t, std::int32_t,
+                                                                        const KeySchedule&),
+                     std::uint8_t direction) {
+    const KeyInstance key = benchKey(direction);
     State block = {};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(encryptState(block, 128, 128, key.keySchedule));
+        benchmark::DoNotOptimize(function(block, 128, 128, key.keySchedule));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ApiCoreShareEncryptState);
-
-void BM_ApiCoreShareDecryptState(benchmark::State& state) {
-    const KeyInstance key = benchKey(DIR_DECRYPT);
-    State block = {};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(decryptState(block, 128, 128, key.keySchedule));
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ApiCoreShareDecryptState);
+BENCHMARK_CAPTURE(BM_ApiCoreShare, encryptState, encryptState, DIR_ENCRYPT);
+BENCHMARK_CAPTURE(BM_ApiCoreShare, decryptState, decryptState, DIR_DECRYPT);
 
 }  // namespace

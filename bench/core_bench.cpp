@@ -2,7 +2,9 @@
 // call's input, as in the Monte Carlo files, so the figure is ns per block of
 // a dependent chain rather than throughput. Each case runs several times and
 // reports the minimum next to the median: on a shared machine the minimum is
-// the figure least disturbed by other work.
+// the figure least disturbed by other work. A case first checks its function
+// on its own key and block against the reference Rijndael: a fast wrong
+// answer is no figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,45 +12,49 @@
 #include <vector>
 
 #include "cipher_core/cipher_core.h"
+#include "tests/support/bytes.h"
+#include "tests/support/matrix_hex.h"
+#include "tests/support/reference_rijndael.h"
 
 namespace {
 
-using rijndael::KeyMatrix;
 using rijndael::KeySchedule;
 using rijndael::State;
+using rijndael::test::Bytes;
 
-void prepare(std::int32_t keyLen, std::int32_t blockLen, KeySchedule& schedule, State& state) {
-    KeyMatrix key{};
-    for (int k = 0; k < keyLen / 8; ++k) {
-        key[k % 4][k / 4] = static_cast<std::uint8_t>(k * 7 + 1);
-    }
+using StateFunction = std::int32_t (*)(State&, std::int32_t, std::int32_t, const KeySchedule&);
+
+Bytes pattern(int count, int step, int first) {
+    Bytes bytes(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k * step + first);
+    return bytes;
+}
+
+// range(0) and range(1): the key and block length.
+void BM_stateFunction(benchmark::State& bench, StateFunction function, bool encrypting) {
+    const auto keyLen = static_cast<std::int32_t>(bench.range(0));
+    const auto blockLen = static_cast<std::int32_t>(bench.range(1));
+    const Bytes keyBytes = pattern(keyLen / 8, 7, 1);
+    const Bytes block = pattern(blockLen / 8, 13, 5);
+    rijndael::KeyMatrix key{};
+    rijndael::test::loadMatrix(key, rijndael::test::toHex(keyBytes));
+    KeySchedule schedule{};
     rijndael::expandKey(key, keyLen, blockLen, schedule);
-    for (int k = 0; k < blockLen / 8; ++k) {
-        state[k % 4][k / 4] = static_cast<std::uint8_t>(k * 13 + 5);
-    }
-}
-
-void BM_encryptState(benchmark::State& bench) {
-    const auto keyLen = static_cast<std::int32_t>(bench.range(0));
-    const auto blockLen = static_cast<std::int32_t>(bench.range(1));
-    KeySchedule schedule{};
     State state{};
-    prepare(keyLen, blockLen, schedule, state);
-    for (auto _ : bench) {
-        rijndael::encryptState(state, keyLen, blockLen, schedule);
-        benchmark::DoNotOptimize(state);
-    }
-    bench.SetItemsProcessed(bench.iterations());
-}
+    rijndael::test::loadMatrix(state, rijndael::test::toHex(block));
 
-void BM_decryptState(benchmark::State& bench) {
-    const auto keyLen = static_cast<std::int32_t>(bench.range(0));
-    const auto blockLen = static_cast<std::int32_t>(bench.range(1));
-    KeySchedule schedule{};
-    State state{};
-    prepare(keyLen, blockLen, schedule, state);
+    State check;
+    std::copy(&state[0][0], &state[0][0] + sizeof state, &check[0][0]);
+    function(check, keyLen, blockLen, schedule);
+    const Bytes expected = encrypting ? rijndael::test::reference::encryptBlock(keyBytes, block)
+                                      : rijndael::test::reference::decryptBlock(keyBytes, block);
+    if (rijndael::test::matrixHex(check, blockLen / 32) != rijndael::test::toHex(expected)) {
+        bench.SkipWithError("the core disagrees with the reference Rijndael");
+        return;
+    }
+
     for (auto _ : bench) {
-        rijndael::decryptState(state, keyLen, blockLen, schedule);
+        function(state, keyLen, blockLen, schedule);
         benchmark::DoNotOptimize(state);
     }
     bench.SetItemsProcessed(bench.iterations());
@@ -65,5 +71,5 @@ void lengthPairs(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_encryptState)->Apply(lengthPairs);
-BENCHMARK(BM_decryptState)->Apply(lengthPairs);
+BENCHMARK_CAPTURE(BM_stateFunction, encryptState, rijndael::encryptState, true)->Apply(lengthPairs);
+BENCHMARK_CAPTURE(BM_stateFunction, decryptState, rijndael::decryptState, false)->Apply(lengthPairs);

@@ -9,6 +9,11 @@
 
 namespace rijndael {
 
+// 128, 192 and 256: the key and block lengths Rijndael defines.
+constexpr bool isSupportedLength(std::int32_t bits) {
+    return bits == 128 || bits == 192 || bits == 256;
+}
+
 // Columns (Nk of a key, Nb of a block): 4, 6 and 8 for 128, 192 and 256; 0
 // for any other length.
 constexpr int columnsForLength(std::int32_t bits) {
@@ -18,11 +23,6 @@ constexpr int columnsForLength(std::int32_t bits) {
         case 256: return 8;
         default: return 0;
     }
-}
-
-// 128, 192 and 256: the key and block lengths Rijndael defines.
-constexpr bool isSupportedLength(std::int32_t bits) {
-    return columnsForLength(bits) != 0;
 }
 
 // Nr from the larger of the two lengths alone: 10, 12 and 14 for 128, 192 and
@@ -47,15 +47,6 @@ struct Lengths {
 // in that order; `out` is untouched on failure. (The last cannot occur once
 // both lengths are supported; callers that must not test the key length by
 // itself use columnsForLength and roundsFor.)
-constexpr std::int32_t lengthRule(std::int32_t keyLen, std::int32_t blockLen, Lengths& out) {
-    const int Nk = columnsForLength(keyLen);
-    if (Nk == 0) return CORE_BAD_KEY_LENGTH;
-    const int Nb = columnsForLength(blockLen);
-    if (Nb == 0) return CORE_BAD_BLOCK_LENGTH;
-    const int Nr = roundsFor(keyLen, blockLen);
-    if (Nr == 0) return CORE_BAD_LARGER_LENGTH;
-    out = Lengths{Nk, Nb, Nr};
-    return CORE_OK;
-}
+std::int32_t lengthRule(std::int32_t keyLen, std::int32_t blockLen, Lengths& out);
 
 }  // namespace rijndael
