@@ -45,8 +45,10 @@ BENCHMARK(BM_ApiCipherInitWithIV);
 using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*, const std::uint8_t*, std::int32_t,
                                         std::uint8_t*);
 
-// One block in place, the output fed back as the next input.
-void BM_ApiBlock(benchmark::State& state, BlockOperation operation, std::uint8_t direction, std::uint8_t mode) {
+// One block in place, the output fed back as the next input; the operation is
+// a template argument, so that it is called directly.
+template <BlockOperation operation, std::uint8_t direction, std::uint8_t mode>
+void BM_ApiBlock(benchmark::State& state) {
     const KeyInstance key = benchKey(direction);
     const CipherInstance cipher = benchCipher(mode);
     std::uint8_t block[16] = {};
@@ -56,15 +58,16 @@ void BM_ApiBlock(benchmark::State& state, BlockOperation operation, std::uint8_t
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_ApiBlock, EncryptECB, blockEncrypt, DIR_ENCRYPT, MODE_ECB);
-BENCHMARK_CAPTURE(BM_ApiBlock, EncryptCBC, blockEncrypt, DIR_ENCRYPT, MODE_CBC);
-BENCHMARK_CAPTURE(BM_ApiBlock, DecryptECB, blockDecrypt, DIR_DECRYPT, MODE_ECB);
-BENCHMARK_CAPTURE(BM_ApiBlock, DecryptCBC, blockDecrypt, DIR_DECRYPT, MODE_CBC);
+BENCHMARK(BM_ApiBlock<blockEncrypt, DIR_ENCRYPT, MODE_ECB>)->Name("BM_ApiBlockEncrypt/ECB");
+BENCHMARK(BM_ApiBlock<blockEncrypt, DIR_ENCRYPT, MODE_CBC>)->Name("BM_ApiBlockEncrypt/CBC");
+BENCHMARK(BM_ApiBlock<blockDecrypt, DIR_DECRYPT, MODE_ECB>)->Name("BM_ApiBlockDecrypt/ECB");
+BENCHMARK(BM_ApiBlock<blockDecrypt, DIR_DECRYPT, MODE_CBC>)->Name("BM_ApiBlockDecrypt/CBC");
+
+using StateFunction = std::int32_t (*)(State&, std::int32_t, std::int32_t, const KeySchedule&);
 
 // The core alone on the same key and block, for comparison.
-void BM_ApiCoreShare(benchmark::State& state, std::int32_t (*function)(State&, std::int32_t, std::int32_t,
-                                                                        const KeySchedule&),
-                     std::uint8_t direction) {
+template <StateFunction function, std::uint8_t direction>
+void BM_ApiCoreShare(benchmark::State& state) {
     const KeyInstance key = benchKey(direction);
     State block = {};
     for (auto _ : state) {
@@ -72,7 +75,7 @@ void BM_ApiCoreShare(benchmark::State& state, std::int32_t (*function)(State&, s
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(BM_ApiCoreShare, encryptState, encryptState, DIR_ENCRYPT);
-BENCHMARK_CAPTURE(BM_ApiCoreShare, decryptState, decryptState, DIR_DECRYPT);
+BENCHMARK(BM_ApiCoreShare<encryptState, DIR_ENCRYPT>)->Name("BM_ApiCoreShareEncryptState");
+BENCHMARK(BM_ApiCoreShare<decryptState, DIR_DECRYPT>)->Name("BM_ApiCoreShareDecryptState");
 
 }  // namespace

@@ -30,8 +30,10 @@ Bytes pattern(int count, int step, int first) {
     return bytes;
 }
 
-// range(0) and range(1): the key and block length.
-void BM_stateFunction(benchmark::State& bench, StateFunction function, bool encrypting) {
+// range(0) and range(1): the key and block length. The function is a template
+// argument, so that the loop calls it directly, as a caller of the core does.
+template <StateFunction function, bool encrypting>
+void BM_stateFunction(benchmark::State& bench) {
     const auto keyLen = static_cast<std::int32_t>(bench.range(0));
     const auto blockLen = static_cast<std::int32_t>(bench.range(1));
     const Bytes keyBytes = pattern(keyLen / 8, 7, 1);
@@ -71,5 +73,5 @@ void lengthPairs(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_stateFunction, encryptState, rijndael::encryptState, true)->Apply(lengthPairs);
-BENCHMARK_CAPTURE(BM_stateFunction, decryptState, rijndael::decryptState, false)->Apply(lengthPairs);
+BENCHMARK(BM_stateFunction<rijndael::encryptState, true>)->Name("BM_encryptState")->Apply(lengthPairs);
+BENCHMARK(BM_stateFunction<rijndael::decryptState, false>)->Name("BM_decryptState")->Apply(lengthPairs);
