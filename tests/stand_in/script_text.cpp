@@ -34,7 +34,7 @@ bool parseCall(const std::string& name, Call& call) {
     return false;
 }
 
-// <call>[#<at>][/key=<bits>][/in-place]:return=<code> or :spoil=<byte>|all
+// <call>[#<at>][/key=<bits>][/in-place][/cbc]:return=<code> or :spoil=<byte>|all
 bool parseFault(const std::string& word, Fault& fault, std::string& error) {
     error = "cannot read the fault '" + word + "'";
     const std::size_t colon = word.find(':');
@@ -59,6 +59,8 @@ bool parseFault(const std::string& word, Fault& fault, std::string& error) {
         if (part.empty()) continue;
         if (part == "in-place") {
             fault.inPlaceOnly = true;
+        } else if (part == "cbc") {
+            fault.cbcOnly = true;
         } else if (part.rfind("key=", 0) == 0 && parseNumber(part.substr(4), number)) {
             fault.keyLen = static_cast<std::int32_t>(number);
         } else {
@@ -92,6 +94,8 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     }
     if (word == "xor") {
         script.cipher = Cipher::Xor;
+    } else if (word == "xor-wide") {
+        script.cipher = Cipher::XorWide;
     } else if (word == "add-one") {
         script.cipher = Cipher::AddOne;
     } else if (word == "reference") {

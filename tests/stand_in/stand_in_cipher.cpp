@@ -58,10 +58,11 @@ const Script& script() {
 // The number of this call among those of its kind, or 0 when nothing is counted.
 long counted(std::atomic<long>& calls) { return script().countCalls ? ++calls : 0; }
 
-const Fault* faultFor(Call call, long count, std::int32_t keyLen, bool inPlace) {
+const Fault* faultFor(Call call, long count, std::int32_t keyLen, bool inPlace, bool cbc = false) {
     for (const Fault& fault : script().faults) {
         if (fault.call == call && (fault.at == 0 || fault.at == count) &&
-            (fault.keyLen == 0 || fault.keyLen == keyLen) && (!fault.inPlaceOnly || inPlace)) {
+            (fault.keyLen == 0 || fault.keyLen == keyLen) && (!fault.inPlaceOnly || inPlace) &&
+            (!fault.cbcOnly || cbc)) {
             return &fault;
         }
     }
@@ -118,12 +119,21 @@ std::int32_t refusal(Direction direction, const CipherInstance* cipher, const Ke
     return knownMode && isSupportedLength(cipher->blockLen) ? RESULT_OK : ERR_CIPHER_STATE;
 }
 
+// The cipher that processes blocks of blockLen bits.
+Cipher cipherFor(std::int32_t blockLen) {
+    const Cipher kind = script().cipher;
+    if (kind == Cipher::XorWide) {
+        return blockLen == 128 ? Cipher::Reference : Cipher::Xor;
+    }
+    return kind;
+}
+
 // numBlocks whole blocks through the script's cipher. Each block is read
 // whole before its output is written, so in place works for every cipher.
 void process(Direction direction, const CipherInstance& cipher, const KeyInstance& key,
              const std::uint8_t* input, std::int32_t numBlocks, std::uint8_t* outBuffer) {
     const std::size_t B = static_cast<std::size_t>(cipher.blockLen / 8);
-    const Cipher kind = script().cipher;
+    const Cipher kind = cipherFor(cipher.blockLen);
     if (kind != Cipher::Reference) {
         // No allocation here: a Monte Carlo section makes four million calls.
         std::uint8_t block[MaxBlockBytes];
@@ -156,9 +166,10 @@ std::int32_t blockOperation(Direction direction, const CipherInstance* cipher, c
     const bool encrypting = direction == Direction::Encrypt;
     const long count = counted(encrypting ? encryptCalls : decryptCalls);
     const Fault* fault = faultFor(encrypting ? Call::BlockEncrypt : Call::BlockDecrypt, count,
-                                  key != nullptr ? key->keyLen : 0, input == outBuffer);
+                                  key != nullptr ? key->keyLen : 0, input == outBuffer,
+                                  cipher != nullptr && cipher->mode == MODE_CBC);
     if (fault != nullptr && !fault->spoil) return fault->result;
-    if (script().cipher == Cipher::Reference) {
+    if (cipherFor(cipher != nullptr ? cipher->blockLen : 0) == Cipher::Reference) {
         const std::int32_t refused = refusal(direction, cipher, key);
         if (refused != RESULT_OK) return refused;
     }
@@ -208,7 +219,7 @@ std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char* I
     if (cipher != nullptr && IV != nullptr && !stand_in::upperHexText(IV, cipher->blockLen / 4)) {
         stand_in::counted(stand_in::badIvTexts);
     }
-    const stand_in::Fault* fault = stand_in::faultFor(Call::CipherInit, count, 0, false);
+    const stand_in::Fault* fault = stand_in::faultFor(Call::CipherInit, count, 0, false, mode == MODE_CBC);
     if (fault != nullptr) return fault->result;
     if (cipher == nullptr) return ERR_CIPHER_STATE;
     if (mode != MODE_ECB && mode != MODE_CBC && mode != MODE_RESERVED) return ERR_CIPHER_MODE;
@@ -254,7 +265,7 @@ std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, c
     if (key->direction != DIR_ENCRYPT && key->direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
     const std::int32_t B = cipher->blockLen > 0 ? cipher->blockLen / 8 : 0;
     test::Bytes block(input, input + B);
-    if (stand_in::script().cipher != Cipher::Reference) {
+    if (stand_in::cipherFor(cipher->blockLen) != Cipher::Reference) {
         for (auto& b : block) b ^= 0x5A;
     } else if (isSupportedLength(key->keyLen) && isSupportedLength(cipher->blockLen)) {
         block = key->direction == DIR_ENCRYPT ? test::reference::encryptRounds(stand_in::keyBytes(*key), block, rounds)

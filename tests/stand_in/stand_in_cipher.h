@@ -20,6 +20,8 @@ enum class Cipher {
     AddOne,     // every byte plus one, after the IV XOR in CBC: blocks keep changing
     Reference,  // Rijndael itself (the reference of tests/support): a program over
                 // it works as the real one
+    XorWide,    // Rijndael for 128-bit blocks, XOR for wider ones: a program over it
+                // passes its self-test and writes a wide report set in seconds
 };
 // Whatever the cipher, makeKey and cipherInit refuse what the interface's
 // refuse (a direction, key length or text it cannot use, a bad IV digit),
@@ -32,6 +34,8 @@ struct Fault {
     long at = 0;               // the at-th call of this kind, counted from 1; 0: every call
     std::int32_t keyLen = 0;   // only calls whose key (or keyLen argument) has this length; 0: any
     bool inPlaceOnly = false;  // only block operations whose input is their output buffer
+    bool cbcOnly = false;      // only cipherInit and block operations in CBC mode, which
+                               // the Monte Carlo sections alone use
     bool spoil = false;        // false: return `result` without doing anything;
                                // true: do the call, then flip bit 0 of output bytes
     std::int32_t result = 0;
@@ -65,9 +69,9 @@ void setScript(const Script& script);
 Counts counts();
 
 // The text form: a cipher name, then faults, apart by blanks:
-//   xor | add-one | reference
-//   <call>[#<at>][/key=<bits>][/in-place]:return=<code>
-//   <call>[#<at>][/key=<bits>][/in-place]:spoil=<byte>|all
+//   xor | xor-wide | add-one | reference
+//   <call>[#<at>][/key=<bits>][/in-place][/cbc]:return=<code>
+//   <call>[#<at>][/key=<bits>][/in-place][/cbc]:spoil=<byte>|all
 // with <call> one of makeKey, cipherInit, blockEncrypt, blockDecrypt,
 // blockRounds. Example: "reference blockEncrypt/key=192:spoil=15". Returns
 // false and says why in `error` for any other text.

@@ -104,6 +104,26 @@ TEST(StandIn, CountsIvTextsThatAreNotUpperCaseDigits) {
     EXPECT_EQ(counts().ivTextsNotUpperHex, 2);
 }
 
+// A fault for CBC alone leaves every ECB call working: the known-answer
+// sections and the self-test use ECB, only the CBC Monte Carlo sections CBC.
+TEST(StandIn, AFaultInCbcModeOnly) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("reference blockEncrypt/cbc:return=-5 cipherInit/cbc:return=-7", script, error))
+        << error;
+    ASSERT_EQ(script.faults.size(), 2u);
+    EXPECT_TRUE(script.faults[0].cbcOnly);
+    setScript(script);
+    Instances ecb = setUp(DIR_ENCRYPT, C1Key);
+    Bytes out(16);
+    EXPECT_EQ(blockEncrypt(&ecb.cipher, &ecb.key, C1Plain.data(), 128, out.data()), 128);
+    CipherInstance cbc{};
+    cbc.blockLen = 128;
+    EXPECT_EQ(cipherInit(&cbc, MODE_CBC, "000102030405060708090A0B0C0D0E0F"), -7);
+    cbc.mode = MODE_CBC;
+    EXPECT_EQ(blockEncrypt(&cbc, &ecb.key, C1Plain.data(), 128, out.data()), -5);
+}
+
 TEST(StandIn, TheTextFormOfAScript) {
     Script script;
     std::string error;
@@ -124,6 +144,8 @@ TEST(StandIn, TheTextFormOfAScript) {
     EXPECT_EQ(script.faults[3].spoiledByte, -1);
     ASSERT_TRUE(parseScript("xor", script, error));
     EXPECT_EQ(script.cipher, Cipher::Xor);
+    ASSERT_TRUE(parseScript("xor-wide", script, error));
+    EXPECT_EQ(script.cipher, Cipher::XorWide);
     EXPECT_TRUE(script.faults.empty());
 
     for (const char* bad : {"", "aes", "reference blockEncrypt", "reference blockEncrypt:return=",

@@ -101,5 +101,45 @@ TEST(Jobs, AReportThatCannotBeCreatedEndsTheRunAsWithOneJob) {
     EXPECT_EQ(withoutTimes(runs[1].outcome.out), withoutTimes(runs[0].outcome.out));
 }
 
+// The first CBC section of a 256-bit set fails at once (every CBC encryption
+// under a 128-bit key is refused by the stand-in cipher, which is Rijndael for
+// the self-test's 128-bit blocks and a plain XOR for the report set's, so the
+// sections before it take no time). With four jobs the later sections are
+// computed ahead and then thrown away: files and console are those of one job.
+TEST(Jobs, AFailingMonteCarloSectionEndsTheRunAsWithOneJob) {
+    const test::TempDir temp("rijndael-jobs-stand-in");
+    ASSERT_FALSE(temp.path().empty());
+    const auto runStandIn = [&](const std::string& jobs) {
+        test::Launch launch;
+        launch.program = RIJNDAEL_STAND_IN_PROGRAM;
+        launch.args = {"--builtin-tables", "--no-wait", "-b", "256", "-j", jobs, "-o", temp.file("j" + jobs)};
+        launch.setEnvironment = {"RIJNDAEL_STAND_IN=xor-wide blockEncrypt/key=128/cbc:return=-5"};
+        launch.timeout = std::chrono::minutes(5);
+        return test::run(launch);
+    };
+    auto oneJob = std::async(std::launch::async, runStandIn, "1");
+    auto fourJobs = std::async(std::launch::async, runStandIn, "4");
+    const test::Outcome one = oneJob.get();
+    const test::Outcome four = fourJobs.get();
+
+    ASSERT_TRUE(one.exited && one.exitCode == 1) << one.describe();
+    const std::string tail = "Executing CBC MCT (ENCRYPT, key 128): .blockEncrypt error -5\r\n";
+    ASSERT_GE(one.out.size(), tail.size());
+    EXPECT_EQ(one.out.substr(one.out.size() - tail.size()), tail);
+    ASSERT_TRUE(four.exited && four.exitCode == 1) << four.describe();
+    EXPECT_EQ(withoutTimes(four.out), withoutTimes(one.out));
+    for (const std::string& name : test::ReportNames) {
+        SCOPED_TRACE(name);
+        const fs::path oneFile = fs::path(temp.file("j1")) / name;
+        const fs::path fourFile = fs::path(temp.file("j4")) / name;
+        ASSERT_EQ(fs::exists(fourFile), fs::exists(oneFile));
+        if (fs::exists(oneFile)) {
+            EXPECT_TRUE(test::readFile(fourFile.string()) == test::readFile(oneFile.string()));
+        }
+    }
+    EXPECT_TRUE(fs::exists(fs::path(temp.file("j1")) / "cbc_e_m.txt"));
+    EXPECT_FALSE(fs::exists(fs::path(temp.file("j1")) / "cbc_d_m.txt"));
+}
+
 }  // namespace
 }  // namespace rijndael
