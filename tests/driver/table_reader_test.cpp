@@ -203,5 +203,39 @@ TEST(TableReader, OpeningAMissingFileGivesItsReason) {
     EXPECT_FALSE(tableFileExists("/nonexistent-directory/table.128"));
 }
 
+// The wide report sets read B/8 bytes a record; a record written for a
+// shorter block meets its line end where a byte should be, and fails there.
+TEST(TableReader, ReadsBlockLengthOverEightBytesAndRefusesShorterRecords) {
+    const std::string wideBytes = Bytes16 + " 01 23 45 67 89 AB CD EF" + " FE DC BA 98 76 54 32 10";
+    const struct {
+        std::int32_t blockLen;
+        std::string record;
+        int status;
+        int badByte;         // TABLE_BAD_BYTE: the byte that failed
+        std::string block;   // the bytes read, as hex
+    } cases[] = {
+        {192, Key + wideBytes.substr(0, 72) + "\r\n", TABLE_RECORD_OK, -1,
+         BlockHex + "0123456789ABCDEF"},
+        {256, Key + wideBytes + "\r\n", TABLE_RECORD_OK, -1,
+         BlockHex + "0123456789ABCDEFFEDCBA9876543210"},
+        {256, Record + "\r\n", TABLE_BAD_BYTE, 16, BlockHex},
+        {192, Record + "\r\n", TABLE_BAD_BYTE, 16, BlockHex},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blockLen << "-bit block, record of "
+                                        << c.record.size() << " characters");
+        MemoryTable table(c.record + "NEXT");
+        char keyText[MaxKeyTextLength + 1] = {};
+        std::uint8_t block[32] = {};
+        TableRecordResult result;
+        EXPECT_EQ(readTableRecord(table.stream, KeyBits, c.blockLen, keyText, block, result), c.status);
+        EXPECT_EQ(result.byteIndex, c.badByte);
+        EXPECT_EQ(test::toUpperHex(Bytes(block, block + c.block.size() / 2)), c.block);
+        if (c.status == TABLE_RECORD_OK) {
+            EXPECT_EQ(remaining(table.stream), "NEXT");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rijndael
