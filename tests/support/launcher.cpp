@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 extern char** environ;
 
@@ -23,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum Step : int { OpenInput, Redirect, ChangeDirectory, Limit, Execute };
+enum Step : int { OpenInput, OpenOutput, Redirect, ChangeDirectory, Limit, Execute };
 
 struct Failure {
     int step;
@@ -62,25 +61,46 @@ void closeIfOpen(int& fd) {
     fd = -1;
 }
 
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    bool open() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        read = fds[0];
-        write = fds[1];
-        return true;
-    }
-    ~Pipe() {
-        closeIfOpen(read);
-        closeIfOpen(write);
-    }
+// Both ends close-on-exec: the child keeps only what it is given by dup2.
+bool openPipe(int& readEnd, int& writeEnd) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    return true;
+}
+
+// The child's descriptors besides the status pipe: -1 where it opens or
+// closes the stream itself.
+struct ChildEnds {
+    int input = -1;
+    int output = -1;
+    int error = -1;
+    int status = -1;
 };
 
+void arrangeOutput(StandardOutput kind, int fd, int pipeEnd, int statusFd) {
+    switch (kind) {
+        case StandardOutput::Pipe:
+        case StandardOutput::DeadPipe:
+            if (dup2(pipeEnd, fd) < 0) failInChild(statusFd, Redirect);
+            break;
+        case StandardOutput::Null:
+        case StandardOutput::Full: {
+            const int opened = open(kind == StandardOutput::Null ? "/dev/null" : "/dev/full", O_WRONLY);
+            if (opened < 0) failInChild(statusFd, OpenOutput);
+            if (dup2(opened, fd) < 0) failInChild(statusFd, Redirect);
+            close(opened);
+            break;
+        }
+        case StandardOutput::Closed:
+            close(fd);
+            break;
+    }
+}
+
 // The child's side: from fork to exec.
-[[noreturn]] void becomeChild(const Launch& launch, char* const* argv, char* const* envp, Pipe& in,
-                              Pipe& out, Pipe& err, int statusFd) {
+[[noreturn]] void becomeChild(const Launch& launch, char* const* argv, char* const* envp, const ChildEnds& ends) {
     setpgid(0, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -95,37 +115,37 @@ struct Pipe {
         case StandardInput::File: {
             const char* path = launch.input == StandardInput::Null ? "/dev/null" : launch.inputFile.c_str();
             const int fd = open(path, O_RDONLY);
-            if (fd < 0) failInChild(statusFd, OpenInput);
-            if (dup2(fd, STDIN_FILENO) < 0) failInChild(statusFd, Redirect);
+            if (fd < 0) failInChild(ends.status, OpenInput);
+            if (dup2(fd, STDIN_FILENO) < 0) failInChild(ends.status, Redirect);
             close(fd);
             break;
         }
         case StandardInput::Pipe:
         case StandardInput::OpenPipe:
-            if (dup2(in.read, STDIN_FILENO) < 0) failInChild(statusFd, Redirect);
+            if (dup2(ends.input, STDIN_FILENO) < 0) failInChild(ends.status, Redirect);
             break;
         case StandardInput::Closed:
             close(STDIN_FILENO);
             break;
     }
-    if (dup2(out.write, STDOUT_FILENO) < 0 || dup2(err.write, STDERR_FILENO) < 0) {
-        failInChild(statusFd, Redirect);
-    }
+    arrangeOutput(launch.output, STDOUT_FILENO, ends.output, ends.status);
+    arrangeOutput(launch.error, STDERR_FILENO, ends.error, ends.status);
     if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0) {
-        failInChild(statusFd, ChangeDirectory);
+        failInChild(ends.status, ChangeDirectory);
     }
     for (const ResourceLimit& limit : launch.limits) {
         const rlimit value{limit.value, limit.value};
-        if (setrlimit(limit.resource, &value) != 0) failInChild(statusFd, Limit);
+        if (setrlimit(limit.resource, &value) != 0) failInChild(ends.status, Limit);
     }
     execve(launch.program.c_str(), argv, envp);
-    failInChild(statusFd, Execute);
+    failInChild(ends.status, Execute);
 }
 
 std::string startErrorText(const Launch& launch, const Failure& failure) {
     std::string what;
     switch (failure.step) {
         case OpenInput: what = "open " + (launch.input == StandardInput::Null ? "/dev/null" : launch.inputFile); break;
+        case OpenOutput: what = "open /dev/null or /dev/full"; break;
         case Redirect: what = "dup2"; break;
         case ChangeDirectory: what = "chdir " + launch.workingDirectory; break;
         case Limit: what = "setrlimit"; break;
@@ -134,15 +154,15 @@ std::string startErrorText(const Launch& launch, const Failure& failure) {
     return what + ": " + std::strerror(failure.error);
 }
 
-// Appends what is there to read; false at the end of the pipe.
-bool drain(int fd, std::string& to) {
+// Appends what there is to read; closes the descriptor at the end of the pipe.
+void drain(int& fd, std::string& to) {
     char buffer[65536];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
         to.append(buffer, static_cast<std::size_t>(n));
-        return true;
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        closeIfOpen(fd);
     }
-    return n < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
 // SIGPIPE blocked in this thread while it writes to a child that may have
@@ -150,17 +170,13 @@ bool drain(int fd, std::string& to) {
 class SigpipeBlocked {
 public:
     SigpipeBlocked() {
-        sigset_t pipeOnly;
-        sigemptyset(&pipeOnly);
-        sigaddset(&pipeOnly, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeOnly, &saved_);
+        sigemptyset(&pipeOnly_);
+        sigaddset(&pipeOnly_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeOnly_, &saved_);
     }
     ~SigpipeBlocked() {
-        sigset_t pipeOnly;
-        sigemptyset(&pipeOnly);
-        sigaddset(&pipeOnly, SIGPIPE);
         const timespec now{0, 0};
-        while (sigtimedwait(&pipeOnly, nullptr, &now) == SIGPIPE) {
+        while (sigtimedwait(&pipeOnly_, nullptr, &now) == SIGPIPE) {
         }
         pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
     }
@@ -168,8 +184,14 @@ public:
     SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
 
 private:
+    sigset_t pipeOnly_;
     sigset_t saved_;
 };
+
+int millisecondsUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left <= 0 ? 0 : left > 1000 ? 1000 : static_cast<int>(left);
+}
 
 }  // namespace
 
@@ -188,109 +210,180 @@ std::string Outcome::describe() const {
     return text;
 }
 
-Outcome run(const Launch& launch) {
-    Outcome outcome;
+RunningProgram::RunningProgram(const Launch& launch) : launch_(launch) {
     std::vector<std::string> argvStrings{launch.program};
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointersTo(argvStrings);
     std::vector<std::string> environment = environmentFor(launch);
     std::vector<char*> envp = pointersTo(environment);
 
+    ChildEnds ends;
+    int statusRead = -1;
     const bool piped = launch.input == StandardInput::Pipe || launch.input == StandardInput::OpenPipe;
-    Pipe in, out, err, status;
-    if ((piped && !in.open()) || !out.open() || !err.open() || !status.open()) {
-        outcome.startError = std::string("pipe: ") + std::strerror(errno);
-        return outcome;
-    }
-    SigpipeBlocked sigpipeBlocked;
-    const Clock::time_point deadline = Clock::now() + launch.timeout;
-    const pid_t child = fork();
-    if (child < 0) {
-        outcome.startError = std::string("fork: ") + std::strerror(errno);
-        return outcome;
-    }
-    if (child == 0) becomeChild(launch, argv.data(), envp.data(), in, out, err, status.write);
+    const auto outputPipe = [](StandardOutput kind, int& parentEnd, int& childEnd) {
+        if (kind != StandardOutput::Pipe && kind != StandardOutput::DeadPipe) return true;
+        if (!openPipe(parentEnd, childEnd)) return false;
+        if (kind == StandardOutput::DeadPipe) closeIfOpen(parentEnd);
+        return true;
+    };
+    const bool pipesOpen = (!piped || openPipe(ends.input, inputFd_)) && outputPipe(launch.output, outputFd_, ends.output) &&
+                           outputPipe(launch.error, errorFd_, ends.error) && openPipe(statusRead, ends.status);
+    deadline_ = Clock::now() + launch.timeout;
+    if (pipesOpen) pid_ = fork();
+    if (pid_ == 0) becomeChild(launch_, argv.data(), envp.data(), ends);
     // Also here, so that a kill of the group cannot come before the child's own call.
-    setpgid(child, child);
+    if (pid_ > 0) setpgid(pid_, pid_);
 
-    closeIfOpen(in.read);
-    closeIfOpen(out.write);
-    closeIfOpen(err.write);
-    closeIfOpen(status.write);
+    const int forkError = errno;
+    closeIfOpen(ends.input);
+    closeIfOpen(ends.output);
+    closeIfOpen(ends.error);
+    closeIfOpen(ends.status);
+    if (pid_ <= 0) {
+        startError_ = pipesOpen ? std::string("fork: ") + std::strerror(forkError) : "cannot open the pipes";
+        closeIfOpen(statusRead);
+        closeIfOpen(inputFd_);
+        closeIfOpen(outputFd_);
+        closeIfOpen(errorFd_);
+        return;
+    }
     Failure failure{};
     ssize_t got;
-    while ((got = read(status.read, &failure, sizeof failure)) < 0 && errno == EINTR) {
+    while ((got = read(statusRead, &failure, sizeof failure)) < 0 && errno == EINTR) {
     }
-    outcome.started = got == 0;
-    if (!outcome.started) outcome.startError = startErrorText(launch, failure);
+    closeIfOpen(statusRead);
+    started_ = got == 0;
+    if (!started_) {
+        startError_ = startErrorText(launch_, failure);
+        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+        reaped_ = true;
+        closeIfOpen(inputFd_);
+        closeIfOpen(outputFd_);
+        closeIfOpen(errorFd_);
+        return;
+    }
+    if (inputFd_ >= 0) {
+        fcntl(inputFd_, F_SETFL, O_NONBLOCK);
+        pendingInput_ = launch_.inputText;
+        if (pendingInput_.empty() && launch_.input == StandardInput::Pipe) closeIfOpen(inputFd_);
+    }
+}
 
-    std::size_t written = 0;
-    if (piped) {
-        fcntl(in.write, F_SETFL, O_NONBLOCK);
-        if (launch.inputText.empty() && launch.input == StandardInput::Pipe) closeIfOpen(in.write);
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0 && !reaped_) {
+        killGroup();
+        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
     }
-    bool outOpen = true;
-    bool errOpen = true;
-    bool killed = false;
-    bool reaped = false;
-    int waitStatus = 0;
-    for (;;) {
-        const bool writing = in.write >= 0 && written < launch.inputText.size();
-        if (!outOpen && !errOpen) {
-            // Both outputs are closed: only the end of the child is left to wait for.
-            reaped = waitpid(child, &waitStatus, WNOHANG) == child;
-            if (reaped) break;
-            if (Clock::now() >= deadline && !killed) {
-                kill(-child, SIGKILL);
-                kill(child, SIGKILL);
-                killed = true;
+    closeIfOpen(inputFd_);
+    closeIfOpen(outputFd_);
+    closeIfOpen(errorFd_);
+}
+
+void RunningProgram::killGroup() {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    killed_ = true;
+}
+
+void RunningProgram::pump(int waitMs) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (outputFd_ >= 0) fds[count++] = {outputFd_, POLLIN, 0};
+    if (errorFd_ >= 0) fds[count++] = {errorFd_, POLLIN, 0};
+    if (inputFd_ >= 0 && !pendingInput_.empty()) fds[count++] = {inputFd_, POLLOUT, 0};
+    if (count == 0) {
+        usleep(static_cast<useconds_t>(waitMs > 1 ? 1000 : waitMs * 1000));
+        return;
+    }
+    if (poll(fds, count, waitMs) <= 0) return;
+    for (nfds_t k = 0; k < count; ++k) {
+        if (fds[k].revents == 0) continue;
+        if (fds[k].fd == outputFd_) {
+            drain(outputFd_, out_);
+        } else if (fds[k].fd == errorFd_) {
+            drain(errorFd_, err_);
+        } else {
+            const SigpipeBlocked blocked;
+            const ssize_t n = write(inputFd_, pendingInput_.data(), pendingInput_.size());
+            if (n > 0) pendingInput_.erase(0, static_cast<std::size_t>(n));
+            if (n < 0 && errno != EAGAIN && errno != EINTR) pendingInput_.clear();  // no reader any more
+            if (pendingInput_.empty() && launch_.input == StandardInput::Pipe) closeIfOpen(inputFd_);
+        }
+    }
+}
+
+bool RunningProgram::readUntil(std::string_view text, std::chrono::milliseconds deadline) {
+    const Clock::time_point end = Clock::now() + deadline;
+    while (out_.find(text) == std::string::npos && outputFd_ >= 0 && Clock::now() < end) {
+        pump(millisecondsUntil(end));
+    }
+    return out_.find(text) != std::string::npos;
+}
+
+void RunningProgram::writeInput(std::string_view bytes) {
+    pendingInput_.append(bytes);
+    while (!pendingInput_.empty() && inputFd_ >= 0 && Clock::now() < deadline_) {
+        pump(millisecondsUntil(deadline_));
+    }
+}
+
+void RunningProgram::closeInput() {
+    writeInput("");
+    closeIfOpen(inputFd_);
+}
+
+void RunningProgram::closeOutput() { closeIfOpen(outputFd_); }
+
+bool RunningProgram::running() {
+    if (reaped_ || pid_ <= 0) return false;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+Outcome RunningProgram::wait() {
+    Outcome outcome;
+    outcome.started = started_;
+    outcome.startError = startError_;
+    if (started_) {
+        Clock::time_point quietSince = Clock::now();
+        while (!reaped_) {
+            if (!killed_ && Clock::now() >= deadline_) {
+                killGroup();
+                quietSince = Clock::now();
             }
-            usleep(1000);
-            continue;
-        }
-        pollfd fds[3];
-        nfds_t count = 0;
-        if (outOpen) fds[count++] = {out.read, POLLIN, 0};
-        if (errOpen) fds[count++] = {err.read, POLLIN, 0};
-        if (writing) fds[count++] = {in.write, POLLOUT, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        const int waitMs = killed ? 1000 : static_cast<int>(left.count() > 0 ? left.count() : 0);
-        const int ready = poll(fds, count, waitMs);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready == 0) {
-            if (killed) break;  // something outside the group holds the pipes open
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            killed = true;
-            continue;
-        }
-        for (nfds_t k = 0; k < count && ready > 0; ++k) {
-            if (fds[k].revents == 0) continue;
-            if (fds[k].fd == out.read) {
-                outOpen = drain(out.read, outcome.out);
-            } else if (fds[k].fd == err.read) {
-                errOpen = drain(err.read, outcome.err);
-            } else {
-                const ssize_t n = write(in.write, launch.inputText.data() + written,
-                                        launch.inputText.size() - written);
-                if (n > 0) written += static_cast<std::size_t>(n);
-                if (n < 0 && errno != EAGAIN && errno != EINTR) written = launch.inputText.size();
-                if (written == launch.inputText.size() && launch.input == StandardInput::Pipe) {
-                    closeIfOpen(in.write);
-                }
+            reaped_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+            const std::size_t before = out_.size() + err_.size();
+            pump(reaped_ ? 0 : killed_ ? 100 : (outputFd_ < 0 && errorFd_ < 0) ? 1 : millisecondsUntil(deadline_) / 10 + 1);
+            if (out_.size() + err_.size() != before) quietSince = Clock::now();
+            // Killed, and still the pipes stay open: something outside the group holds them.
+            if (killed_ && Clock::now() - quietSince > std::chrono::seconds(1)) {
+                closeIfOpen(outputFd_);
+                closeIfOpen(errorFd_);
             }
         }
+        // All the child wrote is in the pipes now; what is left there is read,
+        // whatever else may still hold them open.
+        for (;;) {
+            const std::size_t before = out_.size() + err_.size();
+            pump(0);
+            if (out_.size() + err_.size() == before) break;
+        }
+        closeIfOpen(inputFd_);
+        outcome.timedOut = killed_;
+        outcome.exited = WIFEXITED(status_);
+        if (outcome.exited) outcome.exitCode = WEXITSTATUS(status_);
+        if (WIFSIGNALED(status_)) outcome.signal = WTERMSIG(status_);
     }
-    while (!reaped) {
-        reaped = waitpid(child, &waitStatus, 0) == child;
-        if (!reaped && errno != EINTR) break;
-    }
-    closeIfOpen(in.write);
-    outcome.timedOut = killed;
-    outcome.exited = WIFEXITED(waitStatus);
-    if (outcome.exited) outcome.exitCode = WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) outcome.signal = WTERMSIG(waitStatus);
+    outcome.out = out_;
+    outcome.err = err_;
     return outcome;
+}
+
+Outcome run(const Launch& launch) {
+    RunningProgram program(launch);
+    return program.wait();
 }
 
 }  // namespace rijndael::test

@@ -1,6 +1,7 @@
 // The launcher on /bin/sh scripts: what comes back of an ending by exit and by
-// signal, each way of giving standard input, the directory, the environment,
-// the limits, and the deadline that ends a child which would never end.
+// signal, each way of giving standard input and of taking standard output, the
+// directory, the environment, the limits, the deadline that ends a child which
+// would never end, and a child driven while it runs.
 #include <signal.h>
 
 #include <chrono>
@@ -107,6 +108,57 @@ TEST(Launcher, DirectoryEnvironmentLimitsAndSignals) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.describe();
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), dir.path());
     EXPECT_EQ(outcome.out.substr(outcome.out.find('\n')), "\nyes.unset\n20\nsurvived\n");
+}
+
+TEST(Launcher, EachWayOfTakingStandardOutput) {
+    const struct {
+        const char* name;
+        StandardOutput output;
+        std::string status;  // of the shell's echo
+    } cases[] = {
+        {"null", StandardOutput::Null, "0"},
+        {"full device", StandardOutput::Full, "1"},
+        {"closed", StandardOutput::Closed, "1"},
+        {"pipe without a reader", StandardOutput::DeadPipe, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch = shell("trap '' PIPE; echo text; echo $? >&2");
+        launch.output = c.output;
+        const Outcome outcome = run(launch);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.describe();
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.substr(outcome.err.size() - 2), c.status + "\n") << outcome.err;
+    }
+}
+
+TEST(Launcher, AChildDrivenWhileItRuns) {
+    Launch launch = shell("echo ready; read line; echo \"got $line\"; read more; echo \"then $more\"; exec sleep 60");
+    launch.input = StandardInput::OpenPipe;
+    RunningProgram child(launch);
+    ASSERT_TRUE(child.started()) << child.startError();
+    ASSERT_TRUE(child.readUntil("ready\n", std::chrono::seconds(20))) << child.output();
+    EXPECT_TRUE(child.running());
+    child.writeInput("one\n");
+    ASSERT_TRUE(child.readUntil("got one\n", std::chrono::seconds(20))) << child.output();
+    child.writeInput("two");
+    child.closeInput();
+    ASSERT_TRUE(child.readUntil("then two\n", std::chrono::seconds(20))) << child.output();
+    EXPECT_FALSE(child.readUntil("never", std::chrono::milliseconds(100)));
+    kill(child.pid(), SIGTERM);
+    const Outcome outcome = child.wait();
+    EXPECT_EQ(outcome.signal, SIGTERM) << outcome.describe();
+    EXPECT_FALSE(child.running());
+    EXPECT_EQ(outcome.out, "ready\ngot one\nthen two\n");
+}
+
+// Closing the test's end of standard output: the child's next write meets a
+// pipe without a reader, and SIGPIPE, at its default in the child, ends it.
+TEST(Launcher, ClosingTheOutputEndsAWriterBySigpipe) {
+    RunningProgram child(shell("echo first; sleep 1; while :; do echo more; done"));
+    ASSERT_TRUE(child.readUntil("first\n", std::chrono::seconds(20))) << child.output();
+    child.closeOutput();
+    EXPECT_EQ(child.wait().signal, SIGPIPE);
 }
 
 TEST(Launcher, SetUpFailuresAreReportedNotRun) {

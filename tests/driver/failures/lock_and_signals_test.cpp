@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/driver/failures/child_process.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
@@ -27,6 +26,19 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::string Program = RIJNDAEL_PROGRAM;
+
+// The program in `runDir` with its standard input a pipe the test holds open.
+Launch heldOpen(const std::string& runDir, std::vector<std::string> args, StandardOutput output,
+                StandardOutput error) {
+    Launch launch;
+    launch.program = Program;
+    launch.args = std::move(args);
+    launch.workingDirectory = runDir;
+    launch.input = StandardInput::OpenPipe;
+    launch.output = output;
+    launch.error = error;
+    return launch;
+}
 const std::string FullRun = RIJNDAEL_FULL_RUN_DIR;
 const std::string MonteCarloRule = "\r\n===========";  // how a complete Monte Carlo file ends
 
@@ -95,8 +107,8 @@ TEST(OutputLock, ASecondRunInTheSameDirectoryStopsAndChangesNothing) {
     ASSERT_FALSE(dir.path().empty());
     const std::string runDir = runDirectory(dir, "run");
 
-    Child first({Program, {}, runDir, ChildStream::Pipe, ChildStream::Closed, ChildStream::Closed});
-    ASSERT_TRUE(first.started());
+    RunningProgram first(heldOpen(runDir, {}, StandardOutput::Closed, StandardOutput::Closed));
+    ASSERT_TRUE(first.started()) << first.startError();
     ASSERT_TRUE(eventually([&] { return fs::exists(runDir + "/ecb_vk.txt"); }));
 
     // The same directory as the second run names it: by default, by -o from
@@ -147,7 +159,7 @@ TEST(OutputLock, ASecondRunInTheSameDirectoryStopsAndChangesNothing) {
     for (const long f : flags) EXPECT_NE(f & O_CLOEXEC, 0) << "flags " << std::oct << f;
 
     first.closeInput();
-    const ChildEnd end = first.wait();
+    const Outcome end = first.wait();
     EXPECT_TRUE(end.exited && end.exitCode == 0) << end.describe();
     EXPECT_EQ(filesIn(runDir), normal);
 }
@@ -176,8 +188,8 @@ TEST(Signals, EndTheRunAndCutTheReportBeingWritten) {
         const std::string runDir = runDirectory(dir, "run" + std::to_string(n++));
         // One job: each Monte Carlo record is computed as it is written, so
         // the run is far from its end when the signal comes.
-        Child child({Program, {"-j", "1"}, runDir, ChildStream::Pipe, ChildStream::Pipe});
-        ASSERT_TRUE(child.started());
+        RunningProgram child(heldOpen(runDir, {"-j", "1"}, StandardOutput::Pipe, StandardOutput::Null));
+        ASSERT_TRUE(child.started()) << child.startError();
         // The first dot: the first Monte Carlo record has been written.
         ASSERT_TRUE(child.readUntil("Executing ECB MCT (ENCRYPT, key 128): .")) << child.output();
         if (c.sent != 0) {
@@ -185,7 +197,7 @@ TEST(Signals, EndTheRunAndCutTheReportBeingWritten) {
         } else {
             child.closeOutput();
         }
-        const ChildEnd end = child.wait();
+        const Outcome end = child.wait();
         EXPECT_FALSE(end.exited) << end.describe();
         EXPECT_EQ(end.signal, c.expected) << end.describe();
 

@@ -2,6 +2,8 @@
 // standard streams that are closed or fail when the program starts, the final
 // wait over input that never ends a line, and table bytes echoed in messages.
 // Every run stops within the known-answer files.
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -11,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/driver/failures/child_process.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
@@ -22,6 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Program = RIJNDAEL_PROGRAM;
+
+// The program in `directory`, standard error to /dev/null unless asked.
+Launch launchIn(const std::string& directory, StandardInput input = StandardInput::Null,
+                StandardOutput output = StandardOutput::Pipe, StandardOutput error = StandardOutput::Null,
+                bool ignorePipeSignal = false) {
+    Launch launch;
+    launch.program = Program;
+    launch.workingDirectory = directory;
+    launch.input = input;
+    launch.output = output;
+    launch.error = error;
+    if (ignorePipeSignal) launch.ignoredSignals = {SIGPIPE};
+    return launch;
+}
 const std::string WaitPrompt = Prompt.substr(0, Prompt.size() - 2);  // before the wait's own CR LF
 
 // Every regular file in the directory, by name.
@@ -53,9 +68,9 @@ TEST(StandardStreams, ClosedOrFailingStreamsLeaveTheReportsOfANormalRun) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string reference = runDirectory(dir, "reference", {128, 256});
-    Child normal({Program, {}, reference});
-    ASSERT_TRUE(normal.started());
-    const ChildEnd normalEnd = normal.wait();
+    RunningProgram normal(launchIn(reference));
+    ASSERT_TRUE(normal.started()) << normal.startError();
+    const Outcome normalEnd = normal.wait();
     ASSERT_TRUE(normalEnd.exited && normalEnd.exitCode == 1) << normalEnd.describe();
     ASSERT_EQ(normal.output(), MissingTableConsole);
     const auto expected = filesIn(reference);
@@ -63,25 +78,27 @@ TEST(StandardStreams, ClosedOrFailingStreamsLeaveTheReportsOfANormalRun) {
 
     struct Case {
         const char* name;
-        ChildStream input, output, error;
+        StandardInput input;
+        StandardOutput output, error;
         bool ignorePipeSignal;
     };
     const Case cases[] = {
-        {"standard input, output and error closed", ChildStream::Closed, ChildStream::Closed, ChildStream::Closed, false},
-        {"standard output closed, standard input at its end", ChildStream::Null, ChildStream::Closed, ChildStream::Null,
-         false},
-        {"standard input closed", ChildStream::Closed, ChildStream::Null, ChildStream::Null, false},
-        {"standard output on a full device", ChildStream::Null, ChildStream::Full, ChildStream::Full, false},
-        {"standard output a pipe without a reader, SIGPIPE ignored", ChildStream::Null, ChildStream::DeadPipe,
-         ChildStream::Null, true},
+        {"standard input, output and error closed", StandardInput::Closed, StandardOutput::Closed,
+         StandardOutput::Closed, false},
+        {"standard output closed, standard input at its end", StandardInput::Null, StandardOutput::Closed,
+         StandardOutput::Null, false},
+        {"standard input closed", StandardInput::Closed, StandardOutput::Null, StandardOutput::Null, false},
+        {"standard output on a full device", StandardInput::Null, StandardOutput::Full, StandardOutput::Full, false},
+        {"standard output a pipe without a reader, SIGPIPE ignored", StandardInput::Null, StandardOutput::DeadPipe,
+         StandardOutput::Null, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string run = runDirectory(dir, "run" + std::to_string(n++), {128, 256});
-        Child child({Program, {}, run, c.input, c.output, c.error, c.ignorePipeSignal});
-        ASSERT_TRUE(child.started());
-        const ChildEnd end = child.wait();
+        RunningProgram child(launchIn(run, c.input, c.output, c.error, c.ignorePipeSignal));
+        ASSERT_TRUE(child.started()) << child.startError();
+        const Outcome end = child.wait();
         EXPECT_TRUE(end.exited && end.exitCode == 1) << end.describe();
         EXPECT_EQ(filesIn(run), expected);
     }
@@ -129,8 +146,8 @@ TEST(FinalWait, EndsAtALineEndAtTheEndOfInputAndAfterABoundedLine) {
 TEST(FinalWait, AnOpenPipeWaitsForItsLineEnd) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    Child child({Program, {}, runDirectory(dir, "run", {128, 256}), ChildStream::Pipe, ChildStream::Pipe});
-    ASSERT_TRUE(child.started());
+    RunningProgram child(launchIn(runDirectory(dir, "run", {128, 256}), StandardInput::OpenPipe));
+    ASSERT_TRUE(child.started()) << child.startError();
     ASSERT_TRUE(child.readUntil(WaitPrompt)) << child.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(child.running()) << "the wait ended on silent input";
@@ -138,7 +155,7 @@ TEST(FinalWait, AnOpenPipeWaitsForItsLineEnd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(child.running()) << "the wait ended after 1000 bytes without a line end";
     child.writeInput("\n");
-    const ChildEnd end = child.wait();
+    const Outcome end = child.wait();
     EXPECT_TRUE(end.exited && end.exitCode == 1) << end.describe();
     EXPECT_EQ(child.output(), MissingTableConsole);
 }
