@@ -3,7 +3,8 @@
 # exit_code.txt beside the reports for the tests that check them. Expects BIN
 # and RUN_DIR, and either DATA_DIR (the run with no arguments over copies of
 # DATA_DIR's three table files) or BLOCK_BITS and TABLES_DIR (the run of that
-# report set, reading its tables where they are).
+# report set, reading its tables where they are). EXTRA_ARGS, a list, is added
+# to the arguments.
 file(REMOVE_RECURSE "${RUN_DIR}")
 file(MAKE_DIRECTORY "${RUN_DIR}")
 if(DEFINED TABLES_DIR)
@@ -14,6 +15,7 @@ else()
     file(COPY "${DATA_DIR}/table.${k}" DESTINATION "${RUN_DIR}")
   endforeach()
 endif()
+list(APPEND arguments ${EXTRA_ARGS})
 execute_process(
   COMMAND "${BIN}" ${arguments}
   WORKING_DIRECTORY "${RUN_DIR}"

@@ -39,23 +39,19 @@ TEST(Jobs, OneAndThreeJobsWriteTheReportsAndConsoleOfTheDefaultRun) {
     const fs::path fullRun = RIJNDAEL_FULL_RUN_DIR;
     const test::TempDir temp("rijndael-jobs");
     ASSERT_FALSE(temp.path().empty());
-    const fs::path base = temp.path();
-    const std::vector<std::string> jobCounts = {"1", "3"};
-    std::vector<std::future<test::Outcome>> runs;
-    for (const std::string& jobs : jobCounts) {
-        runs.push_back(std::async(std::launch::async, runWithJobs, base / ("j" + jobs), jobs));
-    }
+    const test::Outcome oneJob = runWithJobs(temp.path(), "1");
+    const fs::path threeJobs = RIJNDAEL_THREE_JOBS_RUN_DIR;
+
     const std::string expectedConsole = withoutTimes(test::readFile((fullRun / "console.txt").string()));
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        SCOPED_TRACE("-j " + jobCounts[k]);
-        const test::Outcome outcome = runs[k].get();
-        ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.describe();
-        EXPECT_EQ(withoutTimes(outcome.out), expectedConsole);
-        for (const std::string& name : test::ReportNames) {
-            SCOPED_TRACE(name);
-            EXPECT_TRUE(test::readFile((base / ("j" + jobCounts[k]) / name).string()) ==
-                        test::readFile((fullRun / name).string()));
-        }
+    ASSERT_TRUE(oneJob.exited && oneJob.exitCode == 0) << oneJob.describe();
+    EXPECT_EQ(withoutTimes(oneJob.out), expectedConsole) << "-j 1";
+    EXPECT_EQ(withoutTimes(test::readFile((threeJobs / "console.txt").string())), expectedConsole)
+        << "-j 3";
+    for (const std::string& name : test::ReportNames) {
+        SCOPED_TRACE(name);
+        const std::string expected = test::readFile((fullRun / name).string());
+        EXPECT_TRUE(test::readFile((fs::path(temp.path()) / name).string()) == expected) << "-j 1";
+        EXPECT_TRUE(test::readFile((threeJobs / name).string()) == expected) << "-j 3";
     }
 }
 
