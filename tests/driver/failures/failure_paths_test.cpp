@@ -242,6 +242,24 @@ TEST_F(FailurePaths, ReportsThatCannotBeWritten) {
     for (const FailureCase& c : cases) check(c);
 }
 
+// The output directory is made before anything else is written; where it
+// cannot be (a path below /proc, which takes no new directory even from the
+// superuser), the run ends there, after the self-test and before any report.
+TEST_F(FailurePaths, AnOutputDirectoryThatCannotBeMade) {
+    const std::string output = "/proc/rijndael-vectors-test/reports";
+    Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.args = {"--builtin-tables", "-o", output};
+    launch.workingDirectory = dir_.path();
+    launch.timeout = std::chrono::seconds(60);
+    const Outcome result = run(launch);
+    EXPECT_TRUE(result.exited) << result.describe();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "Cannot create output directory " + output + ": No such file or directory\r\n" + Prompt);
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
 TEST_F(FailurePaths, ATableFileThatCannotBeOpened) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "file permissions do not stop the superuser";
