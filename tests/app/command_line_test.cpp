@@ -34,21 +34,9 @@ Outcome runProgram(const std::string& directory, const std::vector<std::string>&
     return run(launch);
 }
 
-// Every path under `directory` with the bytes of each file ("<dir>" for a
-// directory): equal snapshots before and after mean nothing was created or
-// changed.
-std::map<std::string, std::string> snapshot(const std::string& directory) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        const std::string name = fs::relative(entry.path(), directory).string();
-        entries[name] = entry.is_directory() ? "<dir>" : readFile(entry.path().string());
-    }
-    return entries;
-}
-
 std::vector<std::string> names(const std::string& directory) {
     std::vector<std::string> found;
-    for (const auto& entry : snapshot(directory)) found.push_back(entry.first);
+    for (const auto& entry : filesBelow(directory)) found.push_back(entry.first);
     return found;
 }
 
@@ -65,7 +53,7 @@ const std::map<std::string, std::string>& noTablesReports() {
         TempDir dir;
         const Outcome outcome = runProgram(dir.path(), {}, StandardInput::Null);
         EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
-        return snapshot(dir.path());
+        return filesBelow(dir.path());
     }();
     return reports;
 }
@@ -79,7 +67,7 @@ TEST(CommandLine, WithoutArgumentsTheRunIsTodaysInTheCurrentDirectory) {
     EXPECT_EQ(outcome.out, NoTablesConsole + Prompt);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"ecb_tbl.txt", "ecb_vk.txt", "ecb_vt.txt"}));
-    EXPECT_EQ(snapshot(dir.path()), noTablesReports());
+    EXPECT_EQ(filesBelow(dir.path()), noTablesReports());
 }
 
 TEST(CommandLine, WithoutArgumentsTheRunWaitsForEnter) {
@@ -121,7 +109,7 @@ TEST(CommandLine, OutputDirectoryAndNoWait) {
         EXPECT_EQ(outcome.out, c.console);
         EXPECT_EQ(outcome.err, "");
         const std::string reports = c.reports.empty() ? dir.path() : dir.file(c.reports);
-        EXPECT_EQ(snapshot(reports), noTablesReports());
+        EXPECT_EQ(filesBelow(reports), noTablesReports());
         if (!c.reports.empty()) {
             std::vector<std::string> top;
             for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -191,7 +179,7 @@ TEST(CommandLine, UsageErrorsChangeNothing) {
         }
         writeFile(dir.file("a file"), "not a directory");
         writeFile(dir.file("ecb_vk.txt"), "an earlier run's report");
-        const auto before = snapshot(dir.path());
+        const auto before = filesBelow(dir.path());
         const Outcome outcome = runProgram(dir.path(), c.args);
         ASSERT_TRUE(outcome.exited) << outcome.describe();
         EXPECT_EQ(outcome.exitCode, 2);
@@ -200,7 +188,7 @@ TEST(CommandLine, UsageErrorsChangeNothing) {
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
         ASSERT_GE(outcome.err.size(), c.endOfLine.size());
         EXPECT_EQ(outcome.err.substr(outcome.err.size() - c.endOfLine.size()), c.endOfLine);
-        EXPECT_EQ(snapshot(dir.path()), before);
+        EXPECT_EQ(filesBelow(dir.path()), before);
     }
 }
 

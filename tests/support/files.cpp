@@ -38,6 +38,23 @@ bool onlyCrLfLineEnds(std::string_view text) {
     return true;
 }
 
+std::map<std::string, std::string> filesIn(const std::string& directory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        files[entry.path().filename().string()] = entry.is_regular_file() ? readFile(entry.path().string()) : "(not a file)";
+    }
+    return files;
+}
+
+std::map<std::string, std::string> filesBelow(const std::string& directory) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        const std::string name = std::filesystem::relative(entry.path(), directory).string();
+        entries[name] = entry.is_directory() ? "<dir>" : readFile(entry.path().string());
+    }
+    return entries;
+}
+
 TempDir::TempDir(const std::string& prefix) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;

@@ -2,6 +2,7 @@
 // for each test that writes files.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,15 @@ std::vector<std::string> splitCrLf(std::string_view text);
 
 // True when every LF is preceded by CR and every CR is followed by LF.
 bool onlyCrLfLineEnds(std::string_view text);
+
+// Every entry directly in `directory` by name, with the bytes of each regular
+// file and "(not a file)" for anything else.
+std::map<std::string, std::string> filesIn(const std::string& directory);
+
+// Every path below `directory`, relative to it, with the bytes of each file
+// and "<dir>" for a directory: equal maps before and after a run mean that it
+// created or changed nothing there.
+std::map<std::string, std::string> filesBelow(const std::string& directory);
 
 // A new directory under /tmp, removed with everything in it when the object
 // goes. path() is empty when the directory could not be made.

@@ -42,14 +42,6 @@ Launch heldOpen(const std::string& runDir, std::vector<std::string> args, Standa
 const std::string FullRun = RIJNDAEL_FULL_RUN_DIR;
 const std::string MonteCarloRule = "\r\n===========";  // how a complete Monte Carlo file ends
 
-std::map<std::string, std::string> filesIn(const std::string& directory) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        files[entry.path().filename().string()] = entry.is_regular_file() ? readFile(entry.path().string()) : "(not a file)";
-    }
-    return files;
-}
-
 // The three table files and the eight reports of a normal run.
 std::map<std::string, std::string> normalRunFiles() {
     std::map<std::string, std::string> files;

@@ -39,15 +39,6 @@ Launch launchIn(const std::string& directory, StandardInput input = StandardInpu
 }
 const std::string WaitPrompt = Prompt.substr(0, Prompt.size() - 2);  // before the wait's own CR LF
 
-// Every regular file in the directory, by name.
-std::map<std::string, std::string> filesIn(const std::string& directory) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        files[entry.path().filename().string()] = entry.is_regular_file() ? readFile(entry.path().string()) : "(not a file)";
-    }
-    return files;
-}
-
 // A run directory under `parent` holding the table files of `keyLengths`.
 std::string runDirectory(const TempDir& parent, const std::string& name, std::vector<int> keyLengths) {
     const std::string directory = parent.file(name);
