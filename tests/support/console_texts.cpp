@@ -12,6 +12,19 @@ std::string doneLines(const std::string& section, const std::vector<int>& keyLen
     return text;
 }
 
+std::string withoutElapsedTimes(const std::string& console) {
+    static const std::string start = " done (";
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t at; (at = console.find(start, from)) != std::string::npos;) {
+        const std::size_t close = console.find(").", at + start.size());
+        if (close == std::string::npos) break;
+        text += console.substr(from, at - from) + " done (elapsed).";
+        from = close + 2;
+    }
+    return text + console.substr(from);
+}
+
 std::string knownAnswerDoneLines() { return doneLines(VariableKeyKat) + doneLines(VariableTextKat); }
 
 }  // namespace rijndael::test

@@ -28,6 +28,11 @@ std::string progressStart(const std::string& section, int keyLen);
 // "Executing <section> (key K):  done.\r\n" for each K of keyLengths in turn.
 std::string doneLines(const std::string& section, const std::vector<int>& keyLengths = {128, 192, 256});
 
+// The console with every Monte Carlo section's elapsed time, the text of
+// " done (<time>).", replaced by " done (elapsed).": what stays the same from
+// one run to the next.
+std::string withoutElapsedTimes(const std::string& console);
+
 // The done lines of the variable-key and variable-text sections, all three
 // key lengths each: the console of a run that gets past them.
 std::string knownAnswerDoneLines();

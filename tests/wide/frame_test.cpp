@@ -2,12 +2,12 @@
 // line (only block lines are longer, and keys differ in value, not in length)
 // and the console transcript apart from elapsed times. The known-answer files
 // are compared whole, frame included, by the known-answer tests.
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/console_texts.h"
 #include "tests/wide/wide_run.h"
 
 namespace rijndael::wide {
@@ -48,15 +48,11 @@ TEST(BLOCK_SUITE(Frame), MonteCarloFilesAreThoseOfThe128BitSetLineForLine) {
     }
 }
 
-std::string withoutElapsedTimes(const std::string& console) {
-    static const std::regex elapsed(R"( done \([^)]*\)\.)");
-    return std::regex_replace(console, elapsed, " done (elapsed).");
-}
-
 TEST(BLOCK_SUITE(Frame), ConsoleIsThatOfThe128BitSetApartFromElapsedTimes) {
     const std::string base = test::readFile(baseRunFile("console.txt"));
     ASSERT_FALSE(base.empty());
-    expectSameLines(withoutElapsedTimes(test::readFile(runFile("console.txt"))), withoutElapsedTimes(base),
+    expectSameLines(test::withoutElapsedTimes(test::readFile(runFile("console.txt"))),
+                    test::withoutElapsedTimes(base),
                     runFile("console.txt"));
     EXPECT_EQ(test::readFile(runFile("exit_code.txt")), "0");
 }

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <future>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,6 @@ namespace rijndael {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string withoutTimes(const std::string& console) {
-    static const std::regex elapsed(R"( done \([^)]*\)\.)");
-    return std::regex_replace(console, elapsed, " done (time).");
-}
 
 test::Outcome runWithJobs(const fs::path& directory, const std::string& jobs) {
     fs::create_directories(directory);
@@ -42,10 +36,11 @@ TEST(Jobs, OneAndThreeJobsWriteTheReportsAndConsoleOfTheDefaultRun) {
     const test::Outcome oneJob = runWithJobs(temp.path(), "1");
     const fs::path threeJobs = RIJNDAEL_THREE_JOBS_RUN_DIR;
 
-    const std::string expectedConsole = withoutTimes(test::readFile((fullRun / "console.txt").string()));
+    const std::string expectedConsole =
+        test::withoutElapsedTimes(test::readFile((fullRun / "console.txt").string()));
     ASSERT_TRUE(oneJob.exited && oneJob.exitCode == 0) << oneJob.describe();
-    EXPECT_EQ(withoutTimes(oneJob.out), expectedConsole) << "-j 1";
-    EXPECT_EQ(withoutTimes(test::readFile((threeJobs / "console.txt").string())), expectedConsole)
+    EXPECT_EQ(test::withoutElapsedTimes(oneJob.out), expectedConsole) << "-j 1";
+    EXPECT_EQ(test::withoutElapsedTimes(test::readFile((threeJobs / "console.txt").string())), expectedConsole)
         << "-j 3";
     for (const std::string& name : test::ReportNames) {
         SCOPED_TRACE(name);
@@ -94,7 +89,7 @@ TEST(Jobs, AReportThatCannotBeCreatedEndsTheRunAsWithOneJob) {
             EXPECT_FALSE(fs::exists(run.directory / name)) << name;
         }
     }
-    EXPECT_EQ(withoutTimes(runs[1].outcome.out), withoutTimes(runs[0].outcome.out));
+    EXPECT_EQ(test::withoutElapsedTimes(runs[1].outcome.out), test::withoutElapsedTimes(runs[0].outcome.out));
 }
 
 // The first CBC section of a 256-bit set fails at once (every CBC encryption
@@ -123,7 +118,7 @@ TEST(Jobs, AFailingMonteCarloSectionEndsTheRunAsWithOneJob) {
     ASSERT_GE(one.out.size(), tail.size());
     EXPECT_EQ(one.out.substr(one.out.size() - tail.size()), tail);
     ASSERT_TRUE(four.exited && four.exitCode == 1) << four.describe();
-    EXPECT_EQ(withoutTimes(four.out), withoutTimes(one.out));
+    EXPECT_EQ(test::withoutElapsedTimes(four.out), test::withoutElapsedTimes(one.out));
     for (const std::string& name : test::ReportNames) {
         SCOPED_TRACE(name);
         const fs::path oneFile = fs::path(temp.file("j1")) / name;
