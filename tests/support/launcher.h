@@ -44,18 +44,18 @@ struct ResourceLimit {
 };
 
 struct Launch {
-    std::string program;               // a path; PATH is not searched
-    std::vector<std::string> args;     // argv[1] onward; argv[0] is `program`
-    std::string workingDirectory;      // empty: the test's own
+    std::string program{};             // a path; PATH is not searched
+    std::vector<std::string> args{};   // argv[1] onward; argv[0] is `program`
+    std::string workingDirectory{};    // empty: the test's own
     StandardInput input = StandardInput::Null;
-    std::string inputFile;             // for StandardInput::File
-    std::string inputText;             // for the two pipes
+    std::string inputFile{};           // for StandardInput::File
+    std::string inputText{};           // for the two pipes
     StandardOutput output = StandardOutput::Pipe;
     StandardOutput error = StandardOutput::Pipe;
-    std::vector<ResourceLimit> limits;
-    std::vector<int> ignoredSignals;   // SIG_IGN in the child, which exec keeps
-    std::vector<std::string> setEnvironment;    // "NAME=value", replacing NAME if present
-    std::vector<std::string> unsetEnvironment;  // "NAME"
+    std::vector<ResourceLimit> limits{};
+    std::vector<int> ignoredSignals{}; // SIG_IGN in the child, which exec keeps
+    std::vector<std::string> setEnvironment{};  // "NAME=value", replacing NAME if present
+    std::vector<std::string> unsetEnvironment{};  // "NAME"
     std::chrono::milliseconds timeout{120000};  // from the start to the kill
 };
 

@@ -24,18 +24,16 @@ namespace fs = std::filesystem;
 
 const std::string Program = RIJNDAEL_PROGRAM;
 
-// The program in `directory`, standard error to /dev/null unless asked.
+// The program in `directory`; standard output and error captured unless asked.
 Launch launchIn(const std::string& directory, StandardInput input = StandardInput::Null,
-                StandardOutput output = StandardOutput::Pipe, StandardOutput error = StandardOutput::Null,
+                StandardOutput output = StandardOutput::Pipe, StandardOutput error = StandardOutput::Pipe,
                 bool ignorePipeSignal = false) {
-    Launch launch;
-    launch.program = Program;
-    launch.workingDirectory = directory;
-    launch.input = input;
-    launch.output = output;
-    launch.error = error;
-    if (ignorePipeSignal) launch.ignoredSignals = {SIGPIPE};
-    return launch;
+    return {.program = Program,
+            .workingDirectory = directory,
+            .input = input,
+            .output = output,
+            .error = error,
+            .ignoredSignals = ignorePipeSignal ? std::vector<int>{SIGPIPE} : std::vector<int>{}};
 }
 const std::string WaitPrompt = Prompt.substr(0, Prompt.size() - 2);  // before the wait's own CR LF
 
@@ -59,7 +57,7 @@ TEST(StandardStreams, ClosedOrFailingStreamsLeaveTheReportsOfANormalRun) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string reference = runDirectory(dir, "reference", {128, 256});
-    RunningProgram normal(launchIn(reference));
+    RunningProgram normal(launchIn(reference, StandardInput::Null, StandardOutput::Pipe, StandardOutput::Null));
     ASSERT_TRUE(normal.started()) << normal.startError();
     const Outcome normalEnd = normal.wait();
     ASSERT_TRUE(normalEnd.exited && normalEnd.exitCode == 1) << normalEnd.describe();
@@ -116,10 +114,7 @@ TEST(FinalWait, EndsAtALineEndAtTheEndOfInputAndAfterABoundedLine) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Launch launch;
-        launch.program = Program;
-        launch.workingDirectory = runDirectory(dir, "run" + std::to_string(n++), {128, 256});
-        launch.input = c.input;
+        Launch launch = launchIn(runDirectory(dir, "run" + std::to_string(n++), {128, 256}), c.input);
         launch.inputFile = c.inputFile;
         launch.inputText = c.inputText;
         // Far more than the run needs: the deadline only keeps a wait that
@@ -137,7 +132,8 @@ TEST(FinalWait, EndsAtALineEndAtTheEndOfInputAndAfterABoundedLine) {
 TEST(FinalWait, AnOpenPipeWaitsForItsLineEnd) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    RunningProgram child(launchIn(runDirectory(dir, "run", {128, 256}), StandardInput::OpenPipe));
+    RunningProgram child(
+        launchIn(runDirectory(dir, "run", {128, 256}), StandardInput::OpenPipe, StandardOutput::Pipe, StandardOutput::Null));
     ASSERT_TRUE(child.started()) << child.startError();
     ASSERT_TRUE(child.readUntil(WaitPrompt)) << child.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -194,11 +190,9 @@ TEST(Messages, TableBytesOutsidePrintableAsciiAreShownEscaped) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Launch launch;
-        launch.program = Program;
-        launch.workingDirectory = runDirectory(dir, "run" + std::to_string(n++), {192, 256});
-        writeFile(launch.workingDirectory + "/table.128", c.table);
-        const Outcome outcome = run(launch);
+        const std::string directory = runDirectory(dir, "run" + std::to_string(n++), {192, 256});
+        writeFile(directory + "/table.128", c.table);
+        const Outcome outcome = run(launchIn(directory));
         EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.describe();
         EXPECT_EQ(outcome.out, c.console);
     }
