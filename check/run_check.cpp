@@ -7,7 +7,7 @@
 #include "check/report_checker.h"
 #include "check/report_files.h"
 #include "check/report_parser.h"
-#include "json/json_reader.h"
+#include "check/json_document_reader.h"
 
 namespace rijndael {
 

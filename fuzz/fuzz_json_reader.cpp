@@ -19,7 +19,7 @@
 #include "check/printable_text.h"
 #include "check/report_checker.h"
 #include "fuzz/fuzz_support.h"
-#include "json/json_reader.h"
+#include "check/json_document_reader.h"
 
 namespace {
 

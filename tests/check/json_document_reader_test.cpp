@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "json/json_reader.h"
+#include "check/json_document_reader.h"
 
 namespace rijndael {
 namespace {

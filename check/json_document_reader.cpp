@@ -1,4 +1,4 @@
-#include "json/json_reader.h"
+#include "check/json_document_reader.h"
 
 #include <cstdint>
 #include <string>
