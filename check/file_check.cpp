@@ -1,22 +1,16 @@
 #include "check/file_check.h"
 
 #include "check/printable_text.h"
+#include "cipher_api/hex_digits.h"
 
 namespace rijndael::check {
 
 namespace {
 
+// The product's one digit table; -1 for a character that is no digit.
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    const std::uint8_t value = rijndael::detail::HexDigitValue[static_cast<unsigned char>(c)];
+    return value == rijndael::detail::NotAHexDigit ? -1 : value;
 }
 
 bool isHex(std::string_view text) {
