@@ -14,17 +14,17 @@ std::string plural(std::size_t count, const char* word) {
 
 std::string formatFinding(const std::string& fileName, const Finding& finding, bool strict) {
     std::string line = fileName;
+    if (!finding.where.isPath() && finding.where.line > 0) {
+        line += ":" + std::to_string(finding.where.line);
+    }
+    line += ": ";
+    if (finding.layout && !strict) {
+        line += "note: ";
+    }
     if (finding.where.isPath()) {
         // The path names the record and the value already.
-        line += ": " + finding.where.path + " ";
+        line += finding.where.path + " ";
     } else {
-        if (finding.where.line > 0) {
-            line += ":" + std::to_string(finding.where.line);
-        }
-        line += ": ";
-        if (finding.layout && !strict) {
-            line += "note: ";
-        }
         if (!finding.context.empty()) {
             line += finding.context + ": ";
         }
