@@ -64,13 +64,16 @@ private:
     int saved_;
 };
 
-constexpr char Zeros[] = "00000000000000000000000000000000";
+constexpr char Zeros[] = "0000000000000000000000000000000000000000000000000000000000000000";
 constexpr double BlocksPerSection = 400.0 * 10000.0;
 
-// range(0): 0 for ECB, 1 for CBC; range(1): the direction.
+// range(0): 0 for ECB, 1 for CBC; range(1): the direction; range(2): the key
+// length. The 256-bit-key CBC decryption is the longest section of a run, the
+// floor of a run's time however many sections are computed at once.
 void BM_monteCarloSection128(benchmark::State& bench) {
     const bool cbc = bench.range(0) == 1;
     const auto direction = static_cast<std::uint8_t>(bench.range(1));
+    const auto keyLen = static_cast<std::int32_t>(bench.range(2));
     char path[] = "/tmp/mct_bench_XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd < 0) {
@@ -85,9 +88,9 @@ void BM_monteCarloSection128(benchmark::State& bench) {
         {
             const QuietConsole quiet;
             if (cbc) {
-                rijndael::cbcMCT(report, Zeros, 128, Zeros, Zeros, 128, direction);
+                rijndael::cbcMCT(report, Zeros, keyLen, Zeros, Zeros, 128, direction);
             } else {
-                rijndael::ecbMCT(report, Zeros, 128, Zeros, 128, direction);
+                rijndael::ecbMCT(report, Zeros, keyLen, Zeros, 128, direction);
             }
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -98,11 +101,12 @@ void BM_monteCarloSection128(benchmark::State& bench) {
         seconds * 1e9 / (BlocksPerSection * static_cast<double>(bench.iterations()));
 }
 BENCHMARK(BM_monteCarloSection128)
-    ->ArgNames({"cbc", "direction"})
-    ->Args({0, rijndael::DIR_ENCRYPT})
-    ->Args({0, rijndael::DIR_DECRYPT})
-    ->Args({1, rijndael::DIR_ENCRYPT})
-    ->Args({1, rijndael::DIR_DECRYPT})
+    ->ArgNames({"cbc", "direction", "key"})
+    ->Args({0, rijndael::DIR_ENCRYPT, 128})
+    ->Args({0, rijndael::DIR_DECRYPT, 128})
+    ->Args({1, rijndael::DIR_ENCRYPT, 128})
+    ->Args({1, rijndael::DIR_DECRYPT, 128})
+    ->Args({1, rijndael::DIR_DECRYPT, 256})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
