@@ -1,7 +1,7 @@
 // However many Monte Carlo sections are computed at once, one thread writes
 // the reports and the console in order: the files are byte for byte those of
 // the default run, and the console differs only in the elapsed times. A report
-// that cannot be created in the middle of the Monte Carlo files ends the run
+// that cannot be created among the Monte Carlo files ends the run
 // as it does with one job, although later sections were being computed ahead.
 #include <gtest/gtest.h>
 
@@ -56,8 +56,10 @@ struct BlockedRun {
 };
 
 BlockedRun runWithBlockedReport(const fs::path& directory, const std::string& jobs) {
-    // A directory where ecb_d_m.txt should go cannot be opened as a report.
-    fs::create_directories(directory / "ecb_d_m.txt");
+    // A directory where ecb_e_m.txt, the first Monte Carlo file, should go
+    // cannot be opened as a report; with more than one job every section is
+    // then being computed.
+    fs::create_directories(directory / "ecb_e_m.txt");
     test::Launch launch;
     launch.program = RIJNDAEL_PROGRAM;
     launch.args = {"--builtin-tables", "--no-wait", "-j", jobs, "-o", directory.string()};
@@ -76,16 +78,16 @@ TEST(Jobs, AReportThatCannotBeCreatedEndsTheRunAsWithOneJob) {
         SCOPED_TRACE(run.directory.filename().string());
         ASSERT_TRUE(run.outcome.exited) << run.outcome.describe();
         EXPECT_EQ(run.outcome.exitCode, 1);
-        const std::string tail = "Cannot create report file ecb_d_m.txt: Is a directory\r\n";
+        const std::string tail = "Cannot create report file ecb_e_m.txt: Is a directory\r\n";
         ASSERT_GE(run.outcome.out.size(), tail.size());
         EXPECT_EQ(run.outcome.out.substr(run.outcome.out.size() - tail.size()), tail);
         const fs::path fullRun = RIJNDAEL_FULL_RUN_DIR;
-        for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt"}) {
+        for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt"}) {
             SCOPED_TRACE(name);
             EXPECT_TRUE(test::readFile((run.directory / name).string()) ==
                         test::readFile((fullRun / name).string()));
         }
-        for (const char* name : {"cbc_e_m.txt", "cbc_d_m.txt"}) {
+        for (const char* name : {"ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt"}) {
             EXPECT_FALSE(fs::exists(run.directory / name)) << name;
         }
     }
