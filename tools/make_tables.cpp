@@ -45,8 +45,6 @@ using namespace rijndael;
 
 constexpr int Records = 128;
 constexpr int HalfRecords = 64;
-constexpr int MaxBlockBytes = 32;
-constexpr int MaxKeyBytes = 32;
 constexpr std::int32_t KeyLengths[] = {128, 192, 256};
 constexpr std::int32_t BlockLengths[] = {128, 192, 256};
 

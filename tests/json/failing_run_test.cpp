@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 std::set<std::string> entries(const std::string& dir) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
+    for (const auto& [name, bytes] : test::filesIn(dir)) {
+        names.insert(name);
     }
     return names;
 }

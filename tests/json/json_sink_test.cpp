@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "json/json_sink.h"
 #include "rijndael_version.h"
+#include "tests/support/files.h"
 
 namespace rijndael {
 namespace {
@@ -71,31 +71,25 @@ std::string hexOf(std::uint8_t first, int bits) {
     return text;
 }
 
+// A fresh directory (test_support's), its path as a filesystem path, and the
+// names in it.
 class TempDir {
 public:
-    TempDir() {
-        char pattern[] = "/tmp/json_sink_test.XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
+    fs::path path() const { return dir_.path(); }
     std::set<std::string> entries() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) {
-            names.insert(entry.path().filename().string());
+        for (const auto& [name, bytes] : test::filesIn(dir_.path())) {
+            names.insert(name);
         }
         return names;
     }
 
 private:
-    fs::path path_;
+    test::TempDir dir_{"json-sink-test"};
 };
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::readFile(path.string());
 }
 
 // Compares member order too: ordered_json keeps the order of the text.
