@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/program.h"
+#include "cipher_api/cipher_implementation.h"
 #include "driver/console.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
     // message naming the report, instead of killing the program silently.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    return rijndael::runProgram(argc, argv);
+    return rijndael::runProgram(argc, argv, rijndael::builtinCipher());
 }

@@ -11,13 +11,13 @@
 
 namespace rijndael {
 
-int runProgram(int argc, const char* const* argv) {
+int runProgram(int argc, const char* const* argv, const CipherImplementation& cipher) {
     CommandLine commandLine = parseCommandLine(argc, argv, std::cout, std::cerr);
     switch (commandLine.action) {
     case CommandLine::Action::Exit:
         return commandLine.exitCode;
     case CommandLine::Action::Check:
-        return runCheck(commandLine.check);
+        return runCheck(commandLine.check, cipher);
     case CommandLine::Action::WriteReports:
         break;
     }
@@ -26,7 +26,7 @@ int runProgram(int argc, const char* const* argv) {
         jsonSink = makeJsonSink(commandLine.reports.outputDir);
         commandLine.reports.sink = jsonSink.get();
     }
-    return writeReportSet(commandLine.reports);
+    return writeReportSet(commandLine.reports, cipher);
 }
 
 }  // namespace rijndael

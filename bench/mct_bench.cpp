@@ -18,6 +18,7 @@
 #include "records/hex_text.h"
 #include "driver/report.h"
 #include "driver/sections.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace {
 
@@ -88,9 +89,11 @@ void BM_monteCarloSection128(benchmark::State& bench) {
         {
             const QuietConsole quiet;
             if (cbc) {
-                rijndael::cbcMCT(report, Zeros, keyLen, Zeros, Zeros, 128, direction);
+                rijndael::cbcMCT(report, rijndael::builtinCipher(), Zeros, keyLen, Zeros, Zeros,
+                                 128, direction);
             } else {
-                rijndael::ecbMCT(report, Zeros, keyLen, Zeros, 128, direction);
+                rijndael::ecbMCT(report, rijndael::builtinCipher(), Zeros, keyLen, Zeros, 128,
+                                 direction);
             }
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

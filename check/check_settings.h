@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher_api/cipher_implementation.h"
+
 namespace rijndael {
 
 struct CheckSettings {
@@ -15,8 +17,8 @@ struct CheckSettings {
 };
 
 // Checks every file named by settings.paths and writes the findings and a
-// summary per file on standard output. Returns 0 when every value holds, 1
-// when a finding was reported, 2 when a file cannot be read or is no report.
-int runCheck(const CheckSettings& settings);
+// summary per file on standard output, recomputing every value on `cipher`. Returns 0 when every
+// value holds, 1 when a finding was reported, 2 when a file cannot be read or is no report.
+int runCheck(const CheckSettings& settings, const CipherImplementation& cipher);
 
 }  // namespace rijndael

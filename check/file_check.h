@@ -11,6 +11,7 @@
 
 #include "check/finding.h"
 #include "check/report_document.h"
+#include "cipher_api/cipher_implementation.h"
 #include "records/record_values.h"
 
 namespace rijndael::check {
@@ -36,13 +37,16 @@ std::string upperCase(const std::string& text);
 
 class FileCheck {
 public:
-    FileCheck(const ReportDocument& doc, std::int32_t blockLen, unsigned jobs)
-        : doc(doc), blockLen(blockLen), jobs(jobs < 1 ? 1 : jobs), cut(!doc.hasClosingRule) {}
+    FileCheck(const ReportDocument& doc, std::int32_t blockLen, unsigned jobs,
+              const CipherImplementation& cipher)
+        : doc(doc), blockLen(blockLen), jobs(jobs < 1 ? 1 : jobs), cut(!doc.hasClosingRule),
+          cipher(cipher) {}
 
     const ReportDocument& doc;
     const std::int32_t blockLen;  // from the digits of the file's block lines
     const unsigned jobs;          // threads for the Monte Carlo records
     const bool cut;               // no closing rule: what is missing at the end is missing by truncation
+    const CipherImplementation& cipher;  // what every value is recomputed on
     FileFindings out;
 
     // Set when the file is cut short before something it should hold; then

@@ -34,7 +34,8 @@ void checkIntermediateSection(FileCheck& check, const SectionToCheck& part) {
     intermediateValueInputs(keyText, pt, keyLen, blockLen);
     std::uint8_t key[MaxKeyBytes];
     bytesOfHex(keyText, keyLen / 8, key);
-    const IntermediateValues expected = intermediateValues(keyLen, blockLen, keyText, pt);
+    const IntermediateValues expected =
+        intermediateValues(check.cipher, keyLen, blockLen, keyText, pt);
 
     // The lines in order; KEY and the first PT are the inputs.
     std::vector<ExpectedLine> lines;
@@ -108,7 +109,8 @@ void checkIntermediateSection(FileCheck& check, const SectionToCheck& part) {
         const bool ptRead = found[1] != nullptr && readHex(*found[1], blockBytes, writtenPt);
         if (keyRead || ptRead) {
             const std::string ownKey = keyRead ? upperCase(found[0]->text) : std::string(keyText);
-            own = intermediateValues(keyLen, blockLen, ownKey.c_str(), ptRead ? writtenPt : pt);
+            own = intermediateValues(check.cipher, keyLen, blockLen, ownKey.c_str(),
+                                     ptRead ? writtenPt : pt);
             for (int r = 1; r <= rounds; ++r) {
                 lines[static_cast<std::size_t>(r) + 1].fromWritten = own.encryption[r - 1];
             }

@@ -48,7 +48,8 @@ void checkVariableKeySection(FileCheck& check, const SectionToCheck& part) {
         if (values[1] == nullptr) {
             continue;
         }
-        const VariableKeyRecord expected = variableKeyRecord(keyLen, check.blockLen, keyText);
+        const VariableKeyRecord expected =
+            variableKeyRecord(check.cipher, keyLen, check.blockLen, keyText);
         if (expected.failure.call != FailedCall::None) {
             check.valueFinding(*values[1], context, failureText(expected.failure));
             continue;
@@ -58,8 +59,8 @@ void checkVariableKeySection(FileCheck& check, const SectionToCheck& part) {
         }
         std::uint8_t written[MaxKeyBytes];
         if (!keyHolds && values[0] != nullptr && readHex(*values[0], keyLen / 8, written)) {
-            const VariableKeyRecord own =
-                variableKeyRecord(keyLen, check.blockLen, upperCase(values[0]->text).c_str());
+            const VariableKeyRecord own = variableKeyRecord(check.cipher, keyLen, check.blockLen,
+                                                            upperCase(values[0]->text).c_str());
             if (own.failure.call == FailedCall::None && holds(*values[1], own.ct, blockBytes)) {
                 continue;
             }
@@ -78,7 +79,7 @@ void checkVariableTextSection(FileCheck& check, const SectionToCheck& part) {
 
     const std::string zeroText(static_cast<std::size_t>(keyLen / 4), '0');
     VariableTextKey expectedKey;
-    makeVariableTextKey(expectedKey, keyLen, blockLen, zeroText.c_str());
+    makeVariableTextKey(check.cipher, expectedKey, keyLen, blockLen, zeroText.c_str());
     // The key the file shows, when it is a key but not the expected one.
     VariableTextKey writtenKey;
     bool otherKey = false;
@@ -86,7 +87,8 @@ void checkVariableTextSection(FileCheck& check, const SectionToCheck& part) {
     if (header[0] != nullptr && !check.expectValue(*header[0], sectionContext, zero, keyLen / 8)) {
         std::uint8_t written[MaxKeyBytes];
         if (readHex(*header[0], keyLen / 8, written)) {
-            makeVariableTextKey(writtenKey, keyLen, blockLen, upperCase(header[0]->text).c_str());
+            makeVariableTextKey(check.cipher, writtenKey, keyLen, blockLen,
+                                upperCase(header[0]->text).c_str());
             otherKey = true;
         }
     }
@@ -159,7 +161,7 @@ void checkTablesSection(FileCheck& check, const SectionToCheck& part) {
             continue;
         }
         const TableRecordValues expected =
-            tableRecord(keyLen, check.blockLen, encrypting, key->text.c_str(), block);
+            tableRecord(check.cipher, keyLen, check.blockLen, encrypting, key->text.c_str(), block);
         if (expected.made != RESULT_OK) {
             check.valueFinding(*key, context, failureText({FailedCall::MakeKey, expected.made}));
             continue;

@@ -140,7 +140,7 @@ void Chain::run() {
         if (missing > 0) {
             known = known && missing <= MaxSteppedRecords;
             for (; known && missing > 0; --missing) {
-                monteCarloRecord(mc_, expected, computed);
+                monteCarloRecord(check_.cipher, mc_, expected, computed);
                 MonteCarloInput next;
                 nextMonteCarloInput(mc_, expected, computed, next);
                 expected = next;
@@ -180,7 +180,7 @@ void Chain::run() {
                 }
             }
             if (used == &expected) {
-                monteCarloRecord(mc_, expected, computed);
+                monteCarloRecord(check_.cipher, mc_, expected, computed);
                 record = &computed;
             }
         }
@@ -258,7 +258,7 @@ void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>
 
     // Each computation writes its own slot only.
     parallelFor(work.size(), check.jobs, [&](std::size_t k) {
-        monteCarloRecord(*work[k].section, work[k].slot->input, work[k].slot->own);
+        monteCarloRecord(check.cipher, *work[k].section, work[k].slot->input, work[k].slot->own);
     });
 
     for (SectionSlots& part : parts) {

@@ -67,8 +67,9 @@ std::int32_t blockLengthOf(const ReportDocument& doc) {
     return KeyLengths[best];
 }
 
-FileFindings checkReport(const ReportDocument& doc, unsigned jobs) {
-    FileCheck check(doc, blockLengthOf(doc), jobs);
+FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
+                         const CipherImplementation& cipher) {
+    FileCheck check(doc, blockLengthOf(doc), jobs, cipher);
     check.out.checkedAs = doc.checkedAs;
 
     // One section per key length, in the file's order; others are reported

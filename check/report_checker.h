@@ -7,6 +7,7 @@
 
 #include "check/finding.h"
 #include "check/report_document.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael::check {
 
@@ -16,8 +17,9 @@ namespace rijndael::check {
 std::int32_t blockLengthOf(const ReportDocument& doc);
 
 // Checks `doc`, which must be a report (whyNotAReport empty), computing its
-// Monte Carlo records on up to `jobs` threads. The result holds the reading's
-// findings and notes too, each list in file order.
-FileFindings checkReport(const ReportDocument& doc, unsigned jobs);
+// Monte Carlo records on up to `jobs` threads, every value on `cipher`. The result holds the
+// reading's findings and notes too, each list in file order.
+FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
+                         const CipherImplementation& cipher);
 
 }  // namespace rijndael::check

@@ -27,7 +27,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 }  // namespace
 
-int runCheck(const CheckSettings& settings) {
+int runCheck(const CheckSettings& settings, const CipherImplementation& cipher) {
     bool unchecked = false;
     bool found = false;
     if (settings.paths.empty()) {
@@ -56,7 +56,7 @@ int runCheck(const CheckSettings& settings) {
                 unchecked = true;
                 continue;
             }
-            const check::FileFindings findings = check::checkReport(doc, settings.jobs);
+            const check::FileFindings findings = check::checkReport(doc, settings.jobs, cipher);
             const check::PrintedFile printed =
                 check::printFindings(stdout, name, findings, settings.strict, settings.maxFindings);
             found = found || printed.findings > 0;

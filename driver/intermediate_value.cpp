@@ -9,8 +9,8 @@
 
 namespace rijndael {
 
-void intermediateValueKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
-                          RecordSink* sink) {
+void intermediateValueKAT(ReportStream& report, const CipherImplementation& cipher,
+                          std::int32_t keyLen, std::int32_t blockLen, RecordSink* sink) {
     const int Nr = intermediateRounds(keyLen, blockLen);
     if (Nr == 0) {
         writeKnownAnswerProgress("Intermediate value KAT", keyLen);
@@ -22,7 +22,7 @@ void intermediateValueKAT(ReportStream& report, std::int32_t keyLen, std::int32_
     char keyText[MaxKeyTextLength + 1];
     std::uint8_t pt[MaxBlockBytes] = {};
     intermediateValueInputs(keyText, pt, keyLen, blockLen);
-    const IntermediateValues values = intermediateValues(keyLen, blockLen, keyText, pt);
+    const IntermediateValues values = intermediateValues(cipher, keyLen, blockLen, keyText, pt);
     char name[16];
 
     std::snprintf(text, sizeof text, "KEY=%s", keyText);

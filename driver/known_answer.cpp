@@ -41,8 +41,8 @@ int clampedKeyDigits(std::int32_t keyLen) {
 
 }  // namespace
 
-void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
-                    RecordSink* sink) {
+void variableKeyKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t keyLen,
+                    std::int32_t blockLen, RecordSink* sink) {
     startKnownAnswerSection(report, "Variable-Key KAT", keyLen, "\r\n\r\n", sink);
     char text[128];
 
@@ -53,7 +53,7 @@ void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t bloc
     const int records = clampedKeyDigits(keyLen) * 4;
     for (int index = 1; index <= records; ++index) {
         variableKeyText(keyText, keyLen, index);
-        const VariableKeyRecord record = variableKeyRecord(keyLen, blockLen, keyText);
+        const VariableKeyRecord record = variableKeyRecord(cipher, keyLen, blockLen, keyText);
         // A failed key set-up stops the run before anything of the record is written.
         if (record.failure.call == FailedCall::MakeKey) {
             resultErrorExit(record.failure);
@@ -76,8 +76,8 @@ void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t bloc
     progressWrite(" done.\r\n");
 }
 
-void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
-                     RecordSink* sink) {
+void variableTextKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t keyLen,
+                     std::int32_t blockLen, RecordSink* sink) {
     startKnownAnswerSection(report, "Variable-Text KAT", keyLen, "\r\n\r\n", sink);
     char text[128];
 
@@ -86,7 +86,7 @@ void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blo
     std::memset(keyText, '0', static_cast<std::size_t>(keyDigits));
     keyText[keyDigits] = '\0';
     VariableTextKey key;
-    makeVariableTextKey(key, keyLen, blockLen, keyText);
+    makeVariableTextKey(cipher, key, keyLen, blockLen, keyText);
     std::snprintf(text, sizeof text, "KEY=%s", keyText);
     writeLine(report, text);
 

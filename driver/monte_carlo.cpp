@@ -62,10 +62,11 @@ void writeSectionEnd(std::chrono::milliseconds elapsed) {
     progressWrite(text.c_str());
 }
 
-void runMonteCarloSection(ReportStream& report, const MonteCarloSection& section,
-                          const char* keyText, const char* blockText, const char* ivText) {
+void runMonteCarloSection(ReportStream& report, const CipherImplementation& cipher,
+                          const MonteCarloSection& section, const char* keyText,
+                          const char* blockText, const char* ivText) {
     auto job = std::make_unique<MonteCarloJob>();
-    startMonteCarloJob(*job, section, keyText, blockText, ivText);
+    startMonteCarloJob(*job, cipher, section, keyText, blockText, ivText);
     writeMonteCarloSection(report, *job, nullptr, nullptr);
 }
 
@@ -81,8 +82,10 @@ void buildKeyText(char* text, const std::uint8_t* key, std::int32_t keyLen) {
     bytesToHex(text, key, keyLen / 8);
 }
 
-void startMonteCarloJob(MonteCarloJob& job, const MonteCarloSection& section, const char* keyText,
+void startMonteCarloJob(MonteCarloJob& job, const CipherImplementation& cipher,
+                        const MonteCarloSection& section, const char* keyText,
                         const char* blockText, const char* ivText) {
+    job.cipher = &cipher;
     job.section = section;
     job.computed = 0;
     job.inputs[0] = monteCarloStart();
@@ -98,7 +101,7 @@ void computeMonteCarloRecord(MonteCarloJob& job, int record) {
         job.started = std::chrono::steady_clock::now();
     }
     MonteCarloRecord& values = job.records[record];
-    monteCarloRecord(job.section, job.inputs[record], values);
+    monteCarloRecord(*job.cipher, job.section, job.inputs[record], values);
     const bool last = record + 1 == MonteCarloRecords;
     if (values.failure.call == FailedCall::None && !last) {
         nextMonteCarloInput(job.section, job.inputs[record], values, job.inputs[record + 1]);
@@ -154,15 +157,17 @@ void writeMonteCarloSection(ReportStream& report, MonteCarloJob& job, MonteCarlo
     writeSectionEnd(job.elapsed);
 }
 
-void ecbMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* blockText,
-            std::int32_t blockLen, std::uint8_t direction) {
-    runMonteCarloSection(report, {ChainingMode::Ecb, direction, keyLen, blockLen}, keyText,
+void ecbMCT(ReportStream& report, const CipherImplementation& cipher, const char* keyText,
+            std::int32_t keyLen, const char* blockText, std::int32_t blockLen,
+            std::uint8_t direction) {
+    runMonteCarloSection(report, cipher, {ChainingMode::Ecb, direction, keyLen, blockLen}, keyText,
                          blockText, nullptr);
 }
 
-void cbcMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* ivText,
-            const char* blockText, std::int32_t blockLen, std::uint8_t direction) {
-    runMonteCarloSection(report, {ChainingMode::Cbc, direction, keyLen, blockLen}, keyText,
+void cbcMCT(ReportStream& report, const CipherImplementation& cipher, const char* keyText,
+            std::int32_t keyLen, const char* ivText, const char* blockText, std::int32_t blockLen,
+            std::uint8_t direction) {
+    runMonteCarloSection(report, cipher, {ChainingMode::Cbc, direction, keyLen, blockLen}, keyText,
                          blockText, ivText);
 }
 

@@ -33,6 +33,7 @@ class RecordSink;
 
 // One section's records, from its start values on.
 struct MonteCarloJob {
+    const CipherImplementation* cipher = nullptr;  // what the records are computed on
     MonteCarloSection section;
     MonteCarloInput inputs[MonteCarloRecords];  // inputs[i]: what record i starts from
     MonteCarloRecord records[MonteCarloRecords];
@@ -43,9 +44,10 @@ struct MonteCarloJob {
     std::chrono::milliseconds elapsed{0};  // from the start of record 0 to the end of the last one
 };
 
-// Sets up a job from the section's start texts: keyLen / 4 key digits, blockLen
+// Sets up a job on `cipher` from the section's start texts: keyLen / 4 key digits, blockLen
 // / 4 digits of the first data block and (CBC) of the IV.
-void startMonteCarloJob(MonteCarloJob& job, const MonteCarloSection& section, const char* keyText,
+void startMonteCarloJob(MonteCarloJob& job, const CipherImplementation& cipher,
+                        const MonteCarloSection& section, const char* keyText,
                         const char* blockText, const char* ivText);
 
 // Computes record `record` of the job (the records before it are done).

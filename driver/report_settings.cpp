@@ -59,9 +59,9 @@ int openDirectory(const std::string& directory, bool create, const char* what) {
 
 }  // namespace
 
-int writeReportSet(const ReportSettings& settings) {
+int writeReportSet(const ReportSettings& settings, const CipherImplementation& cipher) {
     setConsoleOptions(settings.quiet, settings.waitForEnter);
-    runSelfTest();
+    runSelfTest(cipher);
 
     RunPlaces places{AT_FDCWD, AT_FDCWD, settings.builtinTables};
     places.outputDirectory = openDirectory(settings.outputDir, true, "open output");
@@ -76,7 +76,7 @@ int writeReportSet(const ReportSettings& settings) {
         owned.push_back(std::make_unique<MonteCarloJob>());
         job = owned.back().get();
     }
-    startMonteCarloSet(jobs, settings.blockBits);
+    startMonteCarloSet(jobs, cipher, settings.blockBits);
 
     // With more than one job the sections are computed from the start, while
     // the known-answer files are written; with one, each record is computed
@@ -89,7 +89,7 @@ int writeReportSet(const ReportSettings& settings) {
         setStopHook(stopActivePool);
     }
 
-    writeKnownAnswerSet(places, settings.blockBits, settings.sink);
+    writeKnownAnswerSet(places, cipher, settings.blockBits, settings.sink);
     writeMonteCarloSet(places, jobs, pool.get(), settings.sink);
 
     setStopHook(nullptr);

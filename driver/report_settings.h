@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cipher_api/cipher_implementation.h"
+
 namespace rijndael {
 
 class RecordSink;
@@ -22,8 +24,8 @@ struct ReportSettings {
     RecordSink* sink = nullptr;   // also receives every record written (the JSON documents)
 };
 
-// Writes the eight reports of the set. Returns 0 after a complete run; every
-// failure ends the process from inside with its message and exit code 1.
-int writeReportSet(const ReportSettings& settings);
+// Writes the eight reports of the set with `cipher` (self-test included). Returns 0 after a
+// complete run; every failure ends the process from inside with its message and exit code 1.
+int writeReportSet(const ReportSettings& settings, const CipherImplementation& cipher);
 
 }  // namespace rijndael

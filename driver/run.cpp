@@ -76,7 +76,8 @@ void endReport(ReportStream& report, const char* rule, RecordSink* sink) {
     fatalMessage(message);
 }
 
-void writeTablesSections(ReportStream& report, const RunPlaces& places, std::int32_t blockLen,
+void writeTablesSections(ReportStream& report, const RunPlaces& places,
+                         const CipherImplementation& cipher, std::int32_t blockLen,
                          RecordSink* sink) {
     for (const std::int32_t keyLen : KeyLengths) {
         const char* tableName = tableFileName(keyLen);
@@ -94,32 +95,33 @@ void writeTablesSections(ReportStream& report, const RunPlaces& places, std::int
                 unopenableTableExit(tableName, error);
             }
         }
-        tablesKAT(report, blockLen, keyLen, table, sink);
+        tablesKAT(report, cipher, blockLen, keyLen, table, sink);
         closeTable(table);
     }
 }
 
 void writeKnownAnswerFile(const ReportFile& file, const char* name, const RunPlaces& places,
-                          std::int32_t blockLen, RecordSink* sink) {
+                          const CipherImplementation& cipher, std::int32_t blockLen,
+                          RecordSink* sink) {
     ReportStream report;
     beginReport(report, file, name, places.outputDirectory, blockLen, sink);
     switch (file.kind) {
         case ReportKind::VariableKey:
             for (const std::int32_t keyLen : KeyLengths) {
-                variableKeyKAT(report, keyLen, blockLen, sink);
+                variableKeyKAT(report, cipher, keyLen, blockLen, sink);
             }
             break;
         case ReportKind::VariableText:
             for (const std::int32_t keyLen : KeyLengths) {
-                variableTextKAT(report, keyLen, blockLen, sink);
+                variableTextKAT(report, cipher, keyLen, blockLen, sink);
             }
             break;
         case ReportKind::Tables:
-            writeTablesSections(report, places, blockLen, sink);
+            writeTablesSections(report, places, cipher, blockLen, sink);
             break;
         case ReportKind::IntermediateValue:
             for (const std::int32_t keyLen : KeyLengths) {
-                intermediateValueKAT(report, keyLen, blockLen, sink);
+                intermediateValueKAT(report, cipher, keyLen, blockLen, sink);
             }
             break;
         default:
@@ -142,21 +144,24 @@ constexpr RunPlaces CurrentPlaces{AT_FDCWD, AT_FDCWD, false};
 
 }  // namespace
 
-void writeKnownAnswerSet(const RunPlaces& places, std::int32_t blockLen, RecordSink* sink) {
+void writeKnownAnswerSet(const RunPlaces& places, const CipherImplementation& cipher,
+                         std::int32_t blockLen, RecordSink* sink) {
     for (int f = 0; f < 4; ++f) {
-        writeKnownAnswerFile(ReportFiles[f], ReportFiles[f].name, places, blockLen, sink);
+        writeKnownAnswerFile(ReportFiles[f], ReportFiles[f].name, places, cipher, blockLen, sink);
     }
 }
 
-void startMonteCarloSet(MonteCarloJob* const* jobs, std::int32_t blockLen) {
+void startMonteCarloSet(MonteCarloJob* const* jobs, const CipherImplementation& cipher,
+                        std::int32_t blockLen) {
     constexpr const char* Zeros = "0000000000000000000000000000000000000000000000000000000000000000";
     for (int f = 0; f < 4; ++f) {
         const ReportFile& file = ReportFiles[4 + f];
         const ChainingMode mode =
             file.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb;
         for (int k = 0; k < 3; ++k) {
-            startMonteCarloJob(*jobs[3 * f + k], {mode, file.direction, KeyLengths[k], blockLen},
-                               Zeros, Zeros, mode == ChainingMode::Cbc ? Zeros : nullptr);
+            startMonteCarloJob(*jobs[3 * f + k], cipher,
+                               {mode, file.direction, KeyLengths[k], blockLen}, Zeros, Zeros,
+                               mode == ChainingMode::Cbc ? Zeros : nullptr);
         }
     }
 }
@@ -169,23 +174,25 @@ void writeMonteCarloSet(const RunPlaces& places, MonteCarloJob* const* jobs, Mon
     }
 }
 
-void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
-                           const char* tablesName, const char* intermediateValueName) {
+void writeKnownAnswerFiles(const CipherImplementation& cipher, const char* variableKeyName,
+                           const char* variableTextName, const char* tablesName,
+                           const char* intermediateValueName) {
     const char* names[4] = {variableKeyName, variableTextName, tablesName, intermediateValueName};
     for (int f = 0; f < 4; ++f) {
-        writeKnownAnswerFile(ReportFiles[f], names[f], CurrentPlaces, 128, nullptr);
+        writeKnownAnswerFile(ReportFiles[f], names[f], CurrentPlaces, cipher, 128, nullptr);
     }
 }
 
-void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
-                          const char* cbcEncryptName, const char* cbcDecryptName) {
+void writeMonteCarloFiles(const CipherImplementation& cipher, const char* ecbEncryptName,
+                          const char* ecbDecryptName, const char* cbcEncryptName,
+                          const char* cbcDecryptName) {
     std::vector<std::unique_ptr<MonteCarloJob>> owned;
     MonteCarloJob* jobs[MonteCarloSectionCount];
     for (auto& job : jobs) {
         owned.push_back(std::make_unique<MonteCarloJob>());
         job = owned.back().get();
     }
-    startMonteCarloSet(jobs, 128);
+    startMonteCarloSet(jobs, cipher, 128);
     const char* names[4] = {ecbEncryptName, ecbDecryptName, cbcEncryptName, cbcDecryptName};
     for (int f = 0; f < 4; ++f) {
         writeMonteCarloFile(ReportFiles[4 + f], names[f], CurrentPlaces, jobs + 3 * f, nullptr,

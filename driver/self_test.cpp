@@ -54,38 +54,37 @@ bool blockFault(const std::uint8_t* got, const std::uint8_t* expected, const Kno
 
 }  // namespace
 
-bool checkKnownAnswers(const KnownAnswer* answers, int count, char* message,
-                       std::size_t messageSize) {
+bool checkKnownAnswers(const CipherImplementation& cipher, const KnownAnswer* answers, int count,
+                       char* message, std::size_t messageSize) {
     message[0] = '\0';
     for (int n = 0; n < count; ++n) {
         const KnownAnswer& answer = answers[n];
-        KeyInstance key{};
-        CipherInstance cipher{};
+        Instances in(cipher, BlockBits);
+        void* const key = in.key();
+        void* const instance = in.instance();
         std::uint8_t block[BlockBytes];
 
-        key.blockLen = BlockBits;
-        if (resultFault(makeKey(&key, DIR_ENCRYPT, answer.keyLen, answer.keyText), RESULT_OK,
+        if (resultFault(cipher.makeKey(key, DIR_ENCRYPT, answer.keyLen, answer.keyText), RESULT_OK,
                         answer, "makeKey (encryption)", message, messageSize)) {
             return false;
         }
-        cipher.blockLen = BlockBits;
-        if (resultFault(cipherInit(&cipher, MODE_ECB, nullptr), RESULT_OK, answer, "cipherInit",
-                        message, messageSize)) {
+        if (resultFault(cipher.cipherInit(instance, MODE_ECB, nullptr), RESULT_OK, answer,
+                        "cipherInit", message, messageSize)) {
             return false;
         }
-        if (resultFault(blockEncrypt(&cipher, &key, answer.plaintext, BlockBits, block), BlockBits,
-                        answer, "blockEncrypt", message, messageSize) ||
+        if (resultFault(cipher.blockEncrypt(instance, key, answer.plaintext, BlockBits, block),
+                        BlockBits, answer, "blockEncrypt", message, messageSize) ||
             blockFault(block, answer.ciphertext, answer, "encryption", message, messageSize)) {
             return false;
         }
 
-        key.blockLen = BlockBits;
-        if (resultFault(makeKey(&key, DIR_DECRYPT, answer.keyLen, answer.keyText), RESULT_OK,
+        cipher.setKeyBlockLength(key, BlockBits);
+        if (resultFault(cipher.makeKey(key, DIR_DECRYPT, answer.keyLen, answer.keyText), RESULT_OK,
                         answer, "makeKey (decryption)", message, messageSize)) {
             return false;
         }
-        if (resultFault(blockDecrypt(&cipher, &key, answer.ciphertext, BlockBits, block), BlockBits,
-                        answer, "blockDecrypt", message, messageSize) ||
+        if (resultFault(cipher.blockDecrypt(instance, key, answer.ciphertext, BlockBits, block),
+                        BlockBits, answer, "blockDecrypt", message, messageSize) ||
             blockFault(block, answer.plaintext, answer, "decryption", message, messageSize)) {
             return false;
         }
@@ -93,9 +92,9 @@ bool checkKnownAnswers(const KnownAnswer* answers, int count, char* message,
     return true;
 }
 
-void runSelfTest() {
+void runSelfTest(const CipherImplementation& cipher) {
     char description[256];
-    if (checkKnownAnswers(Fips197Examples, 3, description, sizeof description)) {
+    if (checkKnownAnswers(cipher, Fips197Examples, 3, description, sizeof description)) {
         return;
     }
     char message[320];

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher_api/cipher_implementation.h"
+
 namespace rijndael {
 
 // One known answer for a 128-bit block.
@@ -16,22 +18,22 @@ struct KnownAnswer {
     std::uint8_t ciphertext[16];
 };
 
-// Runs each answer through the cipher interface in ECB mode: makeKey for
+// Runs each answer through the cipher interface of `cipher` in ECB mode: makeKey for
 // encryption, cipherInit, blockEncrypt of the plaintext; then makeKey for
 // decryption and blockDecrypt of the ciphertext. Returns true when every
 // result code is as expected and every block matches. Otherwise returns false
 // at the first fault, with `message` (of messageSize characters, at least 1)
 // holding a one-line description: the source, the operation, and the block
 // obtained and expected or the result code.
-bool checkKnownAnswers(const KnownAnswer* answers, int count, char* message,
-                       std::size_t messageSize);
+bool checkKnownAnswers(const CipherImplementation& cipher, const KnownAnswer* answers, int count,
+                       char* message, std::size_t messageSize);
 
 // The three examples of FIPS-197 Appendix C for 128-bit blocks.
 extern const KnownAnswer Fips197Examples[3];
 
-// Checks Fips197Examples. Prints nothing when they all match; otherwise writes
+// Checks Fips197Examples on `cipher`. Prints nothing when they all match; otherwise writes
 // "Self-test of the cipher failed: <description>" on the console and calls
 // fatalExit, before any report file exists.
-void runSelfTest();
+void runSelfTest(const CipherImplementation& cipher);
 
 }  // namespace rijndael

@@ -52,8 +52,8 @@ namespace {
 
 }  // namespace
 
-void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen, TableStream& table,
-               RecordSink* sink) {
+void tablesKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t blockLen,
+               std::int32_t keyLen, TableStream& table, RecordSink* sink) {
     startKnownAnswerSection(report, "Tables KAT", keyLen, "\r\n\r\n", sink);
     char text[128];
 
@@ -77,7 +77,8 @@ void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen,
         // As in every section of this file, the results of cipherInit and of
         // the block operations are not examined; a key text that makeKey
         // refuses would run the record with no key at all.
-        const TableRecordValues values = tableRecord(keyLen, blockLen, encrypting, keyText, readBlock);
+        const TableRecordValues values =
+            tableRecord(cipher, keyLen, blockLen, encrypting, keyText, readBlock);
         if (values.made != RESULT_OK) {
             invalidKeyExit(table, record, {keyText, static_cast<std::size_t>(keyLen / 4)},
                            values.made);

@@ -8,8 +8,8 @@
 // - the same lines whether the Monte Carlo records are checked on one thread
 //   or on several (for a quarter of the inputs).
 //
-// The cipher behind the record computations is the stand-in XOR cipher, linked
-// in place of cipher_api (see CMakeLists.txt): the checker's paths do not
+// The cipher behind the record computations is the stand-in XOR cipher, handed
+// to the checker in place of the built-in one: the checker's paths do not
 // depend on what the cipher computes, and 10,000 real operations for every
 // Monte Carlo record that an input happens to hold would make the target crawl.
 #include <cstddef>
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "%s", doc.whyNotAReport.c_str());
         return 0;
     }
-    const check::FileFindings one = check::checkReport(doc, 1);
+    const check::FileFindings one = check::checkReport(doc, 1, stand_in::implementation());
     expectInOrder(one.findings, lines);
     expectInOrder(one.notes, lines);
     const std::vector<std::string> text = printed(one);
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Again on three threads for every fourth input (by its first byte): a
     // check costs as much again, and most of it is the Monte Carlo records.
     if (data[0] / 9 % 4 == 0) {
-        const check::FileFindings three = check::checkReport(doc, 3);
+        const check::FileFindings three = check::checkReport(doc, 3, stand_in::implementation());
         FUZZ_CHECK(printed(three) == text, "%zu lines on one thread, %zu on three", text.size(),
                    printed(three).size());
     }

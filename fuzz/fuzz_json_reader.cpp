@@ -20,6 +20,7 @@
 #include "check/report_checker.h"
 #include "fuzz/fuzz_support.h"
 #include "check/json_document_reader.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         found.findings = doc.findings;
         found.notes = doc.notes;
     } else {
-        found = check::checkReport(doc, 1);
+        found = check::checkReport(doc, 1, builtinCipher());
     }
     for (const auto* list : {&found.findings, &found.notes}) {
         for (const check::Finding& finding : *list) {

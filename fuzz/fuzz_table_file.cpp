@@ -28,6 +28,7 @@
 #include "driver/sections.h"
 #include "driver/table_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ int exitCodeOfChild(ReportStream& report, std::int32_t keyLen, TableStream& tabl
     FUZZ_CHECK(child >= 0, "cannot fork");
     if (child == 0) {
         __sanitizer_set_death_callback([] { _exit(SanitizerFinding); });
-        tablesKAT(report, BlockLen, keyLen, table);
+        tablesKAT(report, builtinCipher(), BlockLen, keyLen, table);
         std::fflush(report.file);
         std::fflush(stdout);
         _exit(0);
@@ -263,7 +264,7 @@ void checkTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t key
     int exitCode = 0;
     if (expected.exitCode == 0) {
         setStopHook(endedUnexpectedly);
-        tablesKAT(report, BlockLen, keyLen, table);
+        tablesKAT(report, builtinCipher(), BlockLen, keyLen, table);
         setStopHook(nullptr);
         std::fflush(report.file);
     } else {

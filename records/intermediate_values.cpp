@@ -23,33 +23,32 @@ void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLe
     }
 }
 
-IntermediateValues intermediateValues(std::int32_t keyLen, std::int32_t blockLen,
-                                      const char* keyText, const std::uint8_t* pt) {
+IntermediateValues intermediateValues(const CipherImplementation& cipher, std::int32_t keyLen,
+                                      std::int32_t blockLen, const char* keyText,
+                                      const std::uint8_t* pt) {
     IntermediateValues values;
     values.Nr = intermediateRounds(keyLen, blockLen);
-    if (values.Nr == 0) {
+    if (values.Nr == 0 || cipher.blockRounds == nullptr) {
+        values.Nr = 0;
         return values;
     }
     const int Nr = values.Nr;
-    KeyInstance key{};
-    CipherInstance cipher{};
+    Instances in(cipher, blockLen);
 
-    key.blockLen = blockLen;
-    makeKey(&key, DIR_ENCRYPT, keyLen, keyText);
-    cipher.blockLen = blockLen;
-    cipherInit(&cipher, MODE_ECB, nullptr);
+    cipher.makeKey(in.key(), DIR_ENCRYPT, keyLen, keyText);
+    cipher.cipherInit(in.instance(), MODE_ECB, nullptr);
     for (int r = 1; r <= Nr; ++r) {
-        blockRounds(&cipher, &key, pt, blockLen, values.encryption[r - 1], r);
+        cipher.blockRounds(in.instance(), in.key(), pt, blockLen, values.encryption[r - 1], r);
     }
     const std::uint8_t* ct = values.encryption[Nr - 1];
 
-    key.blockLen = blockLen;
-    makeKey(&key, DIR_DECRYPT, keyLen, keyText);
-    cipher.blockLen = blockLen;
-    cipherInit(&cipher, MODE_ECB, nullptr);
+    cipher.setKeyBlockLength(in.key(), blockLen);
+    cipher.makeKey(in.key(), DIR_DECRYPT, keyLen, keyText);
+    cipher.setCipherBlockLength(in.instance(), blockLen);
+    cipher.cipherInit(in.instance(), MODE_ECB, nullptr);
     // PTd is the decryption stopped at round Nr - d: the same state as CT(Nr - d).
     for (int d = 1; d <= Nr; ++d) {
-        blockRounds(&cipher, &key, ct, blockLen, values.decryption[d - 1], Nr - d);
+        cipher.blockRounds(in.instance(), in.key(), ct, blockLen, values.decryption[d - 1], Nr - d);
     }
     return values;
 }

@@ -1,6 +1,6 @@
 // The records of the four known-answer files, each computed from its inputs
-// through the cipher interface (ECB, one block), with the same calls in the
-// same order as the sections make them. Lengths are in bits; keyLen and
+// through the cipher interface of the implementation given (ECB, one block),
+// with the same calls in the same order as the sections make them. Lengths are in bits; keyLen and
 // blockLen are 128, 192 or 256 (other lengths make the cipher calls fail and
 // the values mean nothing, as in the reports).
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cipher_api/cipher_api.h"
+#include "cipher_api/cipher_implementation.h"
 #include "records/record_values.h"
 
 namespace rijndael {
@@ -30,24 +31,27 @@ struct VariableKeyRecord {
 // makeKey (DIR_DECRYPT) and blockDecrypt of the result, whose results are not
 // examined: a failure there shows as decryptionMismatch. Stops at the first
 // failed examined call, with record.failure telling which and its result.
-VariableKeyRecord variableKeyRecord(std::int32_t keyLen, std::int32_t blockLen, const char* keyText);
+VariableKeyRecord variableKeyRecord(const CipherImplementation& cipher, std::int32_t keyLen,
+                                    std::int32_t blockLen, const char* keyText);
 
 // ---- Variable text (ecb_vt) --------------------------------------------------
 
 // The section's key, made once for encryption from keyText (keyLen / 4 digits;
 // the report's is all '0'). The result of makeKey is not examined.
 struct VariableTextKey {
-    KeyInstance key{};
+    const CipherImplementation* cipher = nullptr;  // the implementation the key is made for
+    InstanceRoom key;
     std::int32_t blockLen = 0;
 };
-void makeVariableTextKey(VariableTextKey& key, std::int32_t keyLen, std::int32_t blockLen,
-                         const char* keyText);
+void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& key,
+                         std::int32_t keyLen, std::int32_t blockLen, const char* keyText);
 
 // The plaintext of record `index` (1 .. blockLen): bit index - 1 set, the rest
 // zero; writes blockLen / 8 bytes.
 void variableTextPlaintext(std::uint8_t* pt, std::int32_t blockLen, int index);
 
-// cipherInit (ECB) and blockEncrypt of pt into ct; no result is examined.
+// cipherInit (ECB) and blockEncrypt of pt into ct on the key's implementation;
+// no result is examined.
 void variableTextRecord(const VariableTextKey& key, const std::uint8_t* pt, std::uint8_t* ct);
 
 // ---- Tables (ecb_tbl) ----------------------------------------------------------
@@ -60,8 +64,9 @@ struct TableRecordValues {
 // makeKey for the record's direction from keyText, then, when it worked,
 // cipherInit (ECB) and blockEncrypt or blockDecrypt of `in` (blockLen / 8
 // bytes), whose results are not examined. An empty keyText fails in makeKey.
-TableRecordValues tableRecord(std::int32_t keyLen, std::int32_t blockLen, bool encrypting,
-                              const char* keyText, const std::uint8_t* in);
+TableRecordValues tableRecord(const CipherImplementation& cipher, std::int32_t keyLen,
+                              std::int32_t blockLen, bool encrypting, const char* keyText,
+                              const std::uint8_t* in);
 
 // ---- Intermediate values (ecb_iv) ----------------------------------------------
 
@@ -84,8 +89,9 @@ struct IntermediateValues {
 };
 
 // makeKey, cipherInit and blockRounds as the section calls them; no result is
-// examined.
-IntermediateValues intermediateValues(std::int32_t keyLen, std::int32_t blockLen,
-                                      const char* keyText, const std::uint8_t* pt);
+// examined. The implementation must have blockRounds.
+IntermediateValues intermediateValues(const CipherImplementation& cipher, std::int32_t keyLen,
+                                      std::int32_t blockLen, const char* keyText,
+                                      const std::uint8_t* pt);
 
 }  // namespace rijndael

@@ -16,8 +16,8 @@ namespace rijndael {
 
 namespace {
 
-using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*,
-                                        const std::uint8_t*, std::int32_t, std::uint8_t*);
+using BlockOperation = std::int32_t (*)(const void*, const void*, const std::uint8_t*, std::int32_t,
+                                        std::uint8_t*);
 
 // Copies a whole block buffer. The bytes after the block (blockLen / 8 bytes)
 // are never read, and a fixed size compiles to two moves instead of a call in
@@ -32,11 +32,13 @@ FailedCall operationCall(std::uint8_t direction) {
 
 // ECB: each output is the next input. `previous` ends as the last input, which
 // is the 9999th output.
-void ecbSteps(const MonteCarloSection& section, const KeyInstance& key, BlockOperation operation,
-              const MonteCarloInput& input, MonteCarloRecord& record) {
-    CipherInstance cipher{};
-    cipher.blockLen = section.blockLen;
-    const std::int32_t initResult = cipherInit(&cipher, MODE_ECB, nullptr);
+void ecbSteps(const CipherImplementation& implementation, const MonteCarloSection& section,
+              const void* key, BlockOperation operation, const MonteCarloInput& input,
+              MonteCarloRecord& record) {
+    InstanceRoom room;
+    void* cipher = room.fresh(implementation.cipherInstanceSize);
+    implementation.setCipherBlockLength(cipher, section.blockLen);
+    const std::int32_t initResult = implementation.cipherInit(cipher, MODE_ECB, nullptr);
     if (initResult != RESULT_OK) {
         record.failure = {FailedCall::CipherInit, initResult};
         return;
@@ -46,7 +48,7 @@ void ecbSteps(const MonteCarloSection& section, const KeyInstance& key, BlockOpe
     for (int step = 0; step < MonteCarloSteps; ++step) {
         copyBlock(record.previous, current);
         const std::int32_t result =
-            operation(&cipher, &key, record.previous, section.blockLen, current);
+            operation(cipher, key, record.previous, section.blockLen, current);
         if (result != section.blockLen) {
             record.failure = {operationCall(section.direction), result};
             return;
@@ -59,8 +61,9 @@ void ecbSteps(const MonteCarloSection& section, const KeyInstance& key, BlockOpe
 // before every block, so the cipher instance carries nothing from one
 // operation to the next.
 template <bool Encrypting>
-void cbcSteps(const MonteCarloSection& section, const KeyInstance& key, BlockOperation operation,
-              const MonteCarloInput& input, MonteCarloRecord& record) {
+void cbcSteps(const CipherImplementation& implementation, const MonteCarloSection& section,
+              const void* key, BlockOperation operation, const MonteCarloInput& input,
+              MonteCarloRecord& record) {
     const std::int32_t blockLen = section.blockLen;
     const int blockBytes = blockLen / 8;
     std::uint8_t data[MaxBlockBytes];
@@ -69,16 +72,17 @@ void cbcSteps(const MonteCarloSection& section, const KeyInstance& key, BlockOpe
     char chainingText[MaxHexText];
     copyBlock(data, input.data);
     copyBlock(chaining, input.iv);
-    CipherInstance cipher{};
+    InstanceRoom room;
+    void* cipher = room.fresh(implementation.cipherInstanceSize);
     for (int step = 0; step < MonteCarloSteps; ++step) {
         bytesToHex(chainingText, chaining, blockBytes);
-        cipher.blockLen = blockLen;
-        const std::int32_t initResult = cipherInit(&cipher, MODE_CBC, chainingText);
+        implementation.setCipherBlockLength(cipher, blockLen);
+        const std::int32_t initResult = implementation.cipherInit(cipher, MODE_CBC, chainingText);
         if (initResult != RESULT_OK) {
             record.failure = {FailedCall::CipherInit, initResult};
             return;
         }
-        const std::int32_t result = operation(&cipher, &key, data, blockLen, output);
+        const std::int32_t result = operation(cipher, key, data, blockLen, output);
         if (result != blockLen) {
             record.failure = {operationCall(section.direction), result};
             return;
@@ -105,28 +109,29 @@ MonteCarloInput monteCarloStart() {
     return MonteCarloInput{};
 }
 
-void monteCarloRecord(const MonteCarloSection& section, const MonteCarloInput& input,
-                      MonteCarloRecord& record) {
+void monteCarloRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
+                      const MonteCarloInput& input, MonteCarloRecord& record) {
     record = MonteCarloRecord{};
     char keyText[MaxHexText];
     const int keyBytes = section.keyLen / 8;
     bytesToHex(keyText, input.key,
                keyBytes < 0 ? 0 : (keyBytes > MaxKeyBytes ? MaxKeyBytes : keyBytes));
-    KeyInstance key{};
-    key.blockLen = section.blockLen;
-    const std::int32_t made = makeKey(&key, section.direction, section.keyLen, keyText);
+    InstanceRoom room;
+    void* key = room.fresh(cipher.keyInstanceSize);
+    cipher.setKeyBlockLength(key, section.blockLen);
+    const std::int32_t made = cipher.makeKey(key, section.direction, section.keyLen, keyText);
     if (made != RESULT_OK) {
         record.failure = {FailedCall::MakeKey, made};
         return;
     }
     const bool encrypting = section.direction == DIR_ENCRYPT;
-    const BlockOperation operation = encrypting ? blockEncrypt : blockDecrypt;
+    const BlockOperation operation = encrypting ? cipher.blockEncrypt : cipher.blockDecrypt;
     if (section.mode == ChainingMode::Ecb) {
-        ecbSteps(section, key, operation, input, record);
+        ecbSteps(cipher, section, key, operation, input, record);
     } else if (encrypting) {
-        cbcSteps<true>(section, key, operation, input, record);
+        cbcSteps<true>(cipher, section, key, operation, input, record);
     } else {
-        cbcSteps<false>(section, key, operation, input, record);
+        cbcSteps<false>(cipher, section, key, operation, input, record);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "cipher_api/cipher_implementation.h"
 #include "records/record_values.h"
 
 namespace rijndael {
@@ -39,14 +40,14 @@ struct MonteCarloRecord {
 // Every section starts from the all-zero key, IV and data block.
 MonteCarloInput monteCarloStart();
 
-// Computes one record: makeKey once, then 10,000 operations. ECB calls
+// Computes one record on `cipher`: makeKey once, then 10,000 operations. ECB calls
 // cipherInit once per record; CBC calls it before every operation with the
 // chaining value as upper-case hexadecimal text (blockLen / 4 digits), since
 // the cipher instance carries nothing from one operation to the next.
 // Encryption: CT(j) = E(PT(j) ^ IV(j)), PT(j+1) = IV(j), IV(j+1) = CT(j).
 // Decryption: PT(j) = D(CT(j)) ^ IV(j), IV(j+1) = CT(j), CT(j+1) = PT(j).
-void monteCarloRecord(const MonteCarloSection& section, const MonteCarloInput& input,
-                      MonteCarloRecord& record);
+void monteCarloRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
+                      const MonteCarloInput& input, MonteCarloRecord& record);
 
 // The inputs of the record after `record`: its key by updateKey, its first data
 // line and IV by the chaining (ECB: data = last; CBC encrypting: IV = last,

@@ -29,24 +29,22 @@ void variableKeyText(char* text, std::int32_t keyLen, int index) {
     }
 }
 
-VariableKeyRecord variableKeyRecord(std::int32_t keyLen, std::int32_t blockLen, const char* keyText) {
+VariableKeyRecord variableKeyRecord(const CipherImplementation& cipher, std::int32_t keyLen,
+                                    std::int32_t blockLen, const char* keyText) {
     VariableKeyRecord record;
-    KeyInstance key{};
-    key.blockLen = blockLen;
-    std::int32_t result = makeKey(&key, DIR_ENCRYPT, keyLen, keyText);
+    Instances in(cipher, blockLen);
+    std::int32_t result = cipher.makeKey(in.key(), DIR_ENCRYPT, keyLen, keyText);
     if (result != RESULT_OK) {
         record.failure = {FailedCall::MakeKey, result};
         return record;
     }
-    CipherInstance cipher{};
-    cipher.blockLen = blockLen;
-    result = cipherInit(&cipher, MODE_ECB, nullptr);
+    result = cipher.cipherInit(in.instance(), MODE_ECB, nullptr);
     if (result != RESULT_OK) {
         record.failure = {FailedCall::CipherInit, result};
         return record;
     }
     std::uint8_t block[MaxBlockBytes] = {};
-    result = blockEncrypt(&cipher, &key, block, blockLen, block);
+    result = cipher.blockEncrypt(in.instance(), in.key(), block, blockLen, block);
     if (result != blockLen) {
         record.failure = {FailedCall::BlockEncrypt, result};
         return record;
@@ -54,9 +52,9 @@ VariableKeyRecord variableKeyRecord(std::int32_t keyLen, std::int32_t blockLen, 
     std::memcpy(record.ct, block, sizeof block);
 
     // A failed key set-up or decryption shows as a block that is not zero.
-    key.blockLen = blockLen;
-    makeKey(&key, DIR_DECRYPT, keyLen, keyText);
-    blockDecrypt(&cipher, &key, block, blockLen, block);
+    cipher.setKeyBlockLength(in.key(), blockLen);
+    cipher.makeKey(in.key(), DIR_DECRYPT, keyLen, keyText);
+    cipher.blockDecrypt(in.instance(), in.key(), block, blockLen, block);
     const int blockBytes = clampedBytes(blockLen, MaxBlockBytes);
     for (int k = 0; k < blockBytes; ++k) {
         if (block[k] != 0) {
@@ -67,11 +65,12 @@ VariableKeyRecord variableKeyRecord(std::int32_t keyLen, std::int32_t blockLen, 
     return record;
 }
 
-void makeVariableTextKey(VariableTextKey& key, std::int32_t keyLen, std::int32_t blockLen,
-                         const char* keyText) {
+void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& key,
+                         std::int32_t keyLen, std::int32_t blockLen, const char* keyText) {
+    key.cipher = &cipher;
     key.blockLen = blockLen;
-    key.key.blockLen = blockLen;
-    makeKey(&key.key, DIR_ENCRYPT, keyLen, keyText);
+    cipher.setKeyBlockLength(key.key.fresh(cipher.keyInstanceSize), blockLen);
+    cipher.makeKey(key.key.get(), DIR_ENCRYPT, keyLen, keyText);
 }
 
 void variableTextPlaintext(std::uint8_t* pt, std::int32_t blockLen, int index) {
@@ -84,10 +83,11 @@ void variableTextPlaintext(std::uint8_t* pt, std::int32_t blockLen, int index) {
 }
 
 void variableTextRecord(const VariableTextKey& key, const std::uint8_t* pt, std::uint8_t* ct) {
-    CipherInstance cipher{};
-    cipher.blockLen = key.blockLen;
-    cipherInit(&cipher, MODE_ECB, nullptr);
-    blockEncrypt(&cipher, &key.key, pt, key.blockLen, ct);
+    const CipherImplementation& cipher = *key.cipher;
+    InstanceRoom instance;
+    cipher.setCipherBlockLength(instance.fresh(cipher.cipherInstanceSize), key.blockLen);
+    cipher.cipherInit(instance.get(), MODE_ECB, nullptr);
+    cipher.blockEncrypt(instance.get(), key.key.get(), pt, key.blockLen, ct);
 }
 
 }  // namespace rijndael

@@ -12,6 +12,7 @@
 #include "check/report_checker.h"
 #include "check/report_parser.h"
 #include "tests/support/bytes.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -53,7 +54,7 @@ std::vector<std::string> lines(const check::FileFindings& found) {
 TEST(CheckThreads, SameFindingsOnAnyNumberOfThreads) {
     const check::ReportDocument doc = check::parseReport(cbcReport(), "cbc_d_m.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
-    const std::vector<std::string> one = lines(check::checkReport(doc, 1));
+    const std::vector<std::string> one = lines(check::checkReport(doc, 1, builtinCipher()));
     // Every record is wrong somewhere, and the missing ones are reported;
     // records that carry a wrong closing line on are among them.
     ASSERT_GT(one.size(), 36u);
@@ -62,7 +63,7 @@ TEST(CheckThreads, SameFindingsOnAnyNumberOfThreads) {
               6);
     for (unsigned jobs : {2u, 5u, 64u}) {
         SCOPED_TRACE(jobs);
-        EXPECT_EQ(lines(check::checkReport(doc, jobs)), one);
+        EXPECT_EQ(lines(check::checkReport(doc, jobs, builtinCipher())), one);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/aes_oracle.h"
 #include "tests/support/bytes.h"
 #include "tests/support/files.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -51,7 +52,7 @@ Outcome check(const std::string& path, bool strict) {
     settings.jobs = std::thread::hardware_concurrency() == 0 ? 1 : std::thread::hardware_concurrency();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int exitCode = runCheck(settings);
+    const int exitCode = runCheck(settings, builtinCipher());
     std::string out = testing::internal::GetCapturedStdout();
     return {exitCode, out, testing::internal::GetCapturedStderr()};
 }

@@ -70,7 +70,7 @@ TEST_F(KnownAnswerFailureDeathTest, VariableKeyChecksEveryRecord) {
                 stand_in::setScript(c.script);
                 ReportStream report;
                 openReport(report, path.c_str());
-                variableKeyKAT(report, 128, 128);
+                variableKeyKAT(report, stand_in::implementation(), 128, 128);
             },
             testing::ExitedWithCode(1), "");
         EXPECT_EQ(readFile(console), progress + c.message + "\r\n" + Prompt);
@@ -96,7 +96,7 @@ TEST_F(KnownAnswerFailureDeathTest, SelfTestMismatchEndsTheRunBeforeAnyFile) {
             redirectConsole(console);
             stand_in::setScript({stand_in::Cipher::Xor, {}});
             if (chdir(run.c_str()) != 0) std::_Exit(2);
-            runSelfTest();
+            runSelfTest(stand_in::implementation());
             std::_Exit(0);
         },
         testing::ExitedWithCode(1), "");

@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "driver/self_test.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
 
 TEST(SelfTest, TheFips197ExamplesPassSilently) {
     char message[256] = "untouched";
-    EXPECT_TRUE(checkKnownAnswers(Fips197Examples, 3, message, sizeof message)) << message;
+    EXPECT_TRUE(checkKnownAnswers(builtinCipher(), Fips197Examples, 3, message, sizeof message)) << message;
     EXPECT_STREQ(message, "");
     testing::internal::CaptureStdout();
-    runSelfTest();
+    runSelfTest(builtinCipher());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -45,7 +46,7 @@ TEST(SelfTest, DescribesTheFirstFault) {
         SCOPED_TRACE(c.name);
         const KnownAnswer answers[] = {Fips197Examples[0], c.answer};
         char message[256];
-        EXPECT_FALSE(checkKnownAnswers(answers, 2, message, sizeof message));
+        EXPECT_FALSE(checkKnownAnswers(builtinCipher(), answers, 2, message, sizeof message));
         EXPECT_EQ(std::string(message).substr(0, c.message.size()), c.message);
     }
 }
@@ -54,7 +55,7 @@ TEST(SelfTest, CutsTheMessageToItsBuffer) {
     KnownAnswer answer = Fips197Examples[0];
     answer.ciphertext[0] ^= 0xff;
     char tiny[8];
-    EXPECT_FALSE(checkKnownAnswers(&answer, 1, tiny, sizeof tiny));
+    EXPECT_FALSE(checkKnownAnswers(builtinCipher(), &answer, 1, tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "FIPS-19");
 }
 

@@ -10,6 +10,7 @@
 #include "driver/report.h"
 #include "driver/sections.h"
 #include "tests/support/files.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -31,7 +32,7 @@ SectionRun runSection(std::string tableText) {
     report.name = "report";
     report.file = std::tmpfile();
     testing::internal::CaptureStdout();
-    tablesKAT(report, 128, 128, table);
+    tablesKAT(report, builtinCipher(), 128, 128, table);
     SectionRun run;
     run.console = testing::internal::GetCapturedStdout();
     std::fclose(table.file);

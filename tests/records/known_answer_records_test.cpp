@@ -10,6 +10,7 @@
 #include "records/known_answer_records.h"
 #include "tests/support/bytes.h"
 #include "tests/support/reference_rijndael.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -53,7 +54,7 @@ TEST(VariableKeyRecord, EncryptsTheZeroBlockUnderEachOneBitKey) {
                 static_cast<std::uint8_t>(0x80 >> ((index - 1) % 8));
             EXPECT_EQ(std::string(keyText), toUpperHex(key));
 
-            const VariableKeyRecord record = variableKeyRecord(pair.keyLen, pair.blockLen, keyText);
+            const VariableKeyRecord record = variableKeyRecord(builtinCipher(), pair.keyLen, pair.blockLen, keyText);
             EXPECT_EQ(record.failure.call, FailedCall::None);
             EXPECT_FALSE(record.decryptionMismatch);
             EXPECT_EQ(toUpperHex(record.ct, pair.blockBytes()),
@@ -67,7 +68,7 @@ TEST(VariableTextRecord, EncryptsEachOneBitBlockUnderTheZeroKey) {
         SCOPED_TRACE(trace(pair));
         const std::string zeroKey(static_cast<std::size_t>(pair.keyLen / 4), '0');
         VariableTextKey key;
-        makeVariableTextKey(key, pair.keyLen, pair.blockLen, zeroKey.c_str());
+        makeVariableTextKey(builtinCipher(), key, pair.keyLen, pair.blockLen, zeroKey.c_str());
         for (const int index : {1, 8, 9, 100, pair.blockLen}) {
             SCOPED_TRACE(testing::Message() << "record " << index);
             std::uint8_t pt[32];
@@ -95,13 +96,13 @@ TEST(TableRecord, EncryptsAndDecryptsUnderTheRecordsOwnKey) {
         const std::string keyText = test::toHex(key);
 
         const TableRecordValues encrypted =
-            tableRecord(pair.keyLen, pair.blockLen, true, keyText.c_str(), block.data());
+            tableRecord(builtinCipher(), pair.keyLen, pair.blockLen, true, keyText.c_str(), block.data());
         EXPECT_EQ(encrypted.made, RESULT_OK);
         EXPECT_EQ(toUpperHex(encrypted.out, pair.blockBytes()),
                   toUpperHex(reference::encryptBlock(key, block)));
 
         const TableRecordValues decrypted =
-            tableRecord(pair.keyLen, pair.blockLen, false, toUpperHex(key).c_str(), block.data());
+            tableRecord(builtinCipher(), pair.keyLen, pair.blockLen, false, toUpperHex(key).c_str(), block.data());
         EXPECT_EQ(decrypted.made, RESULT_OK);
         EXPECT_EQ(toUpperHex(decrypted.out, pair.blockBytes()),
                   toUpperHex(reference::decryptBlock(key, block)));
@@ -113,7 +114,7 @@ TEST(TableRecord, AKeyTextMakeKeyRefusesIsReportedNotUsed) {
     const std::string cases[] = {"", std::string(31, '0') + "G", "0123"};
     for (const std::string& keyText : cases) {
         SCOPED_TRACE("key text '" + keyText + "'");
-        EXPECT_EQ(tableRecord(128, 128, true, keyText.c_str(), block).made, ERR_KEY_MATERIAL);
+        EXPECT_EQ(tableRecord(builtinCipher(), 128, 128, true, keyText.c_str(), block).made, ERR_KEY_MATERIAL);
     }
 }
 
@@ -130,7 +131,7 @@ TEST(IntermediateValues, EveryRoundOfBothHalvesForEveryPair) {
 
         const Bytes key = test::fromHex(keyText);
         const Bytes plaintext(pt, pt + pair.blockBytes());
-        const IntermediateValues values = intermediateValues(pair.keyLen, pair.blockLen, keyText, pt);
+        const IntermediateValues values = intermediateValues(builtinCipher(), pair.keyLen, pair.blockLen, keyText, pt);
         const int Nr = reference::rounds(pair.keyBytes(), pair.blockBytes());
         ASSERT_EQ(values.Nr, Nr);
         const Bytes ct = reference::encryptBlock(key, plaintext);
@@ -149,8 +150,8 @@ TEST(IntermediateValues, EveryRoundOfBothHalvesForEveryPair) {
 
 TEST(IntermediateValues, LengthsWithoutRoundsComputeNothing) {
     const std::uint8_t pt[32] = {};
-    EXPECT_EQ(intermediateValues(64, 64, "00", pt).Nr, 0);
-    EXPECT_EQ(intermediateValues(128, 512, "00", pt).Nr, 0);
+    EXPECT_EQ(intermediateValues(builtinCipher(), 64, 64, "00", pt).Nr, 0);
+    EXPECT_EQ(intermediateValues(builtinCipher(), 128, 512, "00", pt).Nr, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "cipher_api/cipher_api.h"
+#include "cipher_api/cipher_implementation.h"
 #include "tests/support/bytes.h"
 #include "tests/support/reference_rijndael.h"
 
@@ -195,11 +196,6 @@ Counts counts() {
             decryptCalls.load(), roundsCalls.load(),     badIvTexts.load()};
 }
 
-}  // namespace stand_in
-
-using stand_in::Call;
-using stand_in::Cipher;
-
 std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
     const stand_in::Fault* fault = stand_in::faultFor(Call::MakeKey, stand_in::counted(stand_in::makeKeyCalls), keyLen, false);
     if (fault != nullptr) return fault->result;
@@ -277,4 +273,17 @@ std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, c
     return RESULT_OK;
 }
 
+namespace {
+
+using Typed = TypedImplementation<KeyInstance, CipherInstance, makeKey, cipherInit, blockEncrypt,
+                                  blockDecrypt, blockRounds>;
+constexpr CipherImplementation StandIn = Typed::describe("the stand-in cipher", AllPairs);
+
+}  // namespace
+
+const CipherImplementation& implementation() {
+    return StandIn;
+}
+
+}  // namespace stand_in
 }  // namespace rijndael

@@ -1,17 +1,20 @@
-// A stand-in for the cipher interface, linked in place of cipher_api (through
-// the RIJNDAEL_CIPHER property of the program, see records/CMakeLists.txt): it
-// implements makeKey, cipherInit, copyKeyText, blockEncrypt, blockDecrypt and
-// blockRounds over a cipher chosen by the test, and fails or spoils the calls
-// its script names. It also counts every call it receives.
+// A stand-in for the cipher interface, handed to the record computations in
+// place of the built-in cipher (implementation()): it implements makeKey,
+// cipherInit, copyKeyText, blockEncrypt, blockDecrypt and blockRounds over
+// the instances of cipher_api.h and a cipher chosen by the test, and fails or
+// spoils the calls its script names. It also counts every call it receives.
 //
 // A test program sets the script with setScript. The test-only executable
-// rijndael-vectors-stand-in takes it from the environment variable
-// RIJNDAEL_STAND_IN in the text form of parseScript.
+// rijndael-vectors-stand-in, which hands it to the program, takes it from the
+// environment variable RIJNDAEL_STAND_IN in the text form of parseScript.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "cipher_api/cipher_api.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael::stand_in {
 
@@ -76,5 +79,21 @@ Counts counts();
 // blockRounds. Example: "reference blockEncrypt/key=192:spoil=15". Returns
 // false and says why in `error` for any other text.
 bool parseScript(const std::string& text, Script& script, std::string& error);
+
+// The stand-in as an implementation: all nine pairs, blockRounds included.
+const CipherImplementation& implementation();
+
+// Its calls, with the arguments and result codes of cipher_api.h.
+std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
+                     const char* keyMaterial);
+std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char* IV);
+char* copyKeyText(char* dst, const char* src, std::uint32_t maxLen);
+std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
+                          const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer);
+std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
+                          const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer);
+std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key,
+                         const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer,
+                         std::int32_t rounds);
 
 }  // namespace rijndael::stand_in

@@ -26,8 +26,8 @@ Instances setUp(std::uint8_t direction, const std::string& keyText, std::uint8_t
                 const char* iv = nullptr) {
     Instances in;
     in.key.blockLen = in.cipher.blockLen = 128;
-    in.made = makeKey(&in.key, direction, static_cast<std::int32_t>(keyText.size() * 4), keyText.c_str());
-    in.initialised = cipherInit(&in.cipher, mode, iv);
+    in.made = stand_in::makeKey(&in.key, direction, static_cast<std::int32_t>(keyText.size() * 4), keyText.c_str());
+    in.initialised = stand_in::cipherInit(&in.cipher, mode, iv);
     return in;
 }
 
@@ -39,14 +39,14 @@ TEST(StandIn, TheReferenceCipherIsRijndaelWithTheInterfaceChecks) {
     Instances enc = setUp(DIR_ENCRYPT, C1Key);
     ASSERT_EQ(enc.made, RESULT_OK);
     Bytes out(16);
-    EXPECT_EQ(blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, out.data()), 128);
+    EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, out.data()), 128);
     EXPECT_EQ(toHex(out), "69c4e0d86a7b0430d8cdb78070b4c55a");
-    EXPECT_EQ(blockDecrypt(&enc.cipher, &enc.key, out.data(), 128, out.data()), ERR_CIPHER_STATE)
+    EXPECT_EQ(stand_in::blockDecrypt(&enc.cipher, &enc.key, out.data(), 128, out.data()), ERR_CIPHER_STATE)
         << "an encryption key refused for decryption";
     Instances dec = setUp(DIR_DECRYPT, C1Key);
-    EXPECT_EQ(blockDecrypt(&dec.cipher, &dec.key, out.data(), 128, out.data()), 128);
+    EXPECT_EQ(stand_in::blockDecrypt(&dec.cipher, &dec.key, out.data(), 128, out.data()), 128);
     EXPECT_EQ(toHex(out), toHex(C1Plain));
-    EXPECT_EQ(blockRounds(&enc.cipher, &enc.key, C1Plain.data(), 128, out.data(), 1), RESULT_OK);
+    EXPECT_EQ(stand_in::blockRounds(&enc.cipher, &enc.key, C1Plain.data(), 128, out.data(), 1), RESULT_OK);
     EXPECT_EQ(toHex(out), "89d810e8855ace682d1843d8cb128fe4") << "FIPS-197 Appendix B, round 1";
 
     EXPECT_EQ(setUp(DIR_ENCRYPT, "000102030405060708090a0b0c0d0e0g").made, ERR_KEY_MATERIAL);
@@ -58,12 +58,12 @@ TEST(StandIn, XorAndAddOneCiphers) {
     setScript({Cipher::Xor, {}});
     Instances in = setUp(DIR_ENCRYPT, C1Key);
     Bytes out(16);
-    EXPECT_EQ(blockEncrypt(&in.cipher, &in.key, C1Plain.data(), 128, out.data()), 128);
+    EXPECT_EQ(stand_in::blockEncrypt(&in.cipher, &in.key, C1Plain.data(), 128, out.data()), 128);
     EXPECT_EQ(toHex(out), "5a4b78691e0f3c2dd2c3f0e19687b4a5");
 
     setScript({Cipher::AddOne, {}});
     in = setUp(DIR_DECRYPT, C1Key, MODE_CBC, "0102030405060708090A0B0C0D0E0F10");
-    EXPECT_EQ(blockDecrypt(&in.cipher, &in.key, C1Plain.data(), 128, out.data()), 128);
+    EXPECT_EQ(stand_in::blockDecrypt(&in.cipher, &in.key, C1Plain.data(), 128, out.data()), 128);
     EXPECT_EQ(toHex(out), "02142238425462808294a2b8c2d4e2f0");
 }
 
@@ -75,16 +75,16 @@ TEST(StandIn, FaultsByCallCountKeyLengthAndPlace) {
     setScript(script);
     Instances enc = setUp(DIR_ENCRYPT, C1Key);
     Bytes first(16), second(16), third(16);
-    EXPECT_EQ(blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, first.data()), 128);
-    EXPECT_EQ(blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, second.data()), ERR_CIPHER_STATE);
+    EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, first.data()), 128);
+    EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, second.data()), ERR_CIPHER_STATE);
     EXPECT_EQ(toHex(second), std::string(32, '0')) << "a refused call writes nothing";
-    EXPECT_EQ(blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, third.data()), 128);
+    EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, third.data()), 128);
 
     Instances dec = setUp(DIR_DECRYPT, C1Key);
     Bytes apart(16);
-    EXPECT_EQ(blockDecrypt(&dec.cipher, &dec.key, first.data(), 128, apart.data()), 128);
+    EXPECT_EQ(stand_in::blockDecrypt(&dec.cipher, &dec.key, first.data(), 128, apart.data()), 128);
     EXPECT_EQ(toHex(apart), toHex(C1Plain)) << "only in place is spoiled";
-    EXPECT_EQ(blockDecrypt(&dec.cipher, &dec.key, first.data(), 128, first.data()), 128);
+    EXPECT_EQ(stand_in::blockDecrypt(&dec.cipher, &dec.key, first.data(), 128, first.data()), 128);
     EXPECT_EQ(toHex(first), "00112233445566778899aabbccddeefe");
 
     EXPECT_EQ(setUp(DIR_ENCRYPT, C1Key + "1011121314151617").made, -2);
@@ -116,12 +116,12 @@ TEST(StandIn, AFaultInCbcModeOnly) {
     setScript(script);
     Instances ecb = setUp(DIR_ENCRYPT, C1Key);
     Bytes out(16);
-    EXPECT_EQ(blockEncrypt(&ecb.cipher, &ecb.key, C1Plain.data(), 128, out.data()), 128);
+    EXPECT_EQ(stand_in::blockEncrypt(&ecb.cipher, &ecb.key, C1Plain.data(), 128, out.data()), 128);
     CipherInstance cbc{};
     cbc.blockLen = 128;
-    EXPECT_EQ(cipherInit(&cbc, MODE_CBC, "000102030405060708090A0B0C0D0E0F"), -7);
+    EXPECT_EQ(stand_in::cipherInit(&cbc, MODE_CBC, "000102030405060708090A0B0C0D0E0F"), -7);
     cbc.mode = MODE_CBC;
-    EXPECT_EQ(blockEncrypt(&cbc, &ecb.key, C1Plain.data(), 128, out.data()), -5);
+    EXPECT_EQ(stand_in::blockEncrypt(&cbc, &ecb.key, C1Plain.data(), 128, out.data()), -5);
 }
 
 TEST(StandIn, TheTextFormOfAScript) {

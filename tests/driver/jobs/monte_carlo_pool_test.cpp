@@ -11,6 +11,7 @@
 #include "cipher_api/cipher_api.h"
 #include "driver/monte_carlo.h"
 #include "tests/support/bytes.h"
+#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -35,7 +36,7 @@ const SectionCase Cases[] = {
 
 std::unique_ptr<MonteCarloJob> startedJob(const SectionCase& c) {
     auto job = std::make_unique<MonteCarloJob>();
-    startMonteCarloJob(*job, c.section, c.start, c.start, c.section.mode == ChainingMode::Cbc ? c.start : nullptr);
+    startMonteCarloJob(*job, builtinCipher(), c.section, c.start, c.start, c.section.mode == ChainingMode::Cbc ? c.start : nullptr);
     return job;
 }
 

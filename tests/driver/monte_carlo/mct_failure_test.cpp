@@ -43,9 +43,9 @@ struct Section {
 
 void runSection(ReportStream& report, const Section& section) {
     if (section.cbc) {
-        cbcMCT(report, Zeros, section.keyLen, Zeros, Zeros, 128, section.direction);
+        cbcMCT(report, stand_in::implementation(), Zeros, section.keyLen, Zeros, Zeros, 128, section.direction);
     } else {
-        ecbMCT(report, Zeros, section.keyLen, Zeros, 128, section.direction);
+        ecbMCT(report, stand_in::implementation(), Zeros, section.keyLen, Zeros, 128, section.direction);
     }
 }
 
