@@ -24,10 +24,12 @@ constexpr std::uint16_t pairBit(std::int32_t keyLen, std::int32_t blockLen) {
     return k < 0 || b < 0 ? 0 : static_cast<std::uint16_t>(1u << (3 * k + b));
 }
 
-// The largest instance an implementation may declare, and the strictest
-// alignment: room for every layout seen in practice, small enough for the
-// stack of any thread that computes records.
-inline constexpr std::size_t MaxInstanceSize = 16384;
+// The largest instance an implementation may have, and the strictest
+// alignment: room for every layout seen in practice (a plug-in may declare
+// 16 KiB, and the program puts a small header of its own before a block
+// function's context), small enough for the stack of any thread that
+// computes records.
+inline constexpr std::size_t MaxInstanceSize = 16384 + 256;
 inline constexpr std::size_t MaxInstanceAlignment = 64;
 
 struct CipherImplementation {

@@ -30,11 +30,19 @@ FailedCall operationCall(std::uint8_t direction) {
     return direction == DIR_ENCRYPT ? FailedCall::BlockEncrypt : FailedCall::BlockDecrypt;
 }
 
+// Where a traced record keeps every output; nothing for the reports' records,
+// whose loops then compile without it.
+struct StepOutputs {
+    std::uint8_t (*outputs)[MaxBlockBytes] = nullptr;
+    int steps = 0;
+};
+
 // ECB: each output is the next input. `previous` ends as the last input, which
 // is the 9999th output.
+template <bool Tracing>
 void ecbSteps(const CipherImplementation& implementation, const MonteCarloSection& section,
               const void* key, BlockOperation operation, const MonteCarloInput& input,
-              MonteCarloRecord& record) {
+              MonteCarloRecord& record, StepOutputs& trace) {
     InstanceRoom room;
     void* cipher = room.fresh(implementation.cipherInstanceSize);
     implementation.setCipherBlockLength(cipher, section.blockLen);
@@ -53,6 +61,9 @@ void ecbSteps(const CipherImplementation& implementation, const MonteCarloSectio
             record.failure = {operationCall(section.direction), result};
             return;
         }
+        if constexpr (Tracing) {
+            copyBlock(trace.outputs[trace.steps++], current);
+        }
     }
     copyBlock(record.last, current);
 }
@@ -60,10 +71,10 @@ void ecbSteps(const CipherImplementation& implementation, const MonteCarloSectio
 // CBC: the chaining value reaches the cipher only as text, set up afresh
 // before every block, so the cipher instance carries nothing from one
 // operation to the next.
-template <bool Encrypting>
+template <bool Encrypting, bool Tracing>
 void cbcSteps(const CipherImplementation& implementation, const MonteCarloSection& section,
               const void* key, BlockOperation operation, const MonteCarloInput& input,
-              MonteCarloRecord& record) {
+              MonteCarloRecord& record, StepOutputs& trace) {
     const std::int32_t blockLen = section.blockLen;
     const int blockBytes = blockLen / 8;
     std::uint8_t data[MaxBlockBytes];
@@ -87,6 +98,9 @@ void cbcSteps(const CipherImplementation& implementation, const MonteCarloSectio
             record.failure = {operationCall(section.direction), result};
             return;
         }
+        if constexpr (Tracing) {
+            copyBlock(trace.outputs[trace.steps++], output);
+        }
         if constexpr (Encrypting) {
             // PT(j+1) = IV(j), IV(j+1) = CT(j).
             copyBlock(data, chaining);
@@ -103,14 +117,9 @@ void cbcSteps(const CipherImplementation& implementation, const MonteCarloSectio
     copyBlock(record.previous, Encrypting ? data : chaining);
 }
 
-}  // namespace
-
-MonteCarloInput monteCarloStart() {
-    return MonteCarloInput{};
-}
-
-void monteCarloRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
-                      const MonteCarloInput& input, MonteCarloRecord& record) {
+template <bool Tracing>
+void computeRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
+                   const MonteCarloInput& input, MonteCarloRecord& record, StepOutputs& trace) {
     record = MonteCarloRecord{};
     char keyText[MaxHexText];
     const int keyBytes = section.keyLen / 8;
@@ -127,12 +136,32 @@ void monteCarloRecord(const CipherImplementation& cipher, const MonteCarloSectio
     const bool encrypting = section.direction == DIR_ENCRYPT;
     const BlockOperation operation = encrypting ? cipher.blockEncrypt : cipher.blockDecrypt;
     if (section.mode == ChainingMode::Ecb) {
-        ecbSteps(cipher, section, key, operation, input, record);
+        ecbSteps<Tracing>(cipher, section, key, operation, input, record, trace);
     } else if (encrypting) {
-        cbcSteps<true>(cipher, section, key, operation, input, record);
+        cbcSteps<true, Tracing>(cipher, section, key, operation, input, record, trace);
     } else {
-        cbcSteps<false>(cipher, section, key, operation, input, record);
+        cbcSteps<false, Tracing>(cipher, section, key, operation, input, record, trace);
     }
+}
+
+}  // namespace
+
+MonteCarloInput monteCarloStart() {
+    return MonteCarloInput{};
+}
+
+void monteCarloRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
+                      const MonteCarloInput& input, MonteCarloRecord& record) {
+    StepOutputs none;
+    computeRecord<false>(cipher, section, input, record, none);
+}
+
+int monteCarloTrace(const CipherImplementation& cipher, const MonteCarloSection& section,
+                    const MonteCarloInput& input, MonteCarloRecord& record,
+                    std::uint8_t (*outputs)[MaxBlockBytes]) {
+    StepOutputs trace{outputs, 0};
+    computeRecord<true>(cipher, section, input, record, trace);
+    return trace.steps;
 }
 
 void nextMonteCarloInput(const MonteCarloSection& section, const MonteCarloInput& input,

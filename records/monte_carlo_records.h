@@ -49,6 +49,14 @@ MonteCarloInput monteCarloStart();
 void monteCarloRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
                       const MonteCarloInput& input, MonteCarloRecord& record);
 
+// monteCarloRecord with every operation's output kept: outputs[j] is the
+// output of operation j + 1 (MonteCarloSteps blocks of room). Returns the
+// operations that succeeded, all of them unless record.failure says otherwise.
+// For naming the first operation at which two implementations part.
+int monteCarloTrace(const CipherImplementation& cipher, const MonteCarloSection& section,
+                    const MonteCarloInput& input, MonteCarloRecord& record,
+                    std::uint8_t (*outputs)[MaxBlockBytes]);
+
 // The inputs of the record after `record`: its key by updateKey, its first data
 // line and IV by the chaining (ECB: data = last; CBC encrypting: IV = last,
 // data = previous; CBC decrypting: IV = previous, data = last).

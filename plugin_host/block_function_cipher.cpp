@@ -1,0 +1,194 @@
+// The chaining and the checks follow cipher_api/ call for call, so that a
+// block function that computes the right blocks passes every record and its
+// result codes are never what a test looks at.
+#include "plugin_host/block_function_cipher.h"
+
+#include <cstring>
+
+#include "cipher_api/cipher_api.h"
+#include "cipher_api/hex_digits.h"
+
+namespace rijndael::plugin {
+
+namespace {
+
+const rv_block_function* active = nullptr;
+std::uint16_t activePairs = 0;
+
+// The plug-in's context follows the header, at an offset that keeps its
+// alignment (at most RV_MAX_INSTANCE_ALIGNMENT).
+constexpr std::size_t ContextOffset = 128;
+
+struct BlockKey {
+    std::uint8_t direction = 0;
+    bool ready = false;  // the plug-in accepted the key last set
+    std::int32_t keyLen = 0;
+    std::int32_t blockLen = 0;
+    char keyMaterial[MaxKeyTextLength + 1] = {};
+};
+static_assert(sizeof(BlockKey) <= ContextOffset);
+static_assert(ContextOffset % RV_MAX_INSTANCE_ALIGNMENT == 0);
+static_assert(ContextOffset + RV_MAX_INSTANCE_SIZE <= MaxInstanceSize);
+
+struct BlockCipher {
+    std::uint8_t mode = 0;
+    std::uint8_t IV[MaxBlockBytes] = {};
+    std::int32_t blockLen = 0;
+};
+
+BlockKey* keyOf(void* key) { return static_cast<BlockKey*>(key); }
+const BlockKey* keyOf(const void* key) { return static_cast<const BlockKey*>(key); }
+void* contextOf(void* key) { return static_cast<unsigned char*>(key) + ContextOffset; }
+const void* contextOf(const void* key) { return static_cast<const unsigned char*>(key) + ContextOffset; }
+
+void setKeyBlockLength(void* key, std::int32_t blockLen) { keyOf(key)->blockLen = blockLen; }
+void setCipherBlockLength(void* cipher, std::int32_t blockLen) {
+    static_cast<BlockCipher*>(cipher)->blockLen = blockLen;
+}
+
+std::int32_t makeKey(void* keyRoom, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
+    if (keyRoom == nullptr) return ERR_KEY_INSTANCE;
+    BlockKey& key = *keyOf(keyRoom);
+    if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
+    key.direction = direction;
+    if (!isSupportedLength(keyLen)) return ERR_KEY_MATERIAL;
+    key.keyLen = keyLen;
+    if (keyMaterial == nullptr) return ERR_KEY_MATERIAL;
+    if (keyMaterial[0] != '\0') {
+        std::uint32_t n = 0;
+        for (; n < static_cast<std::uint32_t>(keyLen / 4) && keyMaterial[n] != '\0'; ++n) {
+            key.keyMaterial[n] = keyMaterial[n];
+        }
+        key.keyMaterial[n] = '\0';
+    }
+    std::uint8_t bytes[MaxKeyBytes];
+    for (std::int32_t i = 0; i < keyLen / 8; ++i) {
+        if (!detail::decodeHexPair(&key.keyMaterial[2 * i], bytes[i])) return ERR_KEY_MATERIAL;
+    }
+    key.ready = (activePairs & pairBit(keyLen, key.blockLen)) != 0 &&
+                active->set_key(contextOf(keyRoom), bytes, keyLen, key.blockLen) == 0;
+    return key.ready ? RESULT_OK : ERR_KEY_MATERIAL;
+}
+
+std::int32_t cipherInit(void* cipherRoom, std::uint8_t mode, const char* IV) {
+    if (cipherRoom == nullptr) return ERR_CIPHER_STATE;
+    BlockCipher& cipher = *static_cast<BlockCipher*>(cipherRoom);
+    if (mode != MODE_ECB && mode != MODE_CBC && mode != MODE_RESERVED) return ERR_CIPHER_MODE;
+    cipher.mode = mode;
+    if (IV == nullptr) return RESULT_OK;
+    const std::int32_t wanted = cipher.blockLen / 8;
+    const std::int32_t count = wanted < MaxBlockBytes ? wanted : MaxBlockBytes;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!detail::decodeHexPair(&IV[2 * i], cipher.IV[i])) return ERR_CIPHER_INSTANCE;
+    }
+    return RESULT_OK;
+}
+
+// The checks of blockEncrypt and blockDecrypt in cipher_api's order.
+std::int32_t refusal(bool encrypting, const BlockCipher* cipher, const BlockKey* key) {
+    if (encrypting) {
+        if (key == nullptr || key->direction != DIR_ENCRYPT || !isSupportedLength(key->keyLen)) {
+            return ERR_KEY_MATERIAL;
+        }
+        if (cipher == nullptr) return ERR_CIPHER_STATE;
+    } else {
+        if (cipher == nullptr || key == nullptr || key->direction == DIR_ENCRYPT) return ERR_CIPHER_STATE;
+        if (key->direction != DIR_DECRYPT || !isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
+    }
+    if (cipher->blockLen != key->blockLen || !isSupportedLength(cipher->blockLen)) return ERR_CIPHER_STATE;
+    if (cipher->mode != MODE_ECB && cipher->mode != MODE_CBC) return ERR_CIPHER_STATE;
+    if (!key->ready) return ERR_KEY_MATERIAL;
+    return RESULT_OK;
+}
+
+std::int32_t blockEncrypt(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer) {
+    const auto* cipher = static_cast<const BlockCipher*>(cipherRoom);
+    const std::int32_t refused = refusal(true, cipher, keyOf(keyRoom));
+    if (refused != RESULT_OK) return refused;
+    const std::int32_t blocks = inputLen > 0 ? inputLen / cipher->blockLen : 0;
+    const std::size_t B = static_cast<std::size_t>(cipher->blockLen / 8);
+    const void* context = contextOf(keyRoom);
+    std::uint8_t chain[MaxBlockBytes];
+    std::memcpy(chain, cipher->IV, B);
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        std::uint8_t block[MaxBlockBytes];
+        std::memcpy(block, input + b * B, B);
+        if (cipher->mode == MODE_CBC) {
+            for (std::size_t k = 0; k < B; ++k) block[k] ^= chain[k];
+        }
+        active->encrypt_block(context, block, block);
+        std::memcpy(outBuffer + b * B, block, B);
+        std::memcpy(chain, block, B);
+    }
+    return blocks * cipher->blockLen;
+}
+
+// CBC from the last block to the first, so that in place every block still
+// reads the ciphertext before it.
+std::int32_t blockDecrypt(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer) {
+    const auto* cipher = static_cast<const BlockCipher*>(cipherRoom);
+    const std::int32_t refused = refusal(false, cipher, keyOf(keyRoom));
+    if (refused != RESULT_OK) return refused;
+    const std::int32_t blocks = inputLen > 0 ? inputLen / cipher->blockLen : 0;
+    const std::size_t B = static_cast<std::size_t>(cipher->blockLen / 8);
+    const void* context = contextOf(keyRoom);
+    for (std::int32_t b = blocks - 1; b >= 0; --b) {
+        std::uint8_t block[MaxBlockBytes];
+        active->decrypt_block(context, input + b * B, block);
+        if (cipher->mode == MODE_CBC) {
+            const std::uint8_t* chain = b == 0 ? cipher->IV : input + (b - 1) * B;
+            for (std::size_t k = 0; k < B; ++k) block[k] ^= chain[k];
+        }
+        std::memcpy(outBuffer + b * B, block, B);
+    }
+    return blocks * cipher->blockLen;
+}
+
+std::int32_t blockRounds(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input,
+                         std::int32_t, std::uint8_t* outBuffer, std::int32_t rounds) {
+    const auto* cipher = static_cast<const BlockCipher*>(cipherRoom);
+    const BlockKey* key = keyOf(keyRoom);
+    if (cipher == nullptr || key == nullptr || cipher->blockLen != key->blockLen ||
+        cipher->blockLen > MaxBlockBytes * 8) {
+        return ERR_CIPHER_STATE;
+    }
+    if (key->direction != DIR_ENCRYPT && key->direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
+    if (!key->ready) return ERR_KEY_MATERIAL;
+    const std::int32_t Nr = roundsFor(key->keyLen, key->blockLen);
+    const std::int32_t r = rounds < 0 ? 0 : (rounds > Nr ? Nr : rounds);
+    std::uint8_t block[MaxBlockBytes];
+    if (key->direction == DIR_ENCRYPT) {
+        active->encrypt_rounds(contextOf(keyRoom), input, block, r);
+    } else {
+        active->decrypt_rounds(contextOf(keyRoom), input, block, r);
+    }
+    std::memcpy(outBuffer, block, static_cast<std::size_t>(cipher->blockLen / 8));
+    return RESULT_OK;
+}
+
+}  // namespace
+
+CipherImplementation blockFunctionCipher(const rv_block_function& functions, std::uint16_t pairs,
+                                         const char* name) {
+    active = &functions;
+    activePairs = pairs;
+    const std::size_t alignment =
+        functions.context_alignment > alignof(BlockKey) ? functions.context_alignment : alignof(BlockKey);
+    return {name,
+            ContextOffset + functions.context_size,
+            alignment,
+            sizeof(BlockCipher),
+            alignof(BlockCipher),
+            setKeyBlockLength,
+            setCipherBlockLength,
+            makeKey,
+            cipherInit,
+            blockEncrypt,
+            blockDecrypt,
+            functions.encrypt_rounds != nullptr ? blockRounds : nullptr,
+            pairs};
+}
+
+}  // namespace rijndael::plugin

@@ -1,0 +1,60 @@
+// rijndael-vectors-plugin-host PLUGIN: the child process that runs a plug-in.
+// It loads the plug-in, says Hello (or why it cannot) on descriptor 4, then
+// answers the requests that arrive on descriptor 3 by computing through
+// records/ on the plug-in, until the program closes descriptor 3. Its
+// standard output goes where the program sends it, never into the replies.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin_host/child_requests.h"
+#include "plugin_host/plugin_descriptor.h"
+#include "plugin_host/plugin_loader.h"
+#include "plugin_host/protocol.h"
+
+namespace {
+
+constexpr int RequestFd = 3;
+constexpr int ReplyFd = 4;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace rijndael::plugin;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: rijndael-vectors-plugin-host PLUGIN (started by rijndael-vectors)\n");
+        return 2;
+    }
+    std::string why;
+    const rv_plugin* plugin = loadPlugin(argv[1], why);
+    if (plugin == nullptr) {
+        writeMessage(ReplyFd, MessageType::LoadFailed, why.data(), why.size());
+        return 0;
+    }
+    const rijndael::CipherImplementation cipher = implementationOf(*plugin, argv[1]);
+    HelloInfo hello;
+    hello.kind = plugin->kind;
+    hello.pairs = cipher.pairs;
+    hello.hasRounds = cipher.blockRounds != nullptr;
+    if (plugin->name != nullptr) {
+        std::strncpy(hello.name, plugin->name, sizeof hello.name - 1);
+    }
+    if (!writeValue(ReplyFd, MessageType::Hello, hello)) {
+        return 1;
+    }
+    MessageType type{};
+    std::vector<unsigned char> payload;
+    while (readMessage(RequestFd, std::chrono::steady_clock::time_point::max(), type, payload) ==
+           ReadStatus::Ok) {
+        if (!serveRequest(ReplyFd, cipher, type, payload)) {
+            return 1;
+        }
+    }
+    return 0;
+}

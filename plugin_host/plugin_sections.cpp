@@ -1,0 +1,81 @@
+#include "plugin_host/plugin_sections.h"
+
+#include <cstring>
+
+namespace rijndael::plugin {
+
+namespace {
+
+// Reads answers until one of type `last` (true) or anything else ends them.
+template <typename Handle>
+Answer exchange(const Launch& launch, MessageType requestType, const void* request, std::size_t size,
+                MessageType last, Handle&& handle) {
+    Answer answer;
+    std::unique_ptr<PluginChild> child = PluginChild::start(launch, answer.end);
+    if (child == nullptr) return answer;
+    if (!child->send(requestType, request, size)) {
+        answer.end = child->finish();
+        if (answer.end.kind == ChildEnd::Finished) answer.end = {ChildEnd::Broken, 0, 0, "the request was not taken"};
+        return answer;
+    }
+    MessageType type{};
+    std::vector<unsigned char> payload;
+    ReadStatus status;
+    while ((status = child->next(type, payload)) == ReadStatus::Ok) {
+        if (type == MessageType::RecordBegins && payload.size() == sizeof(std::int32_t)) {
+            std::memcpy(&answer.lastBegun, payload.data(), sizeof answer.lastBegun);
+        } else if (type == last) {
+            answer.complete = handle(type, payload);
+            break;
+        } else if (!handle(type, payload)) {
+            break;
+        }
+    }
+    answer.end = child->finish();
+    if (!answer.complete && answer.end.kind == ChildEnd::Finished) {
+        answer.end = {ChildEnd::Broken, 0, 0,
+                      status == ReadStatus::Malformed ? "a malformed message" : "an answer out of order"};
+    }
+    return answer;
+}
+
+template <typename T>
+bool copyInto(const std::vector<unsigned char>& payload, T& value) {
+    if (payload.size() != sizeof value) return false;
+    std::memcpy(&value, payload.data(), sizeof value);
+    return true;
+}
+
+}  // namespace
+
+bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
+    std::unique_ptr<PluginChild> child = PluginChild::start(launch, end);
+    if (child == nullptr) return false;
+    hello = child->hello();
+    end = child->finish();
+    return end.kind == ChildEnd::Finished;
+}
+
+Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {
+    return exchange(launch, MessageType::ComputeSection, &request, sizeof request, MessageType::SectionDone,
+                    [&](MessageType type, const std::vector<unsigned char>& payload) {
+                        if (type == MessageType::SectionDone) return true;
+                        if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
+                        std::int32_t index = 0;
+                        std::memcpy(&index, payload.data(), sizeof index);
+                        onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
+                        return true;
+                    });
+}
+
+Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {
+    return exchange(launch, MessageType::TraceRecord, &request, sizeof request, MessageType::Trace,
+                    [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, trace); });
+}
+
+Answer blockRounds(const Launch& launch, const RoundsRequest& request, RoundStates& states) {
+    return exchange(launch, MessageType::BlockRounds, &request, sizeof request, MessageType::Rounds,
+                    [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, states); });
+}
+
+}  // namespace rijndael::plugin

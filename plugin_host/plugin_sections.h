@@ -1,0 +1,37 @@
+// Whole requests to a plug-in, each in a child of its own (so that global
+// state in a plug-in starts afresh, and a crash or hang costs one section):
+// loading it to read its descriptor, computing one section of a report file,
+// tracing one Monte Carlo record, and the round states of one block.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "plugin_host/plugin_child.h"
+#include "plugin_host/protocol.h"
+
+namespace rijndael::plugin {
+
+// Loads the plug-in in a child and returns its Hello. False, with `end`
+// saying why, when the plug-in is refused or the child fails.
+bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end);
+
+// How far a request got: `lastBegun` is the last record the child said it
+// began (-1: none), so a crash or hang can be placed.
+struct Answer {
+    bool complete = false;
+    std::int32_t lastBegun = -1;
+    ChildEnd end;
+};
+
+// Computes the section; onRecord receives each record's index and values
+// (their layout in protocol.h) as they arrive.
+using RecordCallback = std::function<void(std::int32_t index, const unsigned char* values, std::size_t size)>;
+Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord);
+
+// The plug-in's outputs of one Monte Carlo record, and the round states of one block.
+Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace);
+Answer blockRounds(const Launch& launch, const RoundsRequest& request, RoundStates& states);
+
+}  // namespace rijndael::plugin

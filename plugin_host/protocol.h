@@ -1,0 +1,111 @@
+// What the program and a plug-in child say to each other over their two
+// pipes: framed messages (type, length, payload), whose payloads are the
+// plain records of records/ as bytes. Both ends are built from the same
+// sources in the same build, so the layouts agree.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "records/known_answer_records.h"
+#include "records/monte_carlo_records.h"
+#include "records/report_set.h"
+
+namespace rijndael::plugin {
+
+enum class MessageType : std::uint32_t {
+    // child -> program
+    Hello = 1,      // HelloInfo: the plug-in is loaded and its descriptor valid
+    LoadFailed,     // text: why not, the end of one line
+    RecordBegins,   // std::int32_t: the record (as the report numbers it) being computed
+    Record,         // std::int32_t index, then the record's values (see SectionRequest)
+    SectionDone,    // nothing
+    Trace,          // MonteCarloTrace
+    Rounds,         // RoundStates
+    // program -> child
+    ComputeSection = 100,  // SectionRequest
+    TraceRecord,           // TraceRequest
+    BlockRounds,           // RoundsRequest
+};
+
+struct HelloInfo {
+    std::uint32_t kind = 0;     // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
+    std::uint16_t pairs = 0;
+    bool hasRounds = false;
+    char name[128] = {};        // the descriptor's name, cut to fit
+};
+
+struct TableInput {
+    bool encrypting = true;
+    char keyText[MaxHexText] = {};
+    std::uint8_t in[MaxBlockBytes] = {};
+};
+
+// One section of a report file to compute on the plug-in. The child answers
+// RecordBegins and Record for each record, then SectionDone. The values of a
+// Record: VariableKeyRecord (ecb_vk), the ciphertext block (ecb_vt),
+// TableRecordValues (ecb_tbl), IntermediateValues (ecb_iv, index 0), or a
+// MonteCarloInput and the MonteCarloRecord computed from it (Monte Carlo
+// files, the chain followed on the plug-in's own values).
+struct SectionRequest {
+    std::uint8_t file = 0;  // index into ReportFiles
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    MonteCarloInput start;  // Monte Carlo: record 0's input
+    std::int32_t monteCarloRecords = MonteCarloRecords;  // Monte Carlo: records 0 .. this - 1
+    std::int32_t tableRecords = 0;
+    TableInput table[KnownAnswerTableRecords];
+};
+
+// Every output of one Monte Carlo record, for naming the first operation
+// that differs.
+struct TraceRequest {
+    MonteCarloSection section;
+    MonteCarloInput input;
+};
+struct MonteCarloTrace {
+    std::int32_t steps = 0;  // operations done; fewer than MonteCarloSteps after a failure
+    CallFailure failure;
+    std::uint8_t outputs[MonteCarloSteps][MaxBlockBytes] = {};
+};
+
+// blockRounds for rounds 0 .. Nr of one block.
+struct RoundsRequest {
+    std::uint8_t direction = 0;
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    char keyText[MaxHexText] = {};
+    std::uint8_t in[MaxBlockBytes] = {};
+};
+struct RoundStates {
+    std::int32_t Nr = 0;
+    std::int32_t results[15] = {};
+    std::uint8_t states[15][MaxBlockBytes] = {};
+};
+
+static_assert(std::is_trivially_copyable_v<SectionRequest> && std::is_trivially_copyable_v<MonteCarloTrace> &&
+              std::is_trivially_copyable_v<VariableKeyRecord> && std::is_trivially_copyable_v<IntermediateValues> &&
+              std::is_trivially_copyable_v<MonteCarloRecord> && std::is_trivially_copyable_v<RoundStates>);
+
+// Writes one message whole; false when the pipe is closed or fails.
+bool writeMessage(int fd, MessageType type, const void* payload, std::size_t size);
+
+template <typename T>
+bool writeValue(int fd, MessageType type, const T& value) {
+    return writeMessage(fd, type, &value, sizeof value);
+}
+
+enum class ReadStatus { Ok, End, TimedOut, Malformed };
+
+// Reads one message, waiting until `deadline` at most (forever when it is
+// the time point's maximum). End: the other side closed the pipe.
+ReadStatus readMessage(int fd, std::chrono::steady_clock::time_point deadline, MessageType& type,
+                       std::vector<unsigned char>& payload);
+
+// The largest payload either side sends (a trace), with room to spare.
+inline constexpr std::size_t MaxPayload = sizeof(MonteCarloTrace) + 4096;
+
+}  // namespace rijndael::plugin

@@ -1,0 +1,121 @@
+// The checks of a descriptor before anything of the plug-in is called, as a
+// table: each case changes one thing of a good descriptor.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugin_host/plugin_descriptor.h"
+
+namespace rijndael::plugin {
+namespace {
+
+int setKey(void*, const std::uint8_t*, std::int32_t, std::int32_t) { return 0; }
+void copyBlock(const void*, const std::uint8_t* in, std::uint8_t* out) { std::copy(in, in + 16, out); }
+void rounds(const void*, const std::uint8_t* in, std::uint8_t* out, std::int32_t) { std::copy(in, in + 16, out); }
+void setLength(void*, std::int32_t) {}
+std::int32_t makeKey(void*, std::uint8_t, std::int32_t, const char*) { return RV_RESULT_OK; }
+std::int32_t cipherInit(void*, std::uint8_t, const char*) { return RV_RESULT_OK; }
+std::int32_t operation(const void*, const void*, const std::uint8_t*, std::int32_t bits, std::uint8_t*) { return bits; }
+
+struct Descriptor {
+    rv_block_function block{16, 8, setKey, copyBlock, copyBlock, nullptr, nullptr};
+    rv_cipher_interface cipher{64, 8, 32, 4, setLength, setLength, makeKey, cipherInit, operation, operation, nullptr};
+    rv_plugin plugin{RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "test", RV_PAIR(128, 128), nullptr, &block};
+
+    void asCipherInterface() {
+        plugin.kind = RV_KIND_CIPHER_INTERFACE;
+        plugin.block_function = nullptr;
+        plugin.cipher_interface = &cipher;
+    }
+};
+
+TEST(Descriptor, GoodDescriptorsOfBothKinds) {
+    Descriptor d;
+    EXPECT_EQ(descriptorFault(d.plugin), "");
+    d.plugin.pairs = RV_ALL_PAIRS;
+    d.asCipherInterface();
+    EXPECT_EQ(descriptorFault(d.plugin), "");
+    d.block.context_size = RV_MAX_INSTANCE_SIZE;
+    d.block.context_alignment = RV_MAX_INSTANCE_ALIGNMENT;
+    EXPECT_EQ(descriptorFault(d.plugin), "") << "the limits themselves are allowed";
+}
+
+TEST(Descriptor, EachFaultIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(Descriptor&)> spoil;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"another version", [](Descriptor& d) { d.plugin.version = 2; },
+         "its descriptor has version 2, this program reads version 1"},
+        {"no pair", [](Descriptor& d) { d.plugin.pairs = 0; }, "declares no key/block pair"},
+        {"a pair outside the nine", [](Descriptor& d) { d.plugin.pairs = 0x201; },
+         "declares a key/block pair outside the nine (pairs 0x201)"},
+        {"an unknown kind", [](Descriptor& d) { d.plugin.kind = 3; }, "is of an unknown kind 3"},
+        {"a block function without its table", [](Descriptor& d) { d.plugin.block_function = nullptr; },
+         "is a block function but gives no table of it"},
+        {"a cipher interface without its table",
+         [](Descriptor& d) {
+             d.asCipherInterface();
+             d.plugin.cipher_interface = nullptr;
+         },
+         "is a cipher interface but gives no table of it"},
+        {"an empty context", [](Descriptor& d) { d.block.context_size = 0; },
+         "context size 0 is out of range (1 to 16384 bytes)"},
+        {"a context too large", [](Descriptor& d) { d.block.context_size = RV_MAX_INSTANCE_SIZE + 1; },
+         "context size 16385 is out of range (1 to 16384 bytes)"},
+        {"an alignment that is no power of two", [](Descriptor& d) { d.block.context_alignment = 12; },
+         "context alignment 12 is no power of two up to 64"},
+        {"an alignment too strict", [](Descriptor& d) { d.block.context_alignment = 128; },
+         "context alignment 128 is no power of two up to 64"},
+        {"no decryption", [](Descriptor& d) { d.block.decrypt_block = nullptr; }, "gives no decrypt_block function"},
+        {"rounds one way only", [](Descriptor& d) { d.block.encrypt_rounds = rounds; },
+         "gives one of encrypt_rounds and decrypt_rounds without the other"},
+        {"a key instance too large",
+         [](Descriptor& d) {
+             d.asCipherInterface();
+             d.cipher.key_size = 1u << 20;
+         },
+         "key instance size 1048576 is out of range (1 to 16384 bytes)"},
+        {"a cipher instance of alignment 0",
+         [](Descriptor& d) {
+             d.asCipherInterface();
+             d.cipher.cipher_alignment = 0;
+         },
+         "cipher instance alignment 0 is no power of two up to 64"},
+        {"no makeKey",
+         [](Descriptor& d) {
+             d.asCipherInterface();
+             d.cipher.make_key = nullptr;
+         },
+         "gives no make_key function"},
+        {"no block-length setter",
+         [](Descriptor& d) {
+             d.asCipherInterface();
+             d.cipher.set_cipher_block_length = nullptr;
+         },
+         "gives no set_cipher_block_length function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Descriptor d;
+        c.spoil(d);
+        EXPECT_EQ(descriptorFault(d.plugin), c.fault);
+    }
+}
+
+TEST(Descriptor, ABlockFunctionHasRoundsOnlyWithBothFunctions) {
+    Descriptor d;
+    EXPECT_EQ(implementationOf(d.plugin, "test").blockRounds, nullptr);
+    d.block.encrypt_rounds = rounds;
+    d.block.decrypt_rounds = rounds;
+    const CipherImplementation cipher = implementationOf(d.plugin, "test");
+    EXPECT_NE(cipher.blockRounds, nullptr);
+    EXPECT_EQ(cipher.pairs, RV_PAIR(128, 128));
+    EXPECT_GE(cipher.keyInstanceSize, 16u);
+}
+
+}  // namespace
+}  // namespace rijndael::plugin

@@ -1,0 +1,48 @@
+// The project's cipher as a plug-in that misbehaves as one macro says
+// (tests/plugin_host/CMakeLists.txt builds each): the children's crashes,
+// hangs and exits that the program must survive and place.
+#include <csignal>
+#include <cstdlib>
+
+#include "cipher_api/cipher_api.h"
+
+#include <rijndael-vectors/plugin_adapter.h>
+
+namespace {
+
+using namespace rijndael;
+
+std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
+                            const char* keyMaterial) {
+#ifdef CRASH_FOR_192_BIT_KEYS
+    if (keyLen == 192) std::raise(SIGSEGV);
+#endif
+#ifdef ABORT_FOR_256_BIT_KEYS
+    if (keyLen == 256) std::abort();
+#endif
+#ifdef EXIT_FOR_256_BIT_KEYS
+    if (keyLen == 256) std::exit(3);
+#endif
+    return makeKey(key, direction, keyLen, keyMaterial);
+}
+
+std::int32_t decryptOrHang(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                           std::int32_t inputLen, std::uint8_t* outBuffer) {
+#ifdef HANG_WHEN_DECRYPTING
+    for (volatile bool forever = true; forever;) {
+    }
+#endif
+    return blockDecrypt(cipher, key, input, inputLen, outBuffer);
+}
+
+#ifdef ABORT_AT_LOAD
+const bool loaded = [] {
+    std::abort();
+    return true;
+}();
+#endif
+
+}  // namespace
+
+RV_CIPHER_INTERFACE_PLUGIN("misbehaving", RV_ALL_PAIRS, KeyInstance, blockLen, CipherInstance, blockLen,
+                           makeKeyOrCrash, cipherInit, blockEncrypt, decryptOrHang, blockRounds)
