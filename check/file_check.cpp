@@ -93,8 +93,17 @@ std::string upperCase(const std::string& text) {
 }
 
 void FileCheck::unreadableValue(const Value& value, const std::string& context, int digits) {
-    const std::string shown = value.text.empty() ? std::string("empty") : "'" + printableText(value.text) + "'";
-    valueFinding(value, context, "is " + shown + ", not " + std::to_string(digits) + " hexadecimal digits");
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
+    std::string text = "is ";
+    if (value.text.empty()) {
+        text += "empty";
+    } else {
+        text += '\'';
+        text += printableText(value.text);
+        text += '\'';
+    }
+    text += ", not " + std::to_string(digits) + " hexadecimal digits";
+    valueFinding(value, context, std::move(text));
 }
 
 void FileCheck::wrongValue(const Value& value, const std::string& context, const std::uint8_t* expected,

@@ -145,7 +145,13 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string quoted(std::string_view bytes) { return "'" + printableText(bytes) + "'"; }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
+std::string quoted(std::string_view bytes) {
+    std::string text(1, '\'');
+    text += printableText(bytes);
+    text += '\'';
+    return text;
+}
 
 // The title block this program writes for `file` (the tables report with its
 // description first), line by line.
