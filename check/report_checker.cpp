@@ -39,12 +39,12 @@ int keyIndex(long keyLen) {
     return -1;
 }
 
+}  // namespace
+
 void inFileOrder(std::vector<Finding>& list) {
     std::stable_sort(list.begin(), list.end(),
                      [](const Finding& a, const Finding& b) { return a.where.line < b.where.line; });
 }
-
-}  // namespace
 
 std::int32_t blockLengthOf(const ReportDocument& doc) {
     std::size_t counts[3] = {};
