@@ -37,7 +37,7 @@ const Value* sameNamed(const std::vector<Value>& values, const std::string& name
 
 class Comparison {
 public:
-    Comparison(const std::string& otherName) : otherName_(otherName) {}
+    explicit Comparison(const std::string& otherName) : otherName_(otherName) {}
 
     void sections(const ReportDocument& doc, const ReportDocument& other);
     std::vector<Finding> result() const;
