@@ -111,7 +111,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->add_option("PATH", check.paths,
                      "report files, or directories holding them")
         ->type_name("")
-        ->required();
+        ->required()
+        ->check(checkedBy(checkReportPath));
 
     const auto usageError = [&](const std::string& what, bool inCheck) {
         err << usageMessage(ProgramName, what,

@@ -19,15 +19,49 @@ std::string names(const std::set<CLI::Option*>& options) {
     return text;
 }
 
+// `text` with each of its lines broken between words into lines of at most
+// `width` characters (a longer word gets a line of its own), joined by '\n'.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string result;
+    std::istringstream lines(text);
+    std::string line;
+    bool firstLine = true;
+    while (std::getline(lines, line)) {
+        if (!firstLine) result += '\n';
+        firstLine = false;
+        std::istringstream words(line);
+        std::string word;
+        std::size_t used = 0;
+        while (words >> word) {
+            if (used > 0 && used + 1 + word.size() > width) {
+                result += '\n';
+                used = 0;
+            }
+            if (used > 0) {
+                result += ' ';
+                ++used;
+            }
+            result += word;
+            used += word.size();
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
-std::string HelpFormatter::make_option(const CLI::Option* option, bool isPositional) const {
-    const std::string name = make_option_name(option, isPositional) + make_option_opts(option);
+std::string HelpFormatter::entry(const std::string& name, const std::string& description) const {
     // Two for the indent CLI11 puts before the name, two between name and description.
-    const std::size_t width = std::max(get_column_width(), name.size() + 4);
+    const std::size_t column = std::max(get_column_width(), name.size() + 4);
+    const std::size_t room = LineWidth > column ? LineWidth - column : 1;
     std::ostringstream out;
-    CLI::detail::format_help(out, name, make_option_desc(option), width);
+    CLI::detail::format_help(out, name, wrapped(description, room), column);
     return out.str();
+}
+
+std::string HelpFormatter::make_option(const CLI::Option* option, bool isPositional) const {
+    return entry(make_option_name(option, isPositional) + make_option_opts(option),
+                 make_option_desc(option));
 }
 
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
@@ -57,6 +91,20 @@ std::string HelpFormatter::make_option_desc(const CLI::Option* option) const {
     if (!option->get_excludes().empty()) text += "; not with " + names(option->get_excludes());
     if (!option->get_needs().empty()) text += "; needs " + names(option->get_needs());
     return text;
+}
+
+std::string HelpFormatter::make_subcommand(const CLI::App* sub) const {
+    return entry(sub->get_display_name(true), sub->get_description());
+}
+
+std::string HelpFormatter::make_description(const CLI::App* app) const {
+    const std::string text = CLI::Formatter::make_description(app);
+    return text.empty() ? text : wrapped(text, LineWidth) + "\n";
+}
+
+std::string HelpFormatter::make_footer(const CLI::App* app) const {
+    const std::string text = CLI::Formatter::make_footer(app);
+    return text.empty() ? text : wrapped(text, LineWidth) + "\n";
 }
 
 void useHelpFormatter(CLI::App& app) { app.formatter(std::make_shared<HelpFormatter>()); }

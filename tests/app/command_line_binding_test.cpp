@@ -194,6 +194,8 @@ TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
         {{"check", "--strict=no", "a"}, "rijndael-vectors: --strict takes no value" + checkHelp},
         {{"check", "a", "++", "--json=0"}, "rijndael-vectors: --json takes no value" + help},
         {{"check"}, "rijndael-vectors: PATH is required" + checkHelp},
+        {{"check", ""}, "rijndael-vectors: PATH: an empty path names no file or directory" + checkHelp},
+        {{"check", "a", ""}, "rijndael-vectors: PATH: an empty path names no file or directory" + checkHelp},
         {{"check", "-j", "0", "a"}, "rijndael-vectors: --jobs: '0' is less than 1" + checkHelp},
         {{"check", "--max-findings", "-1", "a"},
          "rijndael-vectors: --max-findings: '-1' is not a whole number" + checkHelp},

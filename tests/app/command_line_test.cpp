@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,11 +200,22 @@ TEST(CommandLine, UsageErrorsChangeNothing) {
     }
 }
 
-// The line that starts with `name` in a --help text; empty when there is none.
-std::string helpLine(const std::string& help, const std::string& name) {
-    const std::size_t at = help.find("\n  " + name + " ");
+// The entry of `name` in a --help text: the line that starts with it, then
+// the lines that go on under its description, as one line; empty when there
+// is none. `firstLine` is the line alone.
+std::string helpEntry(const std::string& help, const std::string& name, std::string* firstLine) {
+    std::size_t at = help.find("\n  " + name + " ");
     if (at == std::string::npos) return "";
-    return help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    std::size_t end = help.find('\n', at + 1);
+    std::string text = help.substr(at + 1, end - at - 1);
+    *firstLine = text;
+    const std::string goesOn = "\n" + std::string(30, ' ');
+    while (help.compare(end, goesOn.size(), goesOn) == 0) {
+        const std::size_t next = help.find('\n', end + 1);
+        text += " " + help.substr(end + goesOn.size(), next - end - goesOn.size());
+        end = next;
+    }
+    return text;
 }
 
 TEST(CommandLine, VersionAndHelp) {
@@ -216,7 +228,7 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_EQ(shown.err, "");
 
     // Each option with the start of its description, which begins on the
-    // option's own line, and what follows it there.
+    // option's own line, and the end of its entry.
     struct Line {
         std::string name;
         std::string description;
@@ -257,15 +269,18 @@ TEST(CommandLine, VersionAndHelp) {
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_EQ(outcome.err, "");
         for (const Line& line : c.lines) {
-            const std::string text = helpLine(outcome.out, line.name);
-            EXPECT_NE(text.find(" " + line.description), std::string::npos) << line.name << " in\n" << outcome.out;
+            std::string first;
+            const std::string text = helpEntry(outcome.out, line.name, &first);
+            EXPECT_NE(first.find(" " + line.description), std::string::npos) << line.name << " in\n" << outcome.out;
             if (!line.ending.empty()) {
                 EXPECT_EQ(text.substr(text.size() - std::min(text.size(), line.ending.size())), line.ending) << text;
             }
         }
         EXPECT_EQ(outcome.out.find("Excludes"), std::string::npos) << outcome.out;
-        EXPECT_EQ(outcome.out.find("\n                              "), std::string::npos)
-            << "no description on a line of its own:\n" << outcome.out;
+        std::istringstream lines(outcome.out);
+        for (std::string text; std::getline(lines, text);) {
+            EXPECT_LE(text.size(), 79u) << text;
+        }
     }
     EXPECT_TRUE(names(dir.path()).empty());
 }
