@@ -69,7 +69,8 @@ std::optional<ArgumentFault> findArgumentFault(CLI::App& app, int argc, const ch
             } else if (takesNoValue(*option)) {
                 return ArgumentFault{"--" + name + " takes no value", current};
             } else if (value.empty()) {
-                return ArgumentFault{"--" + name + ": the value after '=' is empty", current};
+                // Named as CLI11 names the option in its other messages on its value.
+                return ArgumentFault{option->get_name() + ": the value after '=' is empty", current};
             }
             continue;
         }
