@@ -1,8 +1,8 @@
 // Every option of the program, bound to the settings records. CLI11 parses and
-// writes --help (app/help_formatter.h); values after '=' are looked at first
-// (app/argument_faults.h), the values are checked as they are read
-// (app/option_checks.h), and every usage error becomes one line
-// (app/usage_message.h).
+// writes --help (app/help_formatter.h); the arguments that CLI11 would read
+// otherwise than promised are looked for first (app/argument_faults.h), the
+// values are checked as they are read (app/option_checks.h), and every usage
+// error becomes one line (app/usage_message.h).
 #include "app/command_line.h"
 
 #include <ostream>
