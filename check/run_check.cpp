@@ -49,7 +49,7 @@ int runCheck(const CheckSettings& settings) {
                 continue;
             }
             const check::ReportDocument doc =
-                endsWith(name, ".json") ? readJsonReport(bytes, name) : check::parseReport(bytes, name);
+                endsWith(name, ".json") ? check::readJsonReport(bytes, name) : check::parseReport(bytes, name);
             if (!doc.whyNotAReport.empty()) {
                 const std::size_t line = doc.notAReportAt.line;
                 cannotCheck(line > 0 ? name + ":" + std::to_string(line) : name, doc.whyNotAReport);
