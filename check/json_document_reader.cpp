@@ -15,7 +15,8 @@
 // reader follows the shape the writer gives a document, root, sections,
 // section, records, record or half, rounds, and files each value where that
 // shape puts it as it comes. Nothing of the document is kept but the values
-// read, so neither a wide object nor a deep one costs more than its bytes.
+// read, and those are at most a few times a report's, so neither a wide
+// document nor a deep one costs more than a report does.
 //
 // Where the shape has no array or object, one is still read, as a value of
 // its kind ("[...]") that the checkers report as wrong; its content is
@@ -175,6 +176,12 @@ int nestingAllowed(Place place) {
     return 1;
 }
 
+// The most values (members and items of any kind) a document may hold. The
+// largest report document, cbc_e_m.json, holds 7,218; a document of 16 MiB
+// could hold millions, each a value or a finding to keep, several hundred
+// bytes apiece by the time the checkers are through: gigabytes.
+constexpr std::size_t MaxValues = 50000;
+
 // What the next value of an open array or object is for.
 enum class Target {
     Duplicate,     // a name the object has had: reported, not read
@@ -265,7 +272,21 @@ private:
         return false;
     }
 
+    // Counts one more value, and ends the reading past the most a report
+    // could hold.
+    bool counted() {
+        if (++values_ <= MaxValues) {
+            return true;
+        }
+        whyNot = "no report document: more than " + std::to_string(MaxValues) +
+                 " values (members and items), far more than any report document holds";
+        return false;
+    }
+
     bool plain(Plain value) {
+        if (!counted()) {
+            return false;
+        }
         if (skipDepth_ > 0) {
             return true;
         }
@@ -278,6 +299,9 @@ private:
     }
 
     bool open(bool array) {
+        if (!counted()) {
+            return false;
+        }
         if (skipDepth_ > 0) {
             if (++skipDepth_ > skipLimit_) {
                 whyNot = "no report document: " + skipped_.path +
@@ -539,6 +563,7 @@ private:
         bool duplicate;
     };
 
+    std::size_t values_ = 0;
     std::vector<Frame> frames_;  // the open arrays and objects of the shape, at most six
     int skipDepth_ = 0;          // the open arrays and objects of a value being skipped
     int skipLimit_ = 0;

@@ -7,8 +7,8 @@
 // shape, is reported, never trusted for reading; member names echoed in paths
 // are escaped. The bytes are read in one pass, in time linear in their length;
 // memory beyond the result is a few open objects and the longest string of the
-// document, whatever its shape (a million members in one object, or megabytes
-// of '[').
+// document, and the result is at most a few times a report's, whatever the
+// shape (a million members in one object, or megabytes of '[').
 #pragma once
 
 #include <string_view>
@@ -25,8 +25,10 @@ namespace rijndael::check {
 // when the bytes are empty, are no JSON (the parser's message, from the first
 // error), have no object at the top, hold arrays or objects nested deeper
 // than anywhere in a report document (a value that is an array or object of
-// plain values is still read, as a wrong value), or name no report and are
-// not named as one.
+// plain values is still read, as a wrong value), hold more than 50,000
+// values in all (members and items; a report document holds a few thousand),
+// or name no report and are not named as one. The reading ends at the first
+// of these in the bytes.
 //
 // Otherwise the sections and records are those of the document, each value
 // named as its line in the text report ("ct" is CT, rounds[2] of the

@@ -261,12 +261,22 @@ TEST(JsonReader, RepeatedNamesSpellingWidthAndDepth) {
          "sections[1].keyBits is missing: the section is not checked\n"
          "note: FILE is no member of a report document\n"
          "sections[0] 128: \"KEY\"=K \"Encryption\"={...} | I=: \"I\"=1 \"PT\"=P \"CT\"=C \"Ct\"=D \"ct1\"=E\n"},
-        {"a head of 200,000 members", documentOf("ecb_vt", "[]", members("m", 200000)), "ecb_vt.json",
+        {"a head of 40,000 members", documentOf("ecb_vt", "[]", members("m", 40000)), "ecb_vt.json",
          "note: m0 is no member of a report document\n"},
-        {"a record of 100,000 members",
-         documentOf("ecb_vt", R"([{"keyBits": 128, "key": "K", "records": [{)" + members("x", 100000) + R"("i": 1}]}])"),
+        {"a record of 40,000 members",
+         documentOf("ecb_vt", R"([{"keyBits": 128, "key": "K", "records": [{)" + members("x", 40000) + R"("i": 1}]}])"),
          "ecb_vt.json",
-         "sections[0] 128: KEY=K | I=1: \"x0\"=0 \"x1\"=0 \"x2\"=0 \"x3\"=0 \"x4\"=0 \"x5\"=0 +99994 more\n"},
+         "sections[0] 128: KEY=K | I=1: \"x0\"=0 \"x1\"=0 \"x2\"=0 \"x3\"=0 \"x4\"=0 \"x5\"=0 +39994 more\n"},
+        {"more values than a report could hold, in any shape",
+         documentOf("ecb_vt", "[" + [] {
+             std::string records;
+             for (int k = 0; k < 60000; ++k) {
+                 records += "1, ";
+             }
+             return records;
+         }()),
+         "ecb_vt.json", "no report document: more than 50000 values (members and items), far more than any report "
+                        "document holds"},
         {"a million brackets", std::string(1000000, '['), "ecb_vt.json",
          "no report document: the JSON value is not an object"},
         {"sections of a million brackets", documentOf("ecb_vt", std::string(1000000, '[')), "ecb_vt.json",
