@@ -37,8 +37,9 @@ namespace rijndael::check {
 // too many and the line as missing. The reading's findings are, in this
 // order: a "file" member that is missing or names another report, a
 // "blockBits" that does not fit the block values, then in document order a
-// member that repeats a name of its object (only the first of the name is
-// read), and members or items of the wrong kind. Differences in the members
+// member that repeats a name its object had (only the first of the name is
+// read; a name no report document has is reported as such, repeated or not),
+// and members or items of the wrong kind. Differences in the members
 // that frame the values (algorithm, mode, test, direction, unknown head
 // members) and lower-case digits become notes, one of each.
 ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName);
