@@ -110,7 +110,7 @@ bool CheckRun::file(const std::string& name) {
         return cannotCheck(name, error);
     }
     const bool json = endsWith(name, ".json");
-    check::ReportDocument doc = json ? readJsonReport(bytes, name) : check::parseReport(bytes, name);
+    check::ReportDocument doc = json ? check::readJsonReport(bytes, name) : check::parseReport(bytes, name);
     bytes = {};
     if (!doc.whyNotAReport.empty()) {
         progress_.clear();
