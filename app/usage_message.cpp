@@ -4,8 +4,9 @@
 
 namespace rijndael {
 
-std::string usageMessage(const std::string& what, const std::string& helpCommand) {
-    return "rijndael-vectors: " + escapedText(what) + " (see '" + helpCommand + "')\n";
+std::string usageMessage(const std::string& program, const std::string& what,
+                         const std::string& helpCommand) {
+    return program + ": " + escapedText(what) + " (see '" + helpCommand + "')\n";
 }
 
 }  // namespace rijndael
