@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "check/finding.h"
 #include "check/report_document.h"
@@ -21,5 +22,9 @@ std::int32_t blockLengthOf(const ReportDocument& doc);
 // reading's findings and notes too, each list in file order.
 FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
                          const CipherImplementation& cipher);
+
+// Sorts findings by their line, keeping the order of those on one line (and
+// of those at JSON paths, which all have line 0).
+void inFileOrder(std::vector<Finding>& list);
 
 }  // namespace rijndael::check

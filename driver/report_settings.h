@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "cipher_api/cipher_implementation.h"
-
 namespace rijndael {
 
 class RecordSink;
@@ -23,9 +21,5 @@ struct ReportSettings {
     unsigned jobs = 1;            // Monte Carlo sections computed at once, at least 1
     RecordSink* sink = nullptr;   // also receives every record written (the JSON documents)
 };
-
-// Writes the eight reports of the set with `cipher` (self-test included). Returns 0 after a
-// complete run; every failure ends the process from inside with its message and exit code 1.
-int writeReportSet(const ReportSettings& settings, const CipherImplementation& cipher);
 
 }  // namespace rijndael

@@ -1,0 +1,14 @@
+// A whole run of the report writer from its settings.
+#pragma once
+
+#include "cipher_api/cipher_implementation.h"
+#include "driver/report_settings.h"
+
+namespace rijndael {
+
+// Writes the eight reports of the set with `cipher` (the self-test checks the
+// same one). Returns 0 after a complete run; every
+// failure ends the process from inside with its message and exit code 1.
+int writeReportSet(const ReportSettings& settings, const CipherImplementation& cipher);
+
+}  // namespace rijndael
