@@ -49,13 +49,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     CommandLine result;
     ReportSettings& reports = result.reports;
     CheckSettings& check = result.check;
+    PluginTestSettings& test = result.test;
     reports.jobs = defaultJobs();
     check.jobs = defaultJobs();
+    test.jobs = defaultJobs();
     const std::string jobsDefault =
         "(default: hardware threads, " + std::to_string(defaultJobs()) + " here)";
 
-    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher, or checks "
-                 "report files.",
+    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher, checks "
+                 "report files, or tests a Rijndael implementation given as a plug-in.",
                  ProgramName};
     useHelpFormatter(app);
     app.set_help_flag("-h,--help", "print this help, then exit");
@@ -87,6 +89,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             ->type_name("N")
             ->check(countFrom(1)),
         app.add_flag("--json", result.json, "also write <report>.json beside every report"),
+        app.add_option("--cipher", result.cipher,
+                       "compute the reports with the cipher of the plug-in FILE (run in a "
+                       "child process) instead of the program's own")
+            ->type_name("FILE")
+            ->check(checkedBy(checkPluginPath)),
     };
     reportOptions[2]->excludes(reportOptions[1]);
 
@@ -115,16 +122,72 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->required()
         ->check(checkedBy(checkReportPath));
 
-    const auto usageError = [&](const std::string& what, bool inCheck) {
+    CLI::App* testCommand = app.add_subcommand(
+        "test", "test a Rijndael implementation given as a plug-in against the values this "
+                "program computes");
+    testCommand->footer(
+        "Exit codes: 0 every section tested matched, 1 a section differed, crashed or ran past "
+        "the time limit, 2 the plug-in cannot be loaded or tested, or a usage error.");
+    testCommand
+        ->add_option("-f,--file", test.files,
+                     "test only this report file (ecb_vk.txt ... cbc_d_m.txt); may be repeated")
+        ->type_name("NAME")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(checkedBy(checkReportName));
+    testCommand
+        ->add_option("-b,--block-bits", test.blockBits,
+                     "test only the report set for blocks of B bits; may be repeated (default: "
+                     "every block length the plug-in declares)")
+        ->type_name("B")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(checkedBy(checkBlockBits));
+    testCommand
+        ->add_option("-k,--key-bits", test.keyBits,
+                     "test only the sections of K-bit keys; may be repeated (default: 128, "
+                     "192 and 256)")
+        ->type_name("K")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(checkedBy(checkBlockBits));
+    testCommand->add_flag("--first-failure", test.firstFailure,
+                          "stop at the first section that is not ok");
+    testCommand
+        ->add_option("-j,--jobs", test.jobs, "sections tested at once, N >= 1 " + jobsDefault)
+        ->type_name("N")
+        ->check(countFrom(1));
+    testCommand->add_option("--json", test.jsonFile, "also write the results to FILE as JSON")
+        ->type_name("FILE")
+        ->check(checkedBy(checkPluginPath));
+    testCommand
+        ->add_option("--timeout", test.timeoutSeconds,
+                     "stop a section that runs longer than S seconds, S >= 1 (default: 300)")
+        ->type_name("S")
+        ->check(countFrom(1));
+    testCommand
+        ->add_option("-t,--tables", test.tablesDir,
+                     "read table.128, table.192 and table.256 from DIR (default: the built-in "
+                     "tables)")
+        ->type_name("DIR")
+        ->check(checkedBy(checkTablesDir));
+    testCommand->add_option("PLUGIN", test.plugin, "the plug-in: a shared library file")
+        ->type_name("")
+        ->required()
+        ->check(checkedBy(checkPluginPath));
+
+    const auto usageError = [&](const std::string& what, const CLI::App* command) {
         err << usageMessage(ProgramName, what,
-                            inCheck ? "rijndael-vectors check --help" : "rijndael-vectors --help");
+                            command == checkCommand  ? "rijndael-vectors check --help"
+                            : command == testCommand ? "rijndael-vectors test --help"
+                                                     : "rijndael-vectors --help");
         result.action = CommandLine::Action::Exit;
         result.exitCode = UsageErrorExit;
         return result;
     };
 
     if (const auto fault = findArgumentFault(app, argc, argv)) {
-        return usageError(fault->what, fault->command == checkCommand);
+        return usageError(fault->what, fault->command);
     }
     try {
         app.parse(argc, argv);
@@ -134,17 +197,29 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         result.exitCode = app.exit(done, out, err);
         return result;
     } catch (const CLI::ParseError& error) {
-        return usageError(error.what(), checkCommand->parsed());
+        return usageError(error.what(), checkCommand->parsed()  ? checkCommand
+                                        : testCommand->parsed() ? testCommand
+                                                                : &app);
     }
 
-    if (checkCommand->parsed()) {
+    for (CLI::App* command : {checkCommand, testCommand}) {
+        if (!command->parsed()) {
+            continue;
+        }
         for (const CLI::Option* option : reportOptions) {
             if (option->count() > 0) {
-                return usageError(option->get_name() + " belongs to the report run, not to check",
-                                  true);
+                return usageError(option->get_name() + " belongs to the report run, not to " +
+                                      command->get_name(),
+                                  command);
             }
         }
-        result.action = CommandLine::Action::Check;
+        result.action = command == checkCommand ? CommandLine::Action::Check
+                                                : CommandLine::Action::TestPlugin;
+    }
+    for (std::string& name : test.files) {
+        if (name.find('.') == std::string::npos) {
+            name += ".txt";
+        }
     }
     return result;
 }

@@ -6,15 +6,18 @@
 
 #include "check/check_settings.h"
 #include "driver/report_settings.h"
+#include "plugin_host/test_settings.h"
 
 namespace rijndael {
 
 struct CommandLine {
-    enum class Action { WriteReports, Check, Exit };
+    enum class Action { WriteReports, Check, TestPlugin, Exit };
     Action action = Action::WriteReports;
     ReportSettings reports;  // for WriteReports; the sink is left for the caller to set
     bool json = false;       // --json: the caller makes the JSON sink
     CheckSettings check;     // for Check
+    PluginTestSettings test; // for TestPlugin
+    std::string cipher;      // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
     int exitCode = 0;        // for Exit: 0 after --help or --version, 2 after a usage error
 };
 

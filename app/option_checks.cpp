@@ -91,6 +91,20 @@ std::string checkCount(const std::string& text, int minimum) {
     return "";
 }
 
+std::string checkReportName(const std::string& text) {
+    for (const char* name : {"ecb_vk", "ecb_vt", "ecb_tbl", "ecb_iv", "ecb_e_m", "ecb_d_m", "cbc_e_m",
+                             "cbc_d_m"}) {
+        if (text == name || text == std::string(name) + ".txt") {
+            return "";
+        }
+    }
+    return quoted(text) + " is none of the eight report files (ecb_vk.txt ... cbc_d_m.txt)";
+}
+
+std::string checkPluginPath(const std::string& path) {
+    return path.empty() ? "an empty path names no plug-in" : "";
+}
+
 std::string checkBlockBits(const std::string& text) {
     if (text == "128" || text == "192" || text == "256") {
         return "";

@@ -26,4 +26,11 @@ std::string checkCount(const std::string& text, int minimum);
 // One of 128, 192 and 256.
 std::string checkBlockBits(const std::string& text);
 
+// The name of one of the eight report files, with or without ".txt".
+std::string checkReportName(const std::string& text);
+
+// A plug-in file: anything but an empty path (what it names is loaded, and
+// judged, in a child process).
+std::string checkPluginPath(const std::string& path);
+
 }  // namespace rijndael

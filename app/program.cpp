@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "check/check_settings.h"
 #include "driver/whole_run.h"
+#include "plugin_host/test_settings.h"
 #include "formats/json/json_sink.h"
 #include "records/record_sink.h"
 
@@ -18,6 +19,8 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
         return commandLine.exitCode;
     case CommandLine::Action::Check:
         return runCheck(commandLine.check, cipher);
+    case CommandLine::Action::TestPlugin:
+        return runPluginTest(commandLine.test);
     case CommandLine::Action::WriteReports:
         break;
     }

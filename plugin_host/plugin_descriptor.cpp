@@ -10,12 +10,12 @@ namespace {
 
 std::string sizeFault(const char* what, std::size_t size, std::size_t alignment) {
     if (size < 1 || size > RV_MAX_INSTANCE_SIZE) {
-        return std::string(what) + " size " + std::to_string(size) + " is out of range (1 to " +
+        return std::string("gives a ") + what + " size " + std::to_string(size) + " out of range (1 to " +
                std::to_string(RV_MAX_INSTANCE_SIZE) + " bytes)";
     }
     if (alignment < 1 || alignment > RV_MAX_INSTANCE_ALIGNMENT || (alignment & (alignment - 1)) != 0) {
-        return std::string(what) + " alignment " + std::to_string(alignment) +
-               " is no power of two up to " + std::to_string(RV_MAX_INSTANCE_ALIGNMENT);
+        return std::string("gives a ") + what + " alignment " + std::to_string(alignment) +
+               " that is no power of two up to " + std::to_string(RV_MAX_INSTANCE_ALIGNMENT);
     }
     return {};
 }
@@ -53,8 +53,8 @@ std::string blockFunctionFault(const rv_block_function& f) {
 
 std::string descriptorFault(const rv_plugin& plugin) {
     if (plugin.version != RV_PLUGIN_VERSION) {
-        return "its descriptor has version " + std::to_string(plugin.version) +
-               ", this program reads version " + std::to_string(RV_PLUGIN_VERSION);
+        return "has a descriptor of version " + std::to_string(plugin.version) +
+               "; this program reads version " + std::to_string(RV_PLUGIN_VERSION);
     }
     if (plugin.pairs == 0) return "declares no key/block pair";
     if ((plugin.pairs & ~static_cast<std::uint32_t>(RV_ALL_PAIRS)) != 0) {

@@ -38,6 +38,15 @@ struct HelloInfo {
     char name[128] = {};        // the descriptor's name, cut to fit
 };
 
+struct BlockValue {
+    std::uint8_t bytes[MaxBlockBytes] = {};
+};
+
+struct MonteCarloValues {
+    MonteCarloInput input;    // what the record starts from
+    MonteCarloRecord record;  // computed from it
+};
+
 struct TableInput {
     bool encrypting = true;
     char keyText[MaxHexText] = {};
@@ -46,10 +55,10 @@ struct TableInput {
 
 // One section of a report file to compute on the plug-in. The child answers
 // RecordBegins and Record for each record, then SectionDone. The values of a
-// Record: VariableKeyRecord (ecb_vk), the ciphertext block (ecb_vt),
-// TableRecordValues (ecb_tbl), IntermediateValues (ecb_iv, index 0), or a
-// MonteCarloInput and the MonteCarloRecord computed from it (Monte Carlo
-// files, the chain followed on the plug-in's own values).
+// Record: VariableKeyRecord (ecb_vk), a BlockValue, the ciphertext (ecb_vt),
+// TableRecordValues (ecb_tbl), IntermediateValues (ecb_iv, index 0), or
+// MonteCarloValues (Monte Carlo files, the chain followed on the plug-in's
+// own values).
 struct SectionRequest {
     std::uint8_t file = 0;  // index into ReportFiles
     std::int32_t keyLen = 128;
@@ -59,6 +68,9 @@ struct SectionRequest {
     std::int32_t tableRecords = 0;
     TableInput table[KnownAnswerTableRecords];
 };
+
+// The Monte Carlo section a request of a Monte Carlo file stands for.
+MonteCarloSection monteCarloSectionOf(const SectionRequest& request);
 
 // Every output of one Monte Carlo record, for naming the first operation
 // that differs.

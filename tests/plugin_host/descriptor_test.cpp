@@ -49,7 +49,7 @@ TEST(Descriptor, EachFaultIsNamed) {
     };
     const Case cases[] = {
         {"another version", [](Descriptor& d) { d.plugin.version = 2; },
-         "its descriptor has version 2, this program reads version 1"},
+         "has a descriptor of version 2; this program reads version 1"},
         {"no pair", [](Descriptor& d) { d.plugin.pairs = 0; }, "declares no key/block pair"},
         {"a pair outside the nine", [](Descriptor& d) { d.plugin.pairs = 0x201; },
          "declares a key/block pair outside the nine (pairs 0x201)"},
@@ -63,13 +63,13 @@ TEST(Descriptor, EachFaultIsNamed) {
          },
          "is a cipher interface but gives no table of it"},
         {"an empty context", [](Descriptor& d) { d.block.context_size = 0; },
-         "context size 0 is out of range (1 to 16384 bytes)"},
+         "gives a context size 0 out of range (1 to 16384 bytes)"},
         {"a context too large", [](Descriptor& d) { d.block.context_size = RV_MAX_INSTANCE_SIZE + 1; },
-         "context size 16385 is out of range (1 to 16384 bytes)"},
+         "gives a context size 16385 out of range (1 to 16384 bytes)"},
         {"an alignment that is no power of two", [](Descriptor& d) { d.block.context_alignment = 12; },
-         "context alignment 12 is no power of two up to 64"},
+         "gives a context alignment 12 that is no power of two up to 64"},
         {"an alignment too strict", [](Descriptor& d) { d.block.context_alignment = 128; },
-         "context alignment 128 is no power of two up to 64"},
+         "gives a context alignment 128 that is no power of two up to 64"},
         {"no decryption", [](Descriptor& d) { d.block.decrypt_block = nullptr; }, "gives no decrypt_block function"},
         {"rounds one way only", [](Descriptor& d) { d.block.encrypt_rounds = rounds; },
          "gives one of encrypt_rounds and decrypt_rounds without the other"},
@@ -78,13 +78,13 @@ TEST(Descriptor, EachFaultIsNamed) {
              d.asCipherInterface();
              d.cipher.key_size = 1u << 20;
          },
-         "key instance size 1048576 is out of range (1 to 16384 bytes)"},
+         "gives a key instance size 1048576 out of range (1 to 16384 bytes)"},
         {"a cipher instance of alignment 0",
          [](Descriptor& d) {
              d.asCipherInterface();
              d.cipher.cipher_alignment = 0;
          },
-         "cipher instance alignment 0 is no power of two up to 64"},
+         "gives a cipher instance alignment 0 that is no power of two up to 64"},
         {"no makeKey",
          [](Descriptor& d) {
              d.asCipherInterface();

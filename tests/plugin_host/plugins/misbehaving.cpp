@@ -3,6 +3,7 @@
 // hangs and exits that the program must survive and place.
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "cipher_api/cipher_api.h"
 
@@ -26,10 +27,33 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
     return makeKey(key, direction, keyLen, keyMaterial);
 }
 
+std::int32_t encryptOrMiscount(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                               std::int32_t inputLen, std::uint8_t* outBuffer) {
+    const std::int32_t result = blockEncrypt(cipher, key, input, inputLen, outBuffer);
+#ifdef BYTES_NOT_BITS_FOR_192_BIT_KEYS
+    // The right blocks, but the count in bytes: a wrong result code on a valid call.
+    if (key->keyLen == 192 && result > 0) return result / 8;
+#endif
+    return result;
+}
+
 std::int32_t decryptOrHang(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
                            std::int32_t inputLen, std::uint8_t* outBuffer) {
 #ifdef HANG_WHEN_DECRYPTING
     for (volatile bool forever = true; forever;) {
+    }
+#endif
+#ifdef CBC_DECRYPTION_CHAINS_THE_WRONG_BLOCK
+    // Each block XORed with its own ciphertext instead of the one before it.
+    if (cipher->mode == MODE_CBC) {
+        CipherInstance ecb = *cipher;
+        ecb.mode = MODE_ECB;
+        const std::int32_t result = blockDecrypt(&ecb, key, input, inputLen, outBuffer);
+        const int bytes = cipher->blockLen / 8;
+        for (int k = 0; result > 0 && k < result / 8; ++k) {
+            outBuffer[k] = static_cast<std::uint8_t>(outBuffer[k] ^ input[k % bytes + (k / bytes) * bytes]);
+        }
+        return result;
     }
 #endif
     return blockDecrypt(cipher, key, input, inputLen, outBuffer);
@@ -45,4 +69,4 @@ const bool loaded = [] {
 }  // namespace
 
 RV_CIPHER_INTERFACE_PLUGIN("misbehaving", RV_ALL_PAIRS, KeyInstance, blockLen, CipherInstance, blockLen,
-                           makeKeyOrCrash, cipherInit, blockEncrypt, decryptOrHang, blockRounds)
+                           makeKeyOrCrash, cipherInit, encryptOrMiscount, decryptOrHang, blockRounds)

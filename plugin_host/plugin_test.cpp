@@ -1,0 +1,274 @@
+// `rijndael-vectors test PLUGIN`: the sections of the chosen report sets, one
+// child per section (at most `jobs` at once), their results written in
+// order as soon as each and those before it are known.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <rijndael-vectors/plugin.h>
+
+#include "driver/table_reader.h"
+#include "plugin_host/plugin_child.h"
+#include "plugin_host/plugin_sections.h"
+#include "plugin_host/section_test.h"
+#include "plugin_host/test_json.h"
+#include "plugin_host/test_settings.h"
+#include "records/report_set.h"
+
+namespace rijndael {
+
+namespace plugin {
+namespace {
+
+std::string withCommas(long long n) {
+    std::string digits = std::to_string(n);
+    for (int k = static_cast<int>(digits.size()) - 3; k > 0; k -= 3) {
+        digits.insert(static_cast<std::size_t>(k), ",");
+    }
+    return digits;
+}
+
+std::string pairName(std::int32_t keyLen, std::int32_t blockLen) {
+    return std::to_string(keyLen) + "-bit key, " + std::to_string(blockLen) + "-bit blocks";
+}
+
+void fail(const std::string& text) { std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str()); }
+
+// The 128 inputs of a tables section, read as the report run reads them.
+bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::int32_t blockLen,
+                SectionRequest& request) {
+    const char* name = tableFileName(keyLen);
+    TableStream table;
+    std::string path;
+    if (settings.tablesDir.empty()) {
+        openBuiltinTable(table, name, builtinTableFile(blockLen, keyLen));
+    } else {
+        path = settings.tablesDir + "/" + name;
+        const int error = openTable(table, path.c_str());
+        if (error != 0) {
+            fail("cannot open the table file " + path + ": " + std::strerror(error));
+            return false;
+        }
+    }
+    request.tableRecords = KnownAnswerTableRecords;
+    for (int k = 0; k < KnownAnswerTableRecords; ++k) {
+        TableInput& in = request.table[k];
+        in.encrypting = k < TableEncryptionRecords;
+        TableRecordResult result;
+        if (readTableRecord(table, keyLen, blockLen, in.keyText, in.in, result) != TABLE_RECORD_OK) {
+            fail(std::string("the table file ") + (path.empty() ? name : path.c_str()) +
+                 " cannot be read at record " + std::to_string(k + 1));
+            closeTable(table);
+            return false;
+        }
+    }
+    closeTable(table);
+    return true;
+}
+
+void printSection(const SectionResult& s) {
+    const std::string name = sectionName(s.id);
+    const char* file = ReportFiles[s.id.file].name;
+    if (s.status == SectionResult::Status::Ok) {
+        std::printf("%s: ok, %s record%s\n", name.c_str(), withCommas(s.records).c_str(),
+                    s.records == 1 ? "" : "s");
+        return;
+    }
+    if (s.first) {
+        const RecordDifference& d = *s.first;
+        const std::string at = d.index > 0 || s.id.file != 3 ? ", I=" + std::to_string(d.index) : "";
+        std::printf("%s: DIFFERS%s (line %d of the project's %s%s)\n", name.c_str(), at.c_str(), d.line,
+                    file, s.id.blockLen != 128 ? (" for " + std::to_string(s.id.blockLen) + "-bit blocks").c_str() : "");
+        if (d.operation > 0) {
+            std::printf("  %s%s: the chain differs from operation %s of %s\n", name.c_str(), at.c_str(),
+                        withCommas(d.operation).c_str(), withCommas(MonteCarloSteps).c_str());
+        }
+        for (const auto& [key, value] : d.inputs) std::printf("  %s=%s\n", key.c_str(), value.c_str());
+        if (!d.resultFault.empty()) {
+            std::printf("  the fault is the plug-in's result code: %s\n", d.resultFault.c_str());
+        } else {
+            std::printf("  expected %s=%s\n  received %s=%s\n", d.value.c_str(), d.expected.c_str(),
+                        d.value.c_str(), d.received.c_str());
+        }
+        if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
+        for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
+        if (s.further >= 0) {
+            const int later = s.records - 1;
+            std::printf("  further records that differ: %s of %s\n", withCommas(s.further).c_str(),
+                        withCommas(later).c_str());
+        }
+    }
+    if (!s.end.empty()) {
+        if (!s.first) {
+            std::printf("%s: FAILED after %s of %s records\n", name.c_str(), withCommas(s.records).c_str(),
+                        withCommas(s.expectedRecords).c_str());
+        }
+        std::printf("  %s\n", s.end.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace plugin
+
+int runPluginTest(const PluginTestSettings& settings) {
+    using namespace plugin;
+    Launch launch;
+    launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
+    launch.plugin = pluginFile(settings.plugin);
+    launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    if (launch.helper.empty()) {
+        fail("cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins");
+        return 2;
+    }
+    HelloInfo hello;
+    ChildEnd end;
+    if (!describePlugin(launch, hello, end)) {
+        fail(launch.plugin + " " +
+             (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
+                  ? end.text
+                  : end.describe(launch.timeout) + " while it was loaded"));
+        return 2;
+    }
+
+    TestResults results;
+    results.plugin = launch.plugin;
+    results.name = hello.name;
+    results.kind = hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function" : "cipher interface";
+    results.hasRounds = hello.hasRounds;
+    results.pairs = hello.pairs;
+
+    std::vector<int> files;
+    for (int f = 0; f < ReportFileCount; ++f) {
+        if (settings.files.empty() ||
+            std::find(settings.files.begin(), settings.files.end(), ReportFiles[f].name) != settings.files.end()) {
+            files.push_back(f);
+        }
+    }
+    const std::vector<std::int32_t> keys =
+        settings.keyBits.empty() ? std::vector<std::int32_t>{128, 192, 256} : settings.keyBits;
+    std::vector<std::int32_t> blocks = settings.blockBits;
+    if (blocks.empty()) {
+        for (const std::int32_t b : KeyLengths) {
+            for (const std::int32_t k : KeyLengths) {
+                if ((hello.pairs & pairBit(k, b)) != 0) {
+                    blocks.push_back(b);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Every pair the plug-in leaves out is named, of the block lengths asked
+    // for (all three when none was).
+    const std::vector<std::int32_t> named =
+        settings.blockBits.empty() ? std::vector<std::int32_t>{128, 192, 256} : settings.blockBits;
+    for (const std::int32_t b : named) {
+        for (const std::int32_t k : keys) {
+            if ((hello.pairs & pairBit(k, b)) == 0) {
+                results.notTested.push_back({pairName(k, b), "the plug-in does not declare the pair"});
+            }
+        }
+    }
+    std::vector<std::unique_ptr<SectionRequest>> requests;
+    for (const std::int32_t b : blocks) {
+        for (const int f : files) {
+            if (ReportFiles[f].kind == ReportKind::IntermediateValue && !hello.hasRounds) {
+                continue;
+            }
+            for (const std::int32_t k : keys) {
+                if ((hello.pairs & pairBit(k, b)) == 0) continue;
+                auto request = std::make_unique<SectionRequest>();
+                request->file = static_cast<std::uint8_t>(f);
+                request->keyLen = k;
+                request->blockLen = b;
+                if (ReportFiles[f].kind == ReportKind::Tables && !readTables(settings, k, b, *request)) {
+                    return 2;
+                }
+                requests.push_back(std::move(request));
+            }
+        }
+    }
+    if (!hello.hasRounds) {
+        results.notTested.push_back(
+            {"ecb_iv.txt", "the plug-in gives no round states, so the first differing round is not named either"});
+    }
+    std::printf("Testing %s: \"%s\", %s%s\n", launch.plugin.c_str(), results.name.c_str(),
+                results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states");
+    if (requests.empty()) {
+        std::fflush(stdout);
+        fail("the plug-in supports none of the key and block lengths chosen");
+        return 2;
+    }
+
+    // The sections on `jobs` threads, each in a child of its own.
+    const std::size_t count = requests.size();
+    std::vector<std::optional<SectionResult>> done(count);
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> stopAfter{count};
+    {
+        const unsigned threads = std::max(1u, std::min<unsigned>(settings.jobs, static_cast<unsigned>(count)));
+        std::vector<std::jthread> workers;
+        for (unsigned t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                for (std::size_t k = next++; k < count && k <= stopAfter; k = next++) {
+                    SectionResult result = testSection(launch, *requests[k], !settings.firstFailure);
+                    if (settings.firstFailure && result.status != SectionResult::Status::Ok) {
+                        std::size_t seen = stopAfter.load();
+                        while (k < seen && !stopAfter.compare_exchange_weak(seen, k)) {
+                        }
+                    }
+                    const std::lock_guard lock(mutex);
+                    done[k] = std::move(result);
+                    ready.notify_all();
+                }
+            });
+        }
+        for (std::size_t k = 0; k < count && k <= stopAfter; ++k) {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return done[k].has_value(); });
+            printSection(*done[k]);
+            std::fflush(stdout);
+            results.sections.push_back(*done[k]);
+        }
+        results.stoppedEarly = results.sections.size() < count;
+    }
+
+    int ok = 0;
+    int differ = 0;
+    int ended = 0;
+    for (const SectionResult& s : results.sections) {
+        ok += s.status == SectionResult::Status::Ok ? 1 : 0;
+        differ += s.status == SectionResult::Status::Differs ? 1 : 0;
+        ended += s.status != SectionResult::Status::Ok && s.status != SectionResult::Status::Differs ? 1 : 0;
+    }
+    for (const NotTested& n : results.notTested) {
+        std::printf("not tested: %s (%s)\n", n.what.c_str(), n.why.c_str());
+    }
+    if (results.stoppedEarly) {
+        std::printf("not tested: %zu later sections (--first-failure)\n", count - results.sections.size());
+    }
+    std::printf("%d sections ok, %d differ, %d crashed, hung or failed\n", ok, differ, ended);
+    std::fflush(stdout);
+    if (!settings.jsonFile.empty()) {
+        std::string error;
+        if (!writeTestJson(settings.jsonFile, results, error)) {
+            fail(error);
+            return 2;
+        }
+    }
+    return ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly ? 0 : 1;
+}
+
+}  // namespace rijndael

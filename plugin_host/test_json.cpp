@@ -1,0 +1,101 @@
+#include "plugin_host/test_json.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "cipher_api/cipher_implementation.h"
+#include "records/report_set.h"
+#include "rijndael_version.h"
+
+namespace rijndael::plugin {
+
+namespace {
+
+const char* statusName(SectionResult::Status status) {
+    switch (status) {
+        case SectionResult::Status::Ok: return "ok";
+        case SectionResult::Status::Differs: return "differs";
+        case SectionResult::Status::Crashed: return "crashed";
+        case SectionResult::Status::TimedOut: return "timed out";
+        case SectionResult::Status::Failed: return "failed";
+    }
+    return "failed";
+}
+
+nlohmann::ordered_json differenceJson(const RecordDifference& d) {
+    nlohmann::ordered_json out;
+    out["record"] = d.index;
+    out["line"] = d.line;
+    nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : d.inputs) inputs[name] = value;
+    out["inputs"] = inputs;
+    out["value"] = d.value;
+    out["expected"] = d.expected;
+    out["received"] = d.received;
+    if (!d.resultFault.empty()) out["resultFault"] = d.resultFault;
+    if (d.operation > 0) out["operation"] = d.operation;
+    if (d.round >= 0) out["round"] = d.round;
+    if (!d.roundNote.empty()) out["roundNote"] = d.roundNote;
+    if (!d.grid.empty()) out["grid"] = d.grid;
+    return out;
+}
+
+}  // namespace
+
+std::string testJsonText(const TestResults& results) {
+    nlohmann::ordered_json doc;
+    doc["generator"] = std::string(ProgramName) + " " + ProgramVersion;
+    doc["plugin"] = results.plugin;
+    doc["name"] = results.name;
+    doc["kind"] = results.kind;
+    doc["roundStates"] = results.hasRounds;
+    nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+    for (const std::int32_t b : KeyLengths) {
+        for (const std::int32_t k : KeyLengths) {
+            if ((results.pairs & pairBit(k, b)) != 0) pairs.push_back({{"keyBits", k}, {"blockBits", b}});
+        }
+    }
+    doc["pairs"] = pairs;
+    nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+    bool passed = !results.stoppedEarly;
+    for (const SectionResult& s : results.sections) {
+        nlohmann::ordered_json one;
+        one["file"] = ReportFiles[s.id.file].name;
+        one["blockBits"] = s.id.blockLen;
+        one["keyBits"] = s.id.keyLen;
+        one["status"] = statusName(s.status);
+        one["records"] = s.records;
+        if (s.first) one["firstDifference"] = differenceJson(*s.first);
+        if (s.further >= 0) one["furtherDiffering"] = s.further;
+        if (!s.end.empty()) one["end"] = s.end;
+        sections.push_back(one);
+        passed = passed && s.status == SectionResult::Status::Ok;
+    }
+    doc["sections"] = sections;
+    nlohmann::ordered_json notTested = nlohmann::ordered_json::array();
+    for (const NotTested& n : results.notTested) notTested.push_back({{"what", n.what}, {"why", n.why}});
+    doc["notTested"] = notTested;
+    doc["stoppedEarly"] = results.stoppedEarly;
+    doc["passed"] = passed;
+    return doc.dump(2) + "\n";
+}
+
+bool writeTestJson(const std::string& path, const TestResults& results, std::string& error) {
+    const std::string text = testJsonText(results);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rijndael::plugin

@@ -1,0 +1,67 @@
+// What the plug-in test found, section by section: the values the console
+// lines and the JSON document (plugin_host/test_json.h) are made from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rijndael::plugin {
+
+// One section of one report file.
+struct SectionId {
+    int file = 0;  // index into ReportFiles
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+};
+
+// "ecb_tbl.txt, 256-bit key", and " (192-bit blocks)" after the file name
+// for blocks other than 128 bits.
+std::string sectionName(const SectionId& id);
+
+// The first record of a section whose values differ.
+struct RecordDifference {
+    int index = 0;  // as the report numbers it (I=); 0 for the intermediate values
+    int line = 0;   // the line of the project's report that holds it
+    std::vector<std::pair<std::string, std::string>> inputs;  // "KEY", digits
+    std::string value;     // the name of the value that differs: "CT", "PT", "CT3"
+    std::string expected;  // the project's, in digits
+    std::string received;  // the plug-in's
+    std::string resultFault;  // the plug-in's result code as the fault, or empty
+    int operation = 0;        // Monte Carlo: the first operation whose output differs (from 1)
+    int round = -1;           // the first round whose state differs, -1: not localised
+    std::string roundNote;    // why not, or what the round states show
+    std::vector<std::string> grid;  // the states around that round (state_grid.h)
+};
+
+struct SectionResult {
+    SectionId id;
+    enum class Status { Ok, Differs, Crashed, TimedOut, Failed } status = Status::Ok;
+    int records = 0;   // records of the section compared
+    int expectedRecords = 0;
+    std::optional<RecordDifference> first;
+    int further = -1;  // records after the first that differ too; -1: not counted
+    std::string end;   // how the child ended when not by itself, with where
+};
+
+// A pair or a file not tested, and why.
+struct NotTested {
+    std::string what;  // "192-bit key, 128-bit blocks", "ecb_iv.txt"
+    std::string why;
+};
+
+struct TestResults {
+    std::string plugin;      // the file
+    std::string name;        // the descriptor's name
+    std::string kind;        // "cipher interface", "block function"
+    bool hasRounds = false;
+    std::uint16_t pairs = 0;
+    std::vector<SectionResult> sections;  // in the order tested
+    std::vector<NotTested> notTested;
+    bool stoppedEarly = false;  // --first-failure ended the test
+    unsigned long long seed = 0;
+};
+
+}  // namespace rijndael::plugin

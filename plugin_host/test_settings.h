@@ -1,0 +1,30 @@
+// What `rijndael-vectors test PLUGIN` is asked to do: the plain record that
+// the command line fills in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rijndael {
+
+struct PluginTestSettings {
+    std::string plugin;               // as given; a name without a slash is in the current directory
+    std::vector<std::string> files;   // report files to test ("ecb_tbl.txt"); empty: all eight
+    std::vector<std::int32_t> blockBits;  // empty: every block length the plug-in declares
+    std::vector<std::int32_t> keyBits;    // empty: 128, 192 and 256
+    bool firstFailure = false;        // stop at the first section that is not ok
+    unsigned jobs = 1;                // sections tested at once, at least 1
+    std::string jsonFile;             // also write the results there; empty: no document
+    int timeoutSeconds = 300;         // a section's child is stopped after this
+    std::string tablesDir;            // read table.128/192/256 there; empty: the built-in tables
+    std::string helper;               // the child executable; empty: found beside the program
+};
+
+// Tests the plug-in and writes the results on standard output. Returns 0
+// when every section tested matched, 1 when one differed, crashed or ran
+// past the time limit, 2 when the plug-in cannot be loaded or nothing of
+// the selection can be tested (one line on standard error).
+int runPluginTest(const PluginTestSettings& settings);
+
+}  // namespace rijndael

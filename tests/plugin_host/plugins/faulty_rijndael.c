@@ -1,0 +1,196 @@
+/*
+ * A small Rijndael of its own as a block-function plug-in with round states,
+ * in C99, for the table of faulty plug-ins (tests/plugin_host/CMakeLists.txt
+ * builds one module per fault macro; with none it is correct):
+ *   SBOX_ENTRY_WRONG      one entry of the S-box (and so of its inverse) wrong
+ *   SHIFT_ROWS_256_WRONG  the row shifts of 256-bit blocks those of 128-bit ones
+ *   KEY_256_STEP_MISSING  no SubWord at i mod Nk = 4 in the schedule of 256-bit keys
+ *   GLOBAL_KEY_SCHEDULE   the round keys kept in one global, not in the context
+ *   BLOCKS_128_ONLY       declares the three pairs of 128-bit blocks only
+ * Blocks are bytes 4c + r for row r of column c.
+ */
+#include <string.h>
+
+#include <rijndael-vectors/plugin.h>
+
+typedef struct {
+    int Nb, Nk, Nr;
+    uint8_t w[15 * 8 * 4 + 32]; /* the round keys, (Nr + 1) Nb words */
+} schedule;
+
+typedef struct {
+    schedule own;
+} context;
+
+#ifdef GLOBAL_KEY_SCHEDULE
+static schedule global_schedule;
+#endif
+
+static uint8_t sbox[256];
+static uint8_t inverse_sbox[256];
+
+static uint8_t xtime(uint8_t a) { return (uint8_t)((a << 1) ^ ((a & 0x80) ? 0x1b : 0)); }
+
+static uint8_t multiply(uint8_t a, uint8_t b) {
+    uint8_t p = 0;
+    while (b != 0) {
+        if (b & 1) p ^= a;
+        a = xtime(a);
+        b >>= 1;
+    }
+    return p;
+}
+
+static void make_boxes(void) {
+    if (sbox[0] == 0x63) return;
+    for (int x = 0; x < 256; ++x) {
+        uint8_t inverse = 0;
+        for (int y = 1; y < 256 && x != 0; ++y) {
+            if (multiply((uint8_t)x, (uint8_t)y) == 1) {
+                inverse = (uint8_t)y;
+                break;
+            }
+        }
+        uint8_t s = inverse;
+        for (int k = 1; k <= 4; ++k) s ^= (uint8_t)((inverse << k) | (inverse >> (8 - k)));
+        sbox[x] = (uint8_t)(s ^ 0x63);
+    }
+#ifdef SBOX_ENTRY_WRONG
+    /* swapped with its neighbour, so that the box stays a permutation */
+    {
+        const uint8_t a = sbox[0x20];
+        sbox[0x20] = sbox[0x21];
+        sbox[0x21] = a;
+    }
+#endif
+    for (int x = 0; x < 256; ++x) inverse_sbox[sbox[x]] = (uint8_t)x;
+}
+
+static const schedule* schedule_of(const void* c) {
+#ifdef GLOBAL_KEY_SCHEDULE
+    (void)c;
+    return &global_schedule;
+#else
+    return &((const context*)c)->own;
+#endif
+}
+
+static int set_key(void* c, const uint8_t* key, int32_t key_bits, int32_t block_bits) {
+    make_boxes();
+#ifdef GLOBAL_KEY_SCHEDULE
+    schedule* s = &global_schedule;
+    (void)c;
+#else
+    schedule* s = &((context*)c)->own;
+#endif
+    s->Nk = key_bits / 32;
+    s->Nb = block_bits / 32;
+    s->Nr = (s->Nk > s->Nb ? s->Nk : s->Nb) + 6;
+    const int words = (s->Nr + 1) * s->Nb;
+    memcpy(s->w, key, (size_t)(4 * s->Nk));
+    uint8_t rcon = 1;
+    for (int i = s->Nk; i < words; ++i) {
+        uint8_t t[4];
+        memcpy(t, s->w + 4 * (i - 1), 4);
+        if (i % s->Nk == 0) {
+            const uint8_t first = t[0];
+            t[0] = (uint8_t)(sbox[t[1]] ^ rcon);
+            t[1] = sbox[t[2]];
+            t[2] = sbox[t[3]];
+            t[3] = sbox[first];
+            rcon = xtime(rcon);
+        } else if (s->Nk > 6 && i % s->Nk == 4) {
+#ifndef KEY_256_STEP_MISSING
+            for (int k = 0; k < 4; ++k) t[k] = sbox[t[k]];
+#endif
+        }
+        for (int k = 0; k < 4; ++k) s->w[4 * i + k] = (uint8_t)(s->w[4 * (i - s->Nk) + k] ^ t[k]);
+    }
+    return 0;
+}
+
+static int shift_of(int Nb, int row) {
+#ifdef SHIFT_ROWS_256_WRONG
+    (void)Nb;
+#else
+    if (Nb == 8) return row == 0 ? 0 : row == 1 ? 1 : row == 2 ? 3 : 4;
+#endif
+    return row;
+}
+
+static void add_round_key(const schedule* s, uint8_t* b, int round) {
+    for (int k = 0; k < 4 * s->Nb; ++k) b[k] ^= s->w[4 * s->Nb * round + k];
+}
+
+static void shift_rows(const schedule* s, uint8_t* b, int inverse) {
+    uint8_t t[32];
+    for (int c = 0; c < s->Nb; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            const int from = (c + (inverse ? s->Nb - shift_of(s->Nb, r) : shift_of(s->Nb, r))) % s->Nb;
+            t[4 * c + r] = b[4 * from + r];
+        }
+    }
+    memcpy(b, t, (size_t)(4 * s->Nb));
+}
+
+static void mix_columns(const schedule* s, uint8_t* b, int inverse) {
+    static const uint8_t forward[4] = {2, 3, 1, 1};
+    static const uint8_t backward[4] = {14, 11, 13, 9};
+    const uint8_t* m = inverse ? backward : forward;
+    for (int c = 0; c < s->Nb; ++c) {
+        uint8_t col[4];
+        memcpy(col, b + 4 * c, 4);
+        for (int r = 0; r < 4; ++r) {
+            b[4 * c + r] = (uint8_t)(multiply(col[0], m[(4 - r) % 4]) ^ multiply(col[1], m[(5 - r) % 4]) ^
+                                     multiply(col[2], m[(6 - r) % 4]) ^ multiply(col[3], m[(7 - r) % 4]));
+        }
+    }
+}
+
+static void sub_bytes(const schedule* s, uint8_t* b, const uint8_t* box) {
+    for (int k = 0; k < 4 * s->Nb; ++k) b[k] = box[b[k]];
+}
+
+static void encrypt_rounds(const void* c, const uint8_t* in, uint8_t* out, int32_t rounds) {
+    const schedule* s = schedule_of(c);
+    uint8_t b[32];
+    memcpy(b, in, (size_t)(4 * s->Nb));
+    add_round_key(s, b, 0);
+    for (int r = 1; r <= rounds && r <= s->Nr; ++r) {
+        sub_bytes(s, b, sbox);
+        shift_rows(s, b, 0);
+        if (r < s->Nr) mix_columns(s, b, 0);
+        add_round_key(s, b, r);
+    }
+    memcpy(out, b, (size_t)(4 * s->Nb));
+}
+
+/* From the ciphertext back to the state after `rounds` rounds of encryption. */
+static void decrypt_rounds(const void* c, const uint8_t* in, uint8_t* out, int32_t rounds) {
+    const schedule* s = schedule_of(c);
+    uint8_t b[32];
+    memcpy(b, in, (size_t)(4 * s->Nb));
+    for (int r = s->Nr; r > rounds && r >= 1; --r) {
+        add_round_key(s, b, r);
+        if (r < s->Nr) mix_columns(s, b, 1);
+        shift_rows(s, b, 1);
+        sub_bytes(s, b, inverse_sbox);
+    }
+    if (rounds <= 0) add_round_key(s, b, 0);
+    memcpy(out, b, (size_t)(4 * s->Nb));
+}
+
+static void encrypt_block(const void* c, const uint8_t* in, uint8_t* out) { encrypt_rounds(c, in, out, 14); }
+static void decrypt_block(const void* c, const uint8_t* in, uint8_t* out) { decrypt_rounds(c, in, out, 0); }
+
+static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key, encrypt_block,
+                                            decrypt_block, encrypt_rounds, decrypt_rounds};
+
+#ifdef BLOCKS_128_ONLY
+#define PAIRS RV_PAIRS_128_BIT_BLOCKS
+#else
+#define PAIRS RV_ALL_PAIRS
+#endif
+
+RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "faulty rijndael",
+                                                     PAIRS, NULL, &functions};

@@ -1,0 +1,160 @@
+// `rijndael-vectors test PLUGIN` end to end: the real program over the
+// example plug-ins and the tests' faulty ones, each case limited to the file
+// and lengths that show its fault, with the localisation it must print.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
+
+namespace rijndael {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string testPlugin(const std::string& name) { return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so"; }
+std::string example(const std::string& name) { return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so"; }
+
+test::Outcome testCommand(std::vector<std::string> args, const std::string& directory = {}) {
+    args.insert(args.begin(), "test");
+    test::Launch launch{RIJNDAEL_PROGRAM, args};
+    launch.workingDirectory = directory;
+    launch.timeout = 300s;
+    return test::run(launch);
+}
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct FaultCase {
+    const char* plugin;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // each must stand in the output, in order
+};
+
+TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
+    const FaultCase cases[] = {
+        {"rijndael_sbox_entry_wrong",
+         {"-f", "ecb_tbl.txt", "-k", "128", "-b", "128"},
+         {"ecb_tbl.txt, 128-bit key: DIFFERS, I=1 (line 25 of the project's ecb_tbl.txt)\n",
+          "  KEY=40EC1E6490C43F30BA99795E8032E995\n  PT=40ED1C6794C13937B29073558C3FE79A\n",
+          "  expected CT=F4AFF059D7F7FBA5EBCA9995827AFA8E\n  received CT=F4AFF013D7F7FBEFEBCA99DF827AFAC4\n",
+          "  encryption: the state after round 10 is the first to differ\n",
+          "    round 9 (both)      expected round 10   received round 10\n",
+          "    C6 2C B6 22         59 A5 95 8E         13*EF*DF*C4*\n",
+          "  further records that differ: 101 of 127\n"}},
+        {"rijndael_shift_rows_256_wrong",
+         {"-f", "ecb_vt", "-k", "128", "-b", "256", "--first-failure"},
+         {"ecb_vt.txt (256-bit blocks), 128-bit key: DIFFERS, I=1 (line 18 of the project's ecb_vt.txt for 256-bit "
+          "blocks)\n",
+          "  encryption: the state after round 1 is the first to differ\n",
+          "    80 00 00 00 62 62 62 62    27 9A F8 29 51 30 AB E1    BF*02*F8 29 C9*A8*AB E1\n"}},
+        {"rijndael_key_256_step_missing",
+         {"-f", "ecb_vk", "-k", "256", "-b", "128", "--first-failure"},
+         {"ecb_vk.txt, 256-bit key: DIFFERS, I=1 (line 1310 of the project's ecb_vk.txt)\n",
+          "  encryption: the state after round 3 is the first to differ\n"}},
+        {"cbc_decryption_chains_the_wrong_block",
+         {"-f", "cbc_d_m", "-k", "192", "-b", "128", "--first-failure"},
+         {"cbc_d_m.txt, 192-bit key: DIFFERS, I=0 (line 2420 of the project's cbc_d_m.txt)\n",
+          "  cbc_d_m.txt, 192-bit key, I=0: the chain differs from operation 2 of 10,000\n",
+          "  every round state of the block is as expected: the fault is outside the block cipher"}},
+        {"bytes_not_bits_for_192_bit_keys",
+         {"-f", "ecb_vk", "-k", "192", "-b", "128", "--first-failure"},
+         {"ecb_vk.txt, 192-bit key: DIFFERS, I=1 (line 536 of the project's ecb_vk.txt)\n",
+          "  the fault is the plug-in's result code: blockEncrypt returned 16 where 128 was due on a valid call\n"}},
+        {"crash_for_192_bit_keys",
+         {"-f", "ecb_tbl", "-b", "128", "-k", "128", "-k", "192"},
+         {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
+          "ecb_tbl.txt, 192-bit key: FAILED after 0 of 128 records\n"
+          "  plug-in crashed with SIGSEGV while encrypting ecb_tbl.txt, 192-bit key, I=1\n",
+          "1 sections ok, 0 differ, 1 crashed, hung or failed\n"}},
+        {"hang_when_decrypting",
+         {"-f", "ecb_tbl", "-b", "128", "-k", "128", "--timeout", "1"},
+         {"ecb_tbl.txt, 128-bit key: FAILED after 64 of 128 records\n"
+          "  plug-in ran past the time limit of 1 second while decrypting ecb_tbl.txt, 128-bit key, I=65\n"}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        std::vector<std::string> args{testPlugin(c.plugin)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::Outcome outcome = testCommand(args);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = outcome.out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << "missing: " << line << "\nin:\n" << outcome.out;
+            at = found == std::string::npos ? at : found + line.size();
+        }
+    }
+}
+
+// Global state in a plug-in is tested as it is used: one section per child.
+// A plug-in of 128-bit blocks only has the other pairs named as not tested.
+TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
+    const test::Outcome global =
+        testCommand({testPlugin("rijndael_global_key_schedule"), "-f", "ecb_tbl", "-f", "ecb_iv", "-b", "192"});
+    EXPECT_EQ(global.exitCode, 0) << global.describe() << global.out;
+    EXPECT_TRUE(holds(global.out, "6 sections ok, 0 differ")) << global.out;
+
+    const test::Outcome narrow = testCommand({testPlugin("rijndael_blocks_128_only"), "-f", "ecb_vt"});
+    EXPECT_EQ(narrow.exitCode, 0) << narrow.describe() << narrow.out;
+    EXPECT_TRUE(holds(narrow.out, "ecb_vt.txt, 256-bit key: ok, 128 records\n"
+                                  "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
+        << narrow.out;
+    EXPECT_TRUE(holds(narrow.out, "not tested: 256-bit key, 256-bit blocks"));
+    EXPECT_TRUE(holds(narrow.out, "3 sections ok, 0 differ")) << narrow.out;
+
+    const test::Outcome aes = testCommand({example("aes_block_function"), "-f", "ecb_tbl.txt", "-k", "256"});
+    EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
+    EXPECT_TRUE(holds(aes.out, "ecb_tbl.txt, 256-bit key: ok, 128 records\n"
+                               "not tested: 256-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"
+                               "not tested: 256-bit key, 256-bit blocks (the plug-in does not declare the pair)\n"
+                               "not tested: ecb_iv.txt"))
+        << aes.out;
+
+    const test::Outcome none = testCommand({testPlugin("rijndael_blocks_128_only"), "-b", "256"});
+    EXPECT_EQ(none.exitCode, 2) << none.describe();
+    EXPECT_EQ(none.err, "rijndael-vectors test: the plug-in supports none of the key and block lengths chosen\n");
+}
+
+TEST(TestCommand, APlugInThatCannotBeLoadedGetsOneLineAndExitCode2) {
+    test::TempDir dir;
+    test::writeFile(dir.file("text.so"), "not a library\n");
+    test::writeFile(dir.file("here.so"), "not a library either\n");
+    struct Case {
+        std::string plugin;
+        std::string line;  // the start of the one line on standard error
+    };
+    const Case cases[] = {
+        {dir.file("text.so"), "rijndael-vectors test: " + dir.file("text.so") + " is no shared library that can be loaded ("},
+        // A name without a slash is a file in the current directory, never
+        // looked for on a library path.
+        {"libc.so.6", "rijndael-vectors test: ./libc.so.6 is no shared library that can be loaded ("},
+        {"here.so", "rijndael-vectors test: ./here.so is no shared library that can be loaded ("},
+        {testPlugin("bad_no_symbol"), "rijndael-vectors test: " + testPlugin("bad_no_symbol") +
+                                          " exports no rijndael_vectors_plugin descriptor\n"},
+        {testPlugin("bad_version"), "rijndael-vectors test: " + testPlugin("bad_version") +
+                                        " has a descriptor of version 2; this program reads version 1\n"},
+        {testPlugin("bad_no_pairs"), "rijndael-vectors test: " + testPlugin("bad_no_pairs") + " declares no key/block pair\n"},
+        {testPlugin("bad_outside_pairs"), "rijndael-vectors test: " + testPlugin("bad_outside_pairs") +
+                                              " declares a key/block pair outside the nine"},
+        {testPlugin("bad_context_size"), "rijndael-vectors test: " + testPlugin("bad_context_size") +
+                                             " gives a context size 16385 out of range"},
+        {testPlugin("abort_at_load"), "rijndael-vectors test: " + testPlugin("abort_at_load") +
+                                          " crashed with SIGABRT while it was loaded\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const test::Outcome outcome = testCommand({c.plugin}, dir.path());
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err.substr(0, c.line.size()), c.line);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace rijndael
