@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "check/check_settings.h"
 #include "driver/whole_run.h"
+#include "plugin_host/plugin_run.h"
 #include "plugin_host/test_settings.h"
 #include "formats/json/json_sink.h"
 #include "records/record_sink.h"
@@ -23,6 +24,10 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
         return runPluginTest(commandLine.test);
     case CommandLine::Action::WriteReports:
         break;
+    }
+    if (!commandLine.cipher.empty()) {
+        // The child writes the reports, and their documents.
+        return writeReportSetWithPlugin(commandLine.reports, commandLine.json, commandLine.cipher);
     }
     std::unique_ptr<RecordSink> jsonSink;
     if (commandLine.json) {

@@ -1,8 +1,11 @@
 // The intermediate-value section: the states that records/ computes after
 // every round of one encryption and of its decryption, written in the two
 // halves of its layout.
+#include <string>
+
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
+#include "driver/console.h"
 #include "driver/section_start.h"
 #include "driver/sections.h"
 #include "formats/text/text_layout.h"
@@ -36,6 +39,12 @@ void intermediateValueKAT(ReportStream& report, const CipherImplementation& ciph
     if (Nr == 0) {
         writeKnownAnswerProgress("Intermediate value KAT", keyLen);
         return;
+    }
+    requirePair(cipher, keyLen, blockLen);
+    if (cipher.blockRounds == nullptr) {
+        const std::string message =
+            std::string("The cipher ") + cipher.name + " has no blockRounds: no intermediate values";
+        fatalMessage(message.c_str());
     }
     char keyText[MaxKeyTextLength + 1];
     std::uint8_t pt[MaxBlockBytes] = {};

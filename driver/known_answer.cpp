@@ -70,6 +70,7 @@ void checkVariableKey(RecordStep step, const VariableKeyRecord& record, int inde
 
 void variableKeyKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t keyLen,
                     std::int32_t blockLen, RecordSink* sink) {
+    requirePair(cipher, keyLen, blockLen);
     const std::uint8_t zeroBlock[MaxBlockBytes] = {};
     RecordValues opening;
     opening.pt = zeroBlock;
@@ -96,6 +97,7 @@ void variableKeyKAT(ReportStream& report, const CipherImplementation& cipher, st
 
 void variableTextKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t keyLen,
                      std::int32_t blockLen, RecordSink* sink) {
+    requirePair(cipher, keyLen, blockLen);
     const int keyDigits = clampedKeyDigits(keyLen);
     char keyText[MaxKeyTextLength + 1];
     std::memset(keyText, '0', static_cast<std::size_t>(keyDigits));

@@ -12,6 +12,7 @@
 #include "records/report_layout.h"
 #include "driver/elapsed_time.h"
 #include "driver/monte_carlo_pool.h"
+#include "driver/section_start.h"
 #include "driver/sections.h"
 #include "formats/text/text_layout.h"
 #include "text/hex.h"
@@ -73,6 +74,7 @@ void writeMonteCarloSection(ReportStream& report, MonteCarloJob& job, MonteCarlo
     const MonteCarloSection& section = job.section;
     const ReportLayout& layout = layoutOfSection(section);
     const bool encrypting = section.direction == DIR_ENCRYPT;
+    requirePair(*job.cipher, section.keyLen, section.blockLen);
     writeSectionStart(section);
     writeText(report, sectionHeaderText(layout, section.keyLen).c_str());
     flushReport(report);

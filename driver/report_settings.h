@@ -20,6 +20,10 @@ struct ReportSettings {
     std::int32_t blockBits = 128; // the report set: 128, 192 or 256
     unsigned jobs = 1;            // Monte Carlo sections computed at once, at least 1
     RecordSink* sink = nullptr;   // also receives every record written (the JSON documents)
+    // The cipher is a plug-in's: failing the start-up known answers is a
+    // warning on standard error, and the run goes on (writing what it
+    // computes is the point).
+    bool selfTestWarns = false;
 };
 
 }  // namespace rijndael

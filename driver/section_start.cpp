@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/console.h"
 #include "formats/text/text_layout.h"
 
 namespace rijndael {
@@ -25,6 +26,16 @@ void startKnownAnswerSection(ReportStream& report, const ReportLayout& layout, c
     if (sink != nullptr) {
         sink->beginSection(keyLen, opening);
     }
+}
+
+void requirePair(const CipherImplementation& cipher, std::int32_t keyLen, std::int32_t blockLen) {
+    if ((cipher.pairs & pairBit(keyLen, blockLen)) != 0) {
+        return;
+    }
+    const std::string message = std::string("The cipher ") + cipher.name + " does not support " +
+                                std::to_string(keyLen) + "-bit keys with " +
+                                std::to_string(blockLen) + "-bit blocks";
+    fatalMessage(message.c_str());
 }
 
 }  // namespace rijndael

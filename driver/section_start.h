@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "cipher_api/cipher_implementation.h"
 #include "driver/report.h"
 
 namespace rijndael {
@@ -13,6 +14,11 @@ namespace rijndael {
 void startKnownAnswerSection(ReportStream& report, const ReportLayout& layout, const char* test,
                              std::int32_t keyLen, std::int32_t blockLen,
                              const RecordValues& opening, RecordSink* sink);
+
+// Ends the run (fatalMessage) when `cipher` does not declare the pair: "The
+// cipher <name> does not support <keyLen>-bit keys with <blockLen>-bit
+// blocks". The project's cipher declares all nine.
+void requirePair(const CipherImplementation& cipher, std::int32_t keyLen, std::int32_t blockLen);
 
 // "Executing <test> (key <keyLen>): " alone, for a section that may then stop
 // before its header.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cipher_api/cipher_api.h"
 #include "text/hex.h"
@@ -100,6 +101,16 @@ void runSelfTest(const CipherImplementation& cipher) {
     char message[320];
     std::snprintf(message, sizeof message, "Self-test of the cipher failed: %s", description);
     fatalMessage(message);
+}
+
+void warnOnKnownAnswers(const CipherImplementation& cipher) {
+    char description[256];
+    if (checkKnownAnswers(cipher, Fips197Examples, 3, description, sizeof description)) {
+        return;
+    }
+    const std::string message =
+        std::string(ProgramMessagePrefix) + "warning: the cipher fails the known answers: " + description;
+    errorLineWrite(message.c_str());
 }
 
 }  // namespace rijndael

@@ -36,4 +36,8 @@ extern const KnownAnswer Fips197Examples[3];
 // fatalExit, before any report file exists.
 void runSelfTest(const CipherImplementation& cipher);
 
+// Checks Fips197Examples on `cipher` too, but a fault is only a line on
+// standard error ("warning: the cipher fails the known answers: <description>").
+void warnOnKnownAnswers(const CipherImplementation& cipher);
+
 }  // namespace rijndael

@@ -129,6 +129,7 @@ struct TableRecordWriter {
 
 void tablesKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t blockLen,
                std::int32_t keyLen, TableStream& table, RecordSink* sink) {
+    requirePair(cipher, keyLen, blockLen);
     startKnownAnswerSection(report, TablesLayout, "Tables KAT", keyLen, blockLen, RecordValues{},
                             sink);
     for (int record = 1; record <= KnownAnswerTableRecords; ++record) {

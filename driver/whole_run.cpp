@@ -110,7 +110,11 @@ private:
 
 int writeReportSet(const ReportSettings& settings, const CipherImplementation& cipher) {
     setConsoleOptions(settings.quiet, settings.waitForEnter);
-    runSelfTest(cipher);
+    if (settings.selfTestWarns) {
+        warnOnKnownAnswers(cipher);
+    } else {
+        runSelfTest(cipher);
+    }
     const RunPlaces places = openPlaces(settings);
     {
         ComputedAhead ahead(cipher, settings.blockBits, settings.jobs);

@@ -1,4 +1,5 @@
-// rijndael-vectors-plugin-host PLUGIN: the child process that runs a plug-in.
+// rijndael-vectors-plugin-host PLUGIN: the child process that runs a plug-in
+// (with --write-reports first: the run of --cipher, plugin_host/run_child.h).
 // It loads the plug-in, says Hello (or why it cannot) on descriptor 4, then
 // answers the requests that arrive on descriptor 3 by computing through
 // records/ on the plug-in, until the program closes descriptor 3. Its
@@ -17,6 +18,7 @@
 #include "plugin_host/plugin_descriptor.h"
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/protocol.h"
+#include "plugin_host/run_child.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ constexpr int ReplyFd = 4;
 
 int main(int argc, char** argv) {
     using namespace rijndael::plugin;
+    if (argc >= 3 && std::strcmp(argv[1], "--write-reports") == 0) {
+        return writeReportsInChild(argc - 2, argv + 2);
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: rijndael-vectors-plugin-host PLUGIN (started by rijndael-vectors)\n");
         return 2;

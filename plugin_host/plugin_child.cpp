@@ -198,4 +198,25 @@ ChildEnd PluginChild::finish() {
     return end;
 }
 
+ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args) {
+    std::vector<std::string> words{helper};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (spawned != 0) {
+        return {ChildEnd::NotStarted, 0, 0, "cannot start " + helper + ": " + std::strerror(spawned)};
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return {ChildEnd::Broken, 0, 0, std::strerror(errno)};
+    }
+    if (WIFSIGNALED(status)) return {ChildEnd::Crashed, WTERMSIG(status), 0, {}};
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return {ChildEnd::Exited, 0, WEXITSTATUS(status), {}};
+    return {};
+}
+
 }  // namespace rijndael::plugin

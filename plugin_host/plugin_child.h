@@ -42,6 +42,11 @@ struct ChildEnd {
     std::string describe(std::chrono::milliseconds timeout) const;
 };
 
+// Starts `helper` with `args` (argv[1] onward) on the program's standard
+// streams and signal dispositions, and waits for it. Finished when it ended
+// with status 0; Exited with its status; Crashed with the signal.
+ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args);
+
 class PluginChild {
 public:
     // Starts a child on the plug-in and waits for its Hello. Null, with `end`

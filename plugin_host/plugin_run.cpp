@@ -1,0 +1,57 @@
+#include "plugin_host/plugin_run.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cipher_api/cipher_implementation.h"
+#include "driver/console.h"
+#include "driver/self_test.h"
+#include "plugin_host/plugin_child.h"
+#include "plugin_host/plugin_sections.h"
+#include "plugin_host/run_child.h"
+
+namespace rijndael {
+
+int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin) {
+    using namespace plugin;
+    Launch launch;
+    launch.helper = helperExecutable();
+    launch.plugin = pluginFile(plugin);
+    if (launch.helper.empty()) {
+        std::fprintf(stderr, "rijndael-vectors: cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins\n");
+        return 2;
+    }
+    HelloInfo hello;
+    ChildEnd end;
+    if (!describePlugin(launch, hello, end)) {
+        std::fprintf(stderr, "rijndael-vectors: %s %s\n", launch.plugin.c_str(),
+                     end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
+                         ? end.text.c_str()
+                         : (end.describe(launch.timeout) + " while it was loaded").c_str());
+        return 2;
+    }
+    setConsoleOptions(settings.quiet, settings.waitForEnter);
+    runSelfTest(builtinCipher());
+
+    std::vector<std::string> args{"--write-reports", launch.plugin, "-b", std::to_string(settings.blockBits)};
+    if (!settings.outputDir.empty()) args.insert(args.end(), {"-o", settings.outputDir});
+    if (settings.builtinTables) {
+        args.emplace_back("--builtin-tables");
+    } else if (!settings.tablesDir.empty()) {
+        args.insert(args.end(), {"-t", settings.tablesDir});
+    }
+    if (settings.quiet) args.emplace_back("-q");
+    if (json) args.emplace_back("--json");
+    const ChildEnd run = runHelper(launch.helper, args);
+    switch (run.kind) {
+        case ChildEnd::Finished:
+            waitForEnter();
+            return 0;
+        case ChildEnd::Exited:
+            fatalExit();  // the child wrote its message
+        default:
+            fatalMessage(("The plug-in's run " + run.describe(launch.timeout)).c_str());
+    }
+}
+
+}  // namespace rijndael

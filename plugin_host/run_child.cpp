@@ -1,0 +1,58 @@
+#include "plugin_host/run_child.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "driver/console.h"
+#include "driver/whole_run.h"
+#include "formats/json/json_sink.h"
+#include "plugin_host/plugin_descriptor.h"
+#include "plugin_host/plugin_loader.h"
+#include "records/record_sink.h"
+
+namespace rijndael::plugin {
+
+int writeReportsInChild(int argc, char** argv) {
+    if (argc < 1) return 2;
+    ReportSettings settings;
+    settings.waitForEnter = false;  // the program waits, after the child
+    settings.jobs = 1;              // one thread calls the plug-in, as its header promises
+    settings.selfTestWarns = true;
+    bool json = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k];
+        const bool valued = k + 1 < argc;
+        if (word == "-b" && valued) {
+            settings.blockBits = std::atoi(argv[++k]);
+        } else if (word == "-o" && valued) {
+            settings.outputDir = argv[++k];
+        } else if (word == "-t" && valued) {
+            settings.tablesDir = argv[++k];
+        } else if (word == "--builtin-tables") {
+            settings.builtinTables = true;
+        } else if (word == "-q") {
+            settings.quiet = true;
+        } else if (word == "--json") {
+            json = true;
+        } else {
+            std::fprintf(stderr, "rijndael-vectors-plugin-host: unknown argument %s\n", word.c_str());
+            return 2;
+        }
+    }
+    setConsoleOptions(settings.quiet, false);
+    std::string why;
+    const rv_plugin* plugin = loadPlugin(argv[0], why);
+    if (plugin == nullptr) {
+        fatalMessage((std::string(argv[0]) + " " + why).c_str());
+    }
+    const CipherImplementation cipher = implementationOf(*plugin, argv[0]);
+    std::unique_ptr<RecordSink> sink;
+    if (json) {
+        sink = makeJsonSink(settings.outputDir);
+        settings.sink = sink.get();
+    }
+    return writeReportSet(settings, cipher);
+}
+
+}  // namespace rijndael::plugin

@@ -1,0 +1,98 @@
+// `rijndael-vectors --cipher PLUGIN` end to end: the reports a plug-in's
+// cipher writes are those of the program's own where it computes the same,
+// and each way such a run fails is a failure row of its own.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
+
+namespace rijndael {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string testPlugin(const std::string& name) { return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so"; }
+std::string example(const std::string& name) { return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so"; }
+
+test::Outcome run(const std::string& directory, std::vector<std::string> args) {
+    test::Launch launch{RIJNDAEL_PROGRAM, std::move(args)};
+    launch.workingDirectory = directory;
+    launch.timeout = 300s;
+    return test::run(launch);
+}
+
+// The libcrypto example writes the known-answer files of the program's own
+// cipher byte for byte, then ends at ecb_iv.txt: a block function without
+// round states cannot write intermediate values.
+TEST(CipherOption, APlugInWithoutRoundStatesWritesTheKnownAnswerFilesAndStopsAtTheIntermediateValues) {
+    test::TempDir dir;
+    const test::Outcome outcome =
+        run(dir.path(), {"--cipher", example("aes_block_function"), "--builtin-tables", "--no-wait"});
+    ASSERT_TRUE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.out.find("has no blockRounds: no intermediate values\r\n"), std::string::npos) << outcome.out;
+    for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt"}) {
+        EXPECT_EQ(test::readFile(dir.file(name)), test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/" + name))
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_e_m.txt")));
+}
+
+TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
+    struct Case {
+        std::string plugin;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string text;  // on standard output, or standard error for exit code 2
+        std::vector<std::string> files;  // the reports left
+    };
+    const Case cases[] = {
+        {testPlugin("rijndael_blocks_128_only"), {"-b", "192"}, 1,
+         " does not support 128-bit keys with 192-bit blocks\r\n* hit <enter> to exit...", {"ecb_vk.txt"}},
+        // The plug-in's known answers are checked in the child before any
+        // report: this one crashes on the 192-bit key there.
+        {testPlugin("crash_for_192_bit_keys"), {}, 1, "The plug-in's run crashed with SIGSEGV\r\n", {}},
+        {testPlugin("bad_no_pairs"), {}, 2, " declares no key/block pair\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        test::TempDir dir;
+        std::vector<std::string> args{"--cipher", c.plugin, "--builtin-tables"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::Outcome outcome = run(dir.path(), args);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        const std::string& text = c.exitCode == 2 ? outcome.err : outcome.out;
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt"}) {
+            const bool left = std::find(c.files.begin(), c.files.end(), name) != c.files.end();
+            EXPECT_EQ(std::filesystem::exists(dir.file(name)), left) << name;
+        }
+    }
+}
+
+// A plug-in that fails the start-up known answers is warned of and the run
+// goes on; its result codes are then real, and end the run where the
+// program's own checks look at them.
+TEST(CipherOption, APlugInThatFailsTheKnownAnswersIsWarnedOfAndItsResultCodesAreReal) {
+    test::TempDir dir;
+    const test::Outcome outcome =
+        run(dir.path(), {"--cipher", testPlugin("bytes_not_bits_for_192_bit_keys"), "--builtin-tables", "--no-wait"});
+    ASSERT_TRUE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err,
+              "rijndael-vectors: warning: the cipher fails the known answers: FIPS-197 C.2 (AES-192): "
+              "blockEncrypt returned 16\n");
+    EXPECT_NE(outcome.out.find("Executing Variable-Key KAT (key 192): blockEncrypt error 16\r\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("ecb_vk.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_vt.txt")));
+}
+
+}  // namespace
+}  // namespace rijndael
