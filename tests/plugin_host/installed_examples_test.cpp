@@ -1,0 +1,80 @@
+// The plug-in kit from an installed prefix, not the source tree: `cmake
+// --install` of this build, the examples built from
+// <prefix>/share/rijndael-vectors/examples through find_package and by hand
+// through pkg-config, and the installed program testing them (a file and a
+// key length each: the one whole test runs elsewhere).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/files.h"
+#include "tests/support/launcher.h"
+
+namespace rijndael {
+namespace {
+
+using namespace std::chrono_literals;
+
+test::Outcome runIn(const std::string& directory, const std::string& program, std::vector<std::string> args,
+                    std::vector<std::string> environment = {}) {
+    test::Launch launch{program, std::move(args)};
+    launch.workingDirectory = directory;
+    launch.setEnvironment = std::move(environment);
+    launch.timeout = 300s;
+    return test::run(launch);
+}
+
+TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
+    test::TempDir prefix("rijndael-prefix");
+    test::TempDir work("rijndael-examples");
+    const test::Outcome installed =
+        runIn(work.path(), RIJNDAEL_CMAKE, {"--install", RIJNDAEL_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_EQ(installed.exitCode, 0) << installed.describe();
+    for (const char* file : {"include/rijndael-vectors/plugin.h", "include/rijndael-vectors/plugin_adapter.h",
+                             "libexec/rijndael-vectors/rijndael-vectors-plugin-host",
+                             "share/rijndael-vectors/test_results.schema.json",
+                             "share/rijndael-vectors/examples/CMakeLists.txt"}) {
+        EXPECT_TRUE(std::filesystem::exists(prefix.file(file))) << file;
+    }
+    const std::string program = prefix.file("bin/rijndael-vectors");
+
+    const test::Outcome configured =
+        runIn(work.path(), RIJNDAEL_CMAKE,
+              {"-S", prefix.file("share/rijndael-vectors/examples"), "-B", "build", "-G", "Ninja",
+               "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + prefix.path()});
+    ASSERT_EQ(configured.exitCode, 0) << configured.describe() << configured.out;
+    const test::Outcome built = runIn(work.path(), RIJNDAEL_CMAKE, {"--build", "build"});
+    ASSERT_EQ(built.exitCode, 0) << built.describe() << built.out;
+
+    const test::Outcome own = runIn(work.path(), program,
+                                    {"test", "build/builtin_cipher/builtin_cipher.so", "-f", "ecb_tbl", "-k", "192", "-b", "256"});
+    EXPECT_EQ(own.exitCode, 0) << own.describe() << own.out;
+    EXPECT_NE(own.out.find("ecb_tbl.txt (256-bit blocks), 192-bit key: ok, 128 records\n"), std::string::npos)
+        << own.out;
+
+    // By hand: the C example and the pkg-config file of the prefix.
+    const std::string pc = prefix.file("lib/pkgconfig");
+    const std::string libdirPc = std::filesystem::exists(pc) ? pc : prefix.file("lib64/pkgconfig");
+    const test::Outcome flags = runIn(work.path(), "/usr/bin/pkg-config", {"--cflags", "rijndael-vectors-plugin"},
+                                      {"PKG_CONFIG_PATH=" + libdirPc});
+    ASSERT_EQ(flags.exitCode, 0) << flags.describe();
+    EXPECT_EQ(flags.out.substr(0, flags.out.find_last_not_of(" \n") + 1), "-I" + prefix.file("include"));
+    const test::Outcome compiled =
+        runIn(work.path(), "/usr/bin/cc",
+              {"-shared", "-fPIC", "-fvisibility=hidden", "-I" + prefix.file("include"), "-o", "aes.so",
+               prefix.file("share/rijndael-vectors/examples/libcrypto_aes/aes_block_function.c"), "-lcrypto"});
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.describe();
+    const test::Outcome aes = runIn(work.path(), program, {"test", "aes.so", "-f", "ecb_vt", "-k", "128"});
+    EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
+    EXPECT_NE(aes.out.find("Testing ./aes.so: \"libcrypto AES (EVP, ECB blocks)\", block function"), std::string::npos)
+        << aes.out;
+    EXPECT_NE(aes.out.find("ecb_vt.txt, 128-bit key: ok, 128 records\n"
+                           "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"),
+              std::string::npos)
+        << aes.out;
+}
+
+}  // namespace
+}  // namespace rijndael
