@@ -53,7 +53,7 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
     {
         SCOPED_TRACE("the paths the man page names");
         const std::vector<std::string> paths = absolutePathsOf(manPage);
-        EXPECT_EQ(paths.size(), 3u) << "the tables folder, the schema and README";
+        EXPECT_EQ(paths.size(), 4u) << "the tables folder, the two schemas and README";
         for (const std::string& path : paths) {
             SCOPED_TRACE(path);
             EXPECT_EQ(path.rfind(prefix.path() + "/", 0), 0u) << "not under the prefix of the install";
