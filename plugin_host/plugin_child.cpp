@@ -154,6 +154,12 @@ PluginChild::~PluginChild() {
     }
 }
 
+void PluginChild::kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+    }
+}
+
 bool PluginChild::send(MessageType type, const void* payload, std::size_t size) {
     return writeMessage(requests_, type, payload, size);
 }

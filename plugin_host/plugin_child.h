@@ -67,6 +67,9 @@ public:
     // The next answer, by the child's deadline.
     ReadStatus next(MessageType& type, std::vector<unsigned char>& payload);
 
+    // Kills the child at once (finish() then reaps it).
+    void kill();
+
     // Ends the child: its requests closed, waited for until the deadline,
     // then killed. Finished when it ended by itself with status 0.
     ChildEnd finish();

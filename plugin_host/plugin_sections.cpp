@@ -7,9 +7,11 @@ namespace rijndael::plugin {
 namespace {
 
 // Reads answers until one of type `last` (true) or anything else ends them.
+// A handler that returns false after setting *stopRequested ends the child
+// at once: the answer is then `stopped`, not broken.
 template <typename Handle>
 Answer exchange(const Launch& launch, MessageType requestType, const void* request, std::size_t size,
-                MessageType last, Handle&& handle) {
+                MessageType last, Handle&& handle, const bool* stopRequested = nullptr) {
     Answer answer;
     std::unique_ptr<PluginChild> child = PluginChild::start(launch, answer.end);
     if (child == nullptr) return answer;
@@ -28,11 +30,15 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
             answer.complete = handle(type, payload);
             break;
         } else if (!handle(type, payload)) {
+            answer.stopped = stopRequested != nullptr && *stopRequested;
             break;
         }
     }
+    if (answer.stopped) {
+        child->kill();
+    }
     answer.end = child->finish();
-    if (!answer.complete && answer.end.kind == ChildEnd::Finished) {
+    if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
         answer.end = {ChildEnd::Broken, 0, 0,
                       status == ReadStatus::Malformed ? "a malformed message" : "an answer out of order"};
     }
@@ -57,15 +63,18 @@ bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
 }
 
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {
-    return exchange(launch, MessageType::ComputeSection, &request, sizeof request, MessageType::SectionDone,
+    bool stop = false;
+    Answer answer = exchange(launch, MessageType::ComputeSection, &request, sizeof request, MessageType::SectionDone,
                     [&](MessageType type, const std::vector<unsigned char>& payload) {
                         if (type == MessageType::SectionDone) return true;
                         if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
                         std::int32_t index = 0;
                         std::memcpy(&index, payload.data(), sizeof index);
-                        onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
-                        return true;
-                    });
+                        stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
+                        return !stop;
+                    },
+                    &stop);
+    return answer;
 }
 
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {

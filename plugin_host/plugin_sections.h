@@ -21,13 +21,15 @@ bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end);
 // began (-1: none), so a crash or hang can be placed.
 struct Answer {
     bool complete = false;
+    bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
     ChildEnd end;
 };
 
 // Computes the section; onRecord receives each record's index and values
-// (their layout in protocol.h) as they arrive.
-using RecordCallback = std::function<void(std::int32_t index, const unsigned char* values, std::size_t size)>;
+// (their layout in protocol.h) as they arrive, and returns false to stop the
+// child at once (it is killed; the answer is then `stopped`).
+using RecordCallback = std::function<bool(std::int32_t index, const unsigned char* values, std::size_t size)>;
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord);
 
 // The plug-in's outputs of one Monte Carlo record, and the round states of one block.

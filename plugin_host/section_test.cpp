@@ -100,8 +100,8 @@ BlockCall blockCall(std::uint8_t direction, std::int32_t keyLen, std::int32_t bl
     return call;
 }
 
-std::string roundTitle(bool encrypting, int r, const char* who) {
-    return std::string(who) + (encrypting ? " round " : " round ") + std::to_string(r);
+std::string roundTitle(int r, const char* who) {
+    return std::string(who) + " round " + std::to_string(r);
 }
 
 // Names the first round whose state differs, from both sides' states of the
@@ -124,8 +124,11 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
     const bool encrypting = call.request.direction == DIR_ENCRYPT;
     const std::int32_t bits = call.request.blockLen;
     const int Nr = expected.Nr;
-    for (int step = 0; step <= Nr; ++step) {
-        const int r = encrypting ? step : Nr - step;
+    // Decrypting, the state after round Nr is the ciphertext given: the
+    // comparison starts below it (blockRounds with Nr means Nr - 1 there).
+    const int last = encrypting ? Nr : Nr - 1;
+    for (int step = 0; step <= last; ++step) {
+        const int r = encrypting ? step : Nr - 1 - step;
         if (received.results[r] != expected.results[r]) {
             difference.round = r;
             difference.roundNote = "blockRounds for round " + std::to_string(r) + " returned " +
@@ -139,13 +142,15 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
         if (step > 0) {
             const int before = encrypting ? r - 1 : r + 1;
             columns.push_back({"round " + std::to_string(before) + " (both)", expected.states[before], nullptr});
+        } else if (!encrypting) {
+            columns.push_back({"round " + std::to_string(Nr) + " (the CT)", call.request.in, nullptr});
         }
-        columns.push_back({roundTitle(encrypting, r, "expected"), expected.states[r], nullptr});
-        columns.push_back({roundTitle(encrypting, r, "received"), received.states[r], expected.states[r]});
+        columns.push_back({roundTitle(r, "expected"), expected.states[r], nullptr});
+        columns.push_back({roundTitle(r, "received"), received.states[r], expected.states[r]});
         difference.grid = gridLines(columns, bits);
         difference.roundNote = std::string(encrypting ? "encryption" : "decryption") +
                                ": the state after round " + std::to_string(r) + " is the first to differ" +
-                               (step > 0 ? "" : encrypting ? " (the first round key)" : " (the plaintext)");
+                               (r > 0 ? "" : encrypting ? " (round key 0 alone)" : " (the plaintext)");
         return;
     }
     difference.roundNote =
@@ -381,17 +386,31 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
                           : sectionRecords(layout, request.keyLen, request.blockLen);
     result.expectedRecords = count;
 
-    // The project's records while the plug-in computes its own.
-    std::future<Records> reference =
-        std::async(std::launch::async, [&request] { return referenceRecords(request); });
-    Records received;
-    const Answer answer = computeSection(launch, request,
-                                         [&](std::int32_t, const unsigned char* values, std::size_t size) {
-                                             received.emplace_back(values, values + size);
-                                         });
-    const Records expected = reference.get();
-
     const Comparison c{request, launch, layout, request.keyLen, request.blockLen};
+    Records received;
+    Records expected;
+    Answer answer;
+    if (countFurther) {
+        // The project's records while the plug-in computes its own.
+        std::future<Records> reference =
+            std::async(std::launch::async, [&request] { return referenceRecords(request); });
+        answer = computeSection(launch, request, [&](std::int32_t, const unsigned char* values, std::size_t size) {
+            received.emplace_back(values, values + size);
+            return true;
+        });
+        expected = reference.get();
+    } else {
+        // Only the first difference is wanted: the project's records first,
+        // then the plug-in's compared as they come, its child stopped at the
+        // first that differs.
+        expected = referenceRecords(request);
+        answer = computeSection(launch, request, [&](std::int32_t, const unsigned char* values, std::size_t size) {
+            received.emplace_back(values, values + size);
+            const std::size_t k = received.size() - 1;
+            return k < expected.size() && sameRecord(c, expected[k], received[k]);
+        });
+    }
+
     std::size_t firstAt = received.size();
     std::size_t compared = 0;
     for (std::size_t k = 0; k < received.size() && k < expected.size(); ++k, ++compared) {
@@ -440,7 +459,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
     }
     result.records = static_cast<int>(compared);
 
-    if (!answer.complete) {
+    if (!answer.complete && !answer.stopped) {
         const ChildEnd& end = answer.end;
         result.status = end.kind == ChildEnd::TimedOut ? SectionResult::Status::TimedOut
                         : end.kind == ChildEnd::Crashed ? SectionResult::Status::Crashed
@@ -459,7 +478,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
             where = " before its first record of " + sectionName(result.id);
         }
         result.end = "plug-in " + end.describe(launch.timeout) + where;
-    } else if (!result.first && received.size() != expected.size()) {
+    } else if (!answer.stopped && !result.first && received.size() != expected.size()) {
         result.status = SectionResult::Status::Failed;
         result.end = "the plug-in gave " + std::to_string(received.size()) + " records of " +
                      std::to_string(expected.size());

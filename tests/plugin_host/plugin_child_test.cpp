@@ -46,6 +46,7 @@ Received compute(const Launch& launch, const SectionRequest& request) {
     received.answer = computeSection(launch, request, [&](std::int32_t index, const unsigned char* bytes, std::size_t size) {
         received.indexes.push_back(index);
         received.values.emplace_back(bytes, bytes + size);
+        return true;
     });
     return received;
 }
