@@ -171,6 +171,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "tables)")
         ->type_name("DIR")
         ->check(checkedBy(checkTablesDir));
+    testCommand->add_flag("--strict", test.strict,
+                          "differences from the interface's result codes in the conformance "
+                          "calls are failures, not notes");
+    testCommand->add_flag("--conformance-null", test.conformanceNull,
+                          "also make the conformance calls through null pointers");
+    testCommand
+        ->add_option("--random", test.randomCount,
+                     "random cases per pair after the report sections, N >= 0 (default: 20)")
+        ->type_name("N")
+        ->check(countFrom(0));
+    testCommand
+        ->add_option("--seed", test.seed, "the seed of the random cases, to repeat a test "
+                                          "(default: a new one, printed)")
+        ->type_name("S")
+        ->check(checkedBy(checkSeed))
+        ->each([&test](const std::string&) { test.seedGiven = true; });
     testCommand->add_option("PLUGIN", test.plugin, "the plug-in: a shared library file")
         ->type_name("")
         ->required()

@@ -91,6 +91,16 @@ std::string checkCount(const std::string& text, int minimum) {
     return "";
 }
 
+std::string checkSeed(const std::string& text) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return quoted(text) + " is not a whole number of at most 20 digits";
+    }
+    if (text.size() == 20 && text > "18446744073709551615") {
+        return quoted(text) + " is too large";
+    }
+    return "";
+}
+
 std::string checkReportName(const std::string& text) {
     for (const char* name : {"ecb_vk", "ecb_vt", "ecb_tbl", "ecb_iv", "ecb_e_m", "ecb_d_m", "cbc_e_m",
                              "cbc_d_m"}) {

@@ -23,6 +23,9 @@ std::string checkReportPath(const std::string& path);
 // enough for an int.
 std::string checkCount(const std::string& text, int minimum);
 
+// A seed: decimal digits alone, at most 2^64 - 1.
+std::string checkSeed(const std::string& text);
+
 // One of 128, 192 and 256.
 std::string checkBlockBits(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "plugin_host/extra_checks.h"
 #include "plugin_host/section_records.h"
 #include "records/report_set.h"
 
@@ -58,6 +59,29 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             RoundStates states;
             computeRoundStates(cipher, request, states);
             return writeValue(out, MessageType::Rounds, states);
+        }
+        case MessageType::Conformance: {
+            ConformanceRequest request;
+            if (!read(payload, request)) return false;
+            ConformanceResults results;
+            results.count = conformanceCallCount(request.nullPointers);
+            // Call by call, each announced first, so that a crash is placed.
+            for (int k = 0; k < results.count; ++k) {
+                if (!writeValue(out, MessageType::RecordBegins, static_cast<std::int32_t>(k))) return false;
+                results.results[k] = runConformanceCall(cipher, k, request.nullPointers);
+            }
+            return writeValue(out, MessageType::ConformanceDone, results);
+        }
+        case MessageType::RandomCases: {
+            RandomRequest request;
+            if (!read(payload, request)) return false;
+            for (std::int32_t k = 0; k < request.count; ++k) {
+                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                auto outcome = std::make_unique<RandomOutcome>();
+                runRandomCase(cipher, request, randomCase(request, k), *outcome);
+                if (!sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
+            }
+            return writeMessage(out, MessageType::SectionDone, nullptr, 0);
         }
         default:
             return false;

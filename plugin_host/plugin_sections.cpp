@@ -77,6 +77,26 @@ Answer computeSection(const Launch& launch, const SectionRequest& request, const
     return answer;
 }
 
+Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request, ConformanceResults& results) {
+    return exchange(launch, MessageType::Conformance, &request, sizeof request, MessageType::ConformanceDone,
+                    [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, results); });
+}
+
+Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord) {
+    bool stop = false;
+    return exchange(
+        launch, MessageType::RandomCases, &request, sizeof request, MessageType::SectionDone,
+        [&](MessageType type, const std::vector<unsigned char>& payload) {
+            if (type == MessageType::SectionDone) return true;
+            if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
+            std::int32_t index = 0;
+            std::memcpy(&index, payload.data(), sizeof index);
+            stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
+            return !stop;
+        },
+        &stop);
+}
+
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {
     return exchange(launch, MessageType::TraceRecord, &request, sizeof request, MessageType::Trace,
                     [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, trace); });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "plugin_host/extra_checks.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/protocol.h"
 
@@ -31,6 +32,11 @@ struct Answer {
 // child at once (it is killed; the answer is then `stopped`).
 using RecordCallback = std::function<bool(std::int32_t index, const unsigned char* values, std::size_t size)>;
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord);
+
+// The result codes of the conformance calls (extra_checks.h), and the
+// outcomes of random cases (onRecord as for a section).
+Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request, ConformanceResults& results);
+Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord);
 
 // The plug-in's outputs of one Monte Carlo record, and the round states of one block.
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace);

@@ -11,6 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
+#include <set>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include <rijndael-vectors/plugin.h>
 
 #include "driver/table_reader.h"
+#include "plugin_host/extra_tests.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/section_test.h"
@@ -245,6 +249,52 @@ int runPluginTest(const PluginTestSettings& settings) {
         results.stoppedEarly = results.sections.size() < count;
     }
 
+    // The interface conformance and the random cases, after the sections.
+    bool extraFailed = false;
+    if (!results.stoppedEarly) {
+        results.strict = settings.strict;
+        if (hello.kind == RV_KIND_CIPHER_INTERFACE) {
+            results.conformance = testConformance(launch, settings.conformanceNull);
+            const ConformanceResult& c = results.conformance;
+            std::printf("interface conformance: %d calls, %zu as expected%s\n", c.calls,
+                        static_cast<std::size_t>(c.calls) - c.notes.size(),
+                        settings.conformanceNull ? "" : " (calls through null pointers only with --conformance-null)");
+            for (const ConformanceNote& n : c.notes) {
+                std::printf("  %s: %s returned %s, expected %s\n", settings.strict ? "FAILED" : "note", n.call.c_str(),
+                            n.received.c_str(), n.expected.c_str());
+            }
+            if (!c.end.empty()) std::printf("  FAILED: %s\n", c.end.c_str());
+            extraFailed = !c.end.empty() || (settings.strict && !c.notes.empty());
+        } else {
+            results.notTested.push_back({"interface conformance",
+                                         "a block function is called through the program's own interface"});
+        }
+        if (settings.randomCount > 0) {
+            results.seed = settings.seedGiven ? settings.seed : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^ std::random_device{}();
+            results.randomCount = settings.randomCount;
+            std::printf("random cases: %d per pair, seed %llu (repeat with --seed %llu)\n", settings.randomCount,
+                        results.seed, results.seed);
+            std::set<std::pair<std::int32_t, std::int32_t>> pairs;
+            for (const auto& request : requests) pairs.insert({request->blockLen, request->keyLen});
+            for (const auto& [b, k] : pairs) {
+                RandomResult r = testRandomCases(launch, k, b, results.seed, settings.randomCount);
+                const std::string name = "random cases, " + pairName(k, b);
+                if (r.differing == 0 && r.end.empty()) {
+                    std::printf("%s: ok, %d cases\n", name.c_str(), r.cases);
+                } else {
+                    if (r.differing > 0) {
+                        std::printf("%s: DIFFERS in %d of %d cases\n", name.c_str(), r.differing, r.cases);
+                    }
+                    for (const std::string& line : r.first) std::printf("  %s\n", line.c_str());
+                    if (!r.end.empty()) std::printf("%s: FAILED\n  %s\n", name.c_str(), r.end.c_str());
+                    extraFailed = true;
+                }
+                std::fflush(stdout);
+                results.random.push_back(std::move(r));
+            }
+        }
+    }
+
     int ok = 0;
     int differ = 0;
     int ended = 0;
@@ -259,7 +309,18 @@ int runPluginTest(const PluginTestSettings& settings) {
     if (results.stoppedEarly) {
         std::printf("not tested: %zu later sections (--first-failure)\n", count - results.sections.size());
     }
-    std::printf("%d sections ok, %d differ, %d crashed, hung or failed\n", ok, differ, ended);
+    std::string extras;
+    if (!results.conformance.notes.empty() || !results.conformance.end.empty()) {
+        extras += "; conformance: " + std::to_string(results.conformance.notes.size()) +
+                  (settings.strict ? " failed" : " notes") + (results.conformance.end.empty() ? "" : ", stopped");
+    }
+    int randomFailed = 0;
+    for (const RandomResult& r : results.random) randomFailed += r.differing > 0 || !r.end.empty() ? 1 : 0;
+    if (randomFailed > 0) {
+        extras += "; random cases failed for " + std::to_string(randomFailed) + " of " +
+                  std::to_string(results.random.size()) + " pairs";
+    }
+    std::printf("%d sections ok, %d differ, %d crashed, hung or failed%s\n", ok, differ, ended, extras.c_str());
     std::fflush(stdout);
     if (!settings.jsonFile.empty()) {
         std::string error;
@@ -268,7 +329,7 @@ int runPluginTest(const PluginTestSettings& settings) {
             return 2;
         }
     }
-    return ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly ? 0 : 1;
+    return ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly && !extraFailed ? 0 : 1;
 }
 
 }  // namespace rijndael

@@ -25,10 +25,13 @@ enum class MessageType : std::uint32_t {
     SectionDone,    // nothing
     Trace,          // MonteCarloTrace
     Rounds,         // RoundStates
+    ConformanceDone,  // ConformanceResults
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
     BlockRounds,           // RoundsRequest
+    Conformance,           // ConformanceRequest: RecordBegins before each call, then ConformanceDone
+    RandomCases,           // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
 };
 
 struct HelloInfo {

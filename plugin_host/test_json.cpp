@@ -78,6 +78,29 @@ std::string testJsonText(const TestResults& results) {
     nlohmann::ordered_json notTested = nlohmann::ordered_json::array();
     for (const NotTested& n : results.notTested) notTested.push_back({{"what", n.what}, {"why", n.why}});
     doc["notTested"] = notTested;
+    if (results.conformance.run) {
+        const ConformanceResult& c = results.conformance;
+        nlohmann::ordered_json notes = nlohmann::ordered_json::array();
+        for (const ConformanceNote& n : c.notes) {
+            notes.push_back({{"call", n.call}, {"expected", n.expected}, {"received", n.received}});
+        }
+        nlohmann::ordered_json conformance{{"calls", c.calls}, {"strict", results.strict}, {"notes", notes}};
+        if (!c.end.empty()) conformance["end"] = c.end;
+        doc["conformance"] = conformance;
+        passed = passed && c.end.empty() && (!results.strict || c.notes.empty());
+    }
+    if (results.randomCount > 0) {
+        nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+        for (const RandomResult& r : results.random) {
+            nlohmann::ordered_json one{{"keyBits", r.keyLen}, {"blockBits", r.blockLen}, {"cases", r.cases},
+                                       {"differing", r.differing}};
+            if (!r.first.empty()) one["firstDifference"] = r.first;
+            if (!r.end.empty()) one["end"] = r.end;
+            pairs.push_back(one);
+            passed = passed && r.differing == 0 && r.end.empty();
+        }
+        doc["random"] = {{"seed", results.seed}, {"casesPerPair", results.randomCount}, {"pairs", pairs}};
+    }
     doc["stoppedEarly"] = results.stoppedEarly;
     doc["passed"] = passed;
     return doc.dump(2) + "\n";

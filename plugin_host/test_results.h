@@ -46,6 +46,30 @@ struct SectionResult {
     std::string end;   // how the child ended when not by itself, with where
 };
 
+// One conformance call whose result code is not the expected one.
+struct ConformanceNote {
+    std::string call;      // "makeKey with direction 2"
+    std::string expected;  // "ERR_KEY_DIRECTION (-1)"
+    std::string received;
+};
+
+struct ConformanceResult {
+    bool run = false;
+    int calls = 0;
+    std::vector<ConformanceNote> notes;
+    std::string end;  // how the child ended when it did not finish, with the call
+};
+
+// The random cases of one pair.
+struct RandomResult {
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    int cases = 0;       // compared
+    int differing = 0;
+    std::vector<std::string> first;  // the first differing case, line by line
+    std::string end;
+};
+
 // A pair or a file not tested, and why.
 struct NotTested {
     std::string what;  // "192-bit key, 128-bit blocks", "ecb_iv.txt"
@@ -61,7 +85,11 @@ struct TestResults {
     std::vector<SectionResult> sections;  // in the order tested
     std::vector<NotTested> notTested;
     bool stoppedEarly = false;  // --first-failure ended the test
+    ConformanceResult conformance;
+    bool strict = false;        // conformance notes count as failures
+    std::vector<RandomResult> random;
     unsigned long long seed = 0;
+    int randomCount = 0;
 };
 
 }  // namespace rijndael::plugin

@@ -18,6 +18,11 @@ struct PluginTestSettings {
     std::string jsonFile;             // also write the results there; empty: no document
     int timeoutSeconds = 300;         // a section's child is stopped after this
     std::string tablesDir;            // read table.128/192/256 there; empty: the built-in tables
+    bool strict = false;              // conformance notes are failures
+    bool conformanceNull = false;     // the conformance table's calls through null pointers too
+    int randomCount = 20;             // random cases per pair tested; 0: none
+    bool seedGiven = false;
+    unsigned long long seed = 0;      // of the random cases when seedGiven
     std::string helper;               // the child executable; empty: found beside the program
 };
 

@@ -66,11 +66,12 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
               {"-shared", "-fPIC", "-fvisibility=hidden", "-I" + prefix.file("include"), "-o", "aes.so",
                prefix.file("share/rijndael-vectors/examples/libcrypto_aes/aes_block_function.c"), "-lcrypto"});
     ASSERT_EQ(compiled.exitCode, 0) << compiled.describe();
-    const test::Outcome aes = runIn(work.path(), program, {"test", "aes.so", "-f", "ecb_vt", "-k", "128"});
+    const test::Outcome aes = runIn(work.path(), program, {"test", "aes.so", "-f", "ecb_vt", "-k", "128", "--random", "3"});
     EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
     EXPECT_NE(aes.out.find("Testing ./aes.so: \"libcrypto AES (EVP, ECB blocks)\", block function"), std::string::npos)
         << aes.out;
-    EXPECT_NE(aes.out.find("ecb_vt.txt, 128-bit key: ok, 128 records\n"
+    EXPECT_NE(aes.out.find("ecb_vt.txt, 128-bit key: ok, 128 records\n"), std::string::npos) << aes.out;
+    EXPECT_NE(aes.out.find("random cases, 128-bit key, 128-bit blocks: ok, 3 cases\n"
                            "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"),
               std::string::npos)
         << aes.out;

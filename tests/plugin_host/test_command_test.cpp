@@ -76,7 +76,7 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.plugin);
-        std::vector<std::string> args{testPlugin(c.plugin)};
+        std::vector<std::string> args{testPlugin(c.plugin), "--random", "0"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const test::Outcome outcome = testCommand(args);
         ASSERT_TRUE(outcome.exited) << outcome.describe();
@@ -90,6 +90,35 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
     }
 }
 
+// After the sections: the conformance calls (a note, a failure with
+// --strict) and random cases of a seed, which find a chaining fault of
+// messages longer than a block that no report section has.
+TEST(TestCommand, ConformanceNotesAndRandomCasesOfASeed) {
+    const std::string plugin = testPlugin("key_material_for_a_bad_direction");
+    const std::string note =
+        "makeKey with direction 2 returned ERR_KEY_MATERIAL (-2), expected ERR_KEY_DIRECTION (-1)\n";
+    const test::Outcome noted = testCommand({plugin, "-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "0"});
+    EXPECT_EQ(noted.exitCode, 0) << noted.describe() << noted.out;
+    EXPECT_TRUE(holds(noted.out, "interface conformance: 14 calls, 13 as expected (calls through null pointers only "
+                                 "with --conformance-null)\n  note: " + note))
+        << noted.out;
+    const test::Outcome strict =
+        testCommand({plugin, "-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "0", "--strict", "--conformance-null"});
+    EXPECT_EQ(strict.exitCode, 1) << strict.describe() << strict.out;
+    EXPECT_TRUE(holds(strict.out, "interface conformance: 20 calls, 19 as expected\n  FAILED: " + note)) << strict.out;
+
+    const std::vector<std::string> args{testPlugin("cbc_decryption_chains_the_wrong_block"), "-f", "ecb_vt", "-k", "128",
+                                        "-b", "128", "--random", "5", "--seed", "42"};
+    const test::Outcome first = testCommand(args);
+    EXPECT_EQ(first.exitCode, 1) << first.describe();
+    EXPECT_TRUE(holds(first.out, "random cases: 5 per pair, seed 42 (repeat with --seed 42)\n"
+                                 "random cases, 128-bit key, 128-bit blocks: DIFFERS in 3 of 5 cases\n"
+                                 "  case 2 of 5: CBC, 12 blocks, in place\n"
+                                 "  KEY=DAB17B7C3E7063FB76C1C83B7DAB782D\n"))
+        << first.out;
+    EXPECT_EQ(testCommand(args).out, first.out) << "a seed repeats the cases exactly";
+}
+
 // Global state in a plug-in is tested as it is used: one section per child.
 // A plug-in of 128-bit blocks only has the other pairs named as not tested.
 TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
@@ -98,7 +127,7 @@ TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
     EXPECT_EQ(global.exitCode, 0) << global.describe() << global.out;
     EXPECT_TRUE(holds(global.out, "6 sections ok, 0 differ")) << global.out;
 
-    const test::Outcome narrow = testCommand({testPlugin("rijndael_blocks_128_only"), "-f", "ecb_vt"});
+    const test::Outcome narrow = testCommand({testPlugin("rijndael_blocks_128_only"), "-f", "ecb_vt", "--random", "0"});
     EXPECT_EQ(narrow.exitCode, 0) << narrow.describe() << narrow.out;
     EXPECT_TRUE(holds(narrow.out, "ecb_vt.txt, 256-bit key: ok, 128 records\n"
                                   "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
@@ -106,7 +135,7 @@ TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
     EXPECT_TRUE(holds(narrow.out, "not tested: 256-bit key, 256-bit blocks"));
     EXPECT_TRUE(holds(narrow.out, "3 sections ok, 0 differ")) << narrow.out;
 
-    const test::Outcome aes = testCommand({example("aes_block_function"), "-f", "ecb_tbl.txt", "-k", "256"});
+    const test::Outcome aes = testCommand({example("aes_block_function"), "-f", "ecb_tbl.txt", "-k", "256", "--random", "0"});
     EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
     EXPECT_TRUE(holds(aes.out, "ecb_tbl.txt, 256-bit key: ok, 128 records\n"
                                "not tested: 256-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"

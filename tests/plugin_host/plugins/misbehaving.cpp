@@ -24,6 +24,10 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
 #ifdef EXIT_FOR_256_BIT_KEYS
     if (keyLen == 256) std::exit(3);
 #endif
+#ifdef KEY_MATERIAL_FOR_A_BAD_DIRECTION
+    // The direction looked at after the key text: another code than due.
+    if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_MATERIAL;
+#endif
     return makeKey(key, direction, keyLen, keyMaterial);
 }
 

@@ -1,0 +1,17 @@
+// The program's side of the checks after the sections (extra_checks.h):
+// the plug-in's answers from a child each, compared with the program's own.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin_host/plugin_child.h"
+#include "plugin_host/test_results.h"
+
+namespace rijndael::plugin {
+
+ConformanceResult testConformance(const Launch& launch, bool nullPointers);
+
+RandomResult testRandomCases(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen,
+                             std::uint64_t seed, int count);
+
+}  // namespace rijndael::plugin
