@@ -20,6 +20,15 @@
 #include "plugin_host/protocol.h"
 #include "plugin_host/run_child.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// In a build with AddressSanitizer a plug-in's crash must still end the child
+// by its signal, which is what the program reports, not by the sanitizer's
+// own exit.
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+}
+#endif
+
 namespace {
 
 constexpr int RequestFd = 3;

@@ -16,8 +16,42 @@ namespace rijndael {
 
 namespace {
 
-using BlockOperation = std::int32_t (*)(const void*, const void*, const std::uint8_t*, std::int32_t,
-                                        std::uint8_t*);
+// How the steps call the cipher. Any implementation is called through its
+// pointers; the project's own cipher, the default run's, directly, so that
+// the compiler sees its calls in the 10,000-step loops as it did before the
+// implementation became an argument (the cost of the seam stays out of the
+// default run).
+struct ThroughPointers {
+    const CipherImplementation& cipher;
+
+    std::size_t cipherSize() const { return cipher.cipherInstanceSize; }
+    void setBlockLength(void* instance, std::int32_t blockLen) const {
+        cipher.setCipherBlockLength(instance, blockLen);
+    }
+    std::int32_t init(void* instance, std::uint8_t mode, const char* iv) const {
+        return cipher.cipherInit(instance, mode, iv);
+    }
+    std::int32_t run(bool encrypting, const void* instance, const void* key, const std::uint8_t* in,
+                     std::int32_t bits, std::uint8_t* out) const {
+        return (encrypting ? cipher.blockEncrypt : cipher.blockDecrypt)(instance, key, in, bits, out);
+    }
+};
+
+struct BuiltinCalls {
+    static std::size_t cipherSize() { return sizeof(CipherInstance); }
+    static void setBlockLength(void* instance, std::int32_t blockLen) {
+        static_cast<CipherInstance*>(instance)->blockLen = blockLen;
+    }
+    static std::int32_t init(void* instance, std::uint8_t mode, const char* iv) {
+        return cipherInit(static_cast<CipherInstance*>(instance), mode, iv);
+    }
+    static std::int32_t run(bool encrypting, const void* instance, const void* key,
+                            const std::uint8_t* in, std::int32_t bits, std::uint8_t* out) {
+        const auto* c = static_cast<const CipherInstance*>(instance);
+        const auto* k = static_cast<const KeyInstance*>(key);
+        return encrypting ? blockEncrypt(c, k, in, bits, out) : blockDecrypt(c, k, in, bits, out);
+    }
+};
 
 // Copies a whole block buffer. The bytes after the block (blockLen / 8 bytes)
 // are never read, and a fixed size compiles to two moves instead of a call in
@@ -39,14 +73,14 @@ struct StepOutputs {
 
 // ECB: each output is the next input. `previous` ends as the last input, which
 // is the 9999th output.
-template <bool Tracing>
-void ecbSteps(const CipherImplementation& implementation, const MonteCarloSection& section,
-              const void* key, BlockOperation operation, const MonteCarloInput& input,
-              MonteCarloRecord& record, StepOutputs& trace) {
+template <bool Tracing, typename Calls>
+void ecbSteps(const Calls& calls, const MonteCarloSection& section, const void* key,
+              const MonteCarloInput& input, MonteCarloRecord& record, StepOutputs& trace) {
+    const bool encrypting = section.direction == DIR_ENCRYPT;
     InstanceRoom room;
-    void* cipher = room.fresh(implementation.cipherInstanceSize);
-    implementation.setCipherBlockLength(cipher, section.blockLen);
-    const std::int32_t initResult = implementation.cipherInit(cipher, MODE_ECB, nullptr);
+    void* cipher = room.fresh(calls.cipherSize());
+    calls.setBlockLength(cipher, section.blockLen);
+    const std::int32_t initResult = calls.init(cipher, MODE_ECB, nullptr);
     if (initResult != RESULT_OK) {
         record.failure = {FailedCall::CipherInit, initResult};
         return;
@@ -56,7 +90,7 @@ void ecbSteps(const CipherImplementation& implementation, const MonteCarloSectio
     for (int step = 0; step < MonteCarloSteps; ++step) {
         copyBlock(record.previous, current);
         const std::int32_t result =
-            operation(cipher, key, record.previous, section.blockLen, current);
+            calls.run(encrypting, cipher, key, record.previous, section.blockLen, current);
         if (result != section.blockLen) {
             record.failure = {operationCall(section.direction), result};
             return;
@@ -71,10 +105,9 @@ void ecbSteps(const CipherImplementation& implementation, const MonteCarloSectio
 // CBC: the chaining value reaches the cipher only as text, set up afresh
 // before every block, so the cipher instance carries nothing from one
 // operation to the next.
-template <bool Encrypting, bool Tracing>
-void cbcSteps(const CipherImplementation& implementation, const MonteCarloSection& section,
-              const void* key, BlockOperation operation, const MonteCarloInput& input,
-              MonteCarloRecord& record, StepOutputs& trace) {
+template <bool Encrypting, bool Tracing, typename Calls>
+void cbcSteps(const Calls& calls, const MonteCarloSection& section, const void* key,
+              const MonteCarloInput& input, MonteCarloRecord& record, StepOutputs& trace) {
     const std::int32_t blockLen = section.blockLen;
     const int blockBytes = blockLen / 8;
     std::uint8_t data[MaxBlockBytes];
@@ -84,16 +117,16 @@ void cbcSteps(const CipherImplementation& implementation, const MonteCarloSectio
     copyBlock(data, input.data);
     copyBlock(chaining, input.iv);
     InstanceRoom room;
-    void* cipher = room.fresh(implementation.cipherInstanceSize);
+    void* cipher = room.fresh(calls.cipherSize());
     for (int step = 0; step < MonteCarloSteps; ++step) {
         bytesToHex(chainingText, chaining, blockBytes);
-        implementation.setCipherBlockLength(cipher, blockLen);
-        const std::int32_t initResult = implementation.cipherInit(cipher, MODE_CBC, chainingText);
+        calls.setBlockLength(cipher, blockLen);
+        const std::int32_t initResult = calls.init(cipher, MODE_CBC, chainingText);
         if (initResult != RESULT_OK) {
             record.failure = {FailedCall::CipherInit, initResult};
             return;
         }
-        const std::int32_t result = operation(cipher, key, data, blockLen, output);
+        const std::int32_t result = calls.run(Encrypting, cipher, key, data, blockLen, output);
         if (result != blockLen) {
             record.failure = {operationCall(section.direction), result};
             return;
@@ -117,6 +150,18 @@ void cbcSteps(const CipherImplementation& implementation, const MonteCarloSectio
     copyBlock(record.previous, Encrypting ? data : chaining);
 }
 
+template <bool Tracing, typename Calls>
+void steps(const Calls& calls, const MonteCarloSection& section, const void* key,
+           const MonteCarloInput& input, MonteCarloRecord& record, StepOutputs& trace) {
+    if (section.mode == ChainingMode::Ecb) {
+        ecbSteps<Tracing>(calls, section, key, input, record, trace);
+    } else if (section.direction == DIR_ENCRYPT) {
+        cbcSteps<true, Tracing>(calls, section, key, input, record, trace);
+    } else {
+        cbcSteps<false, Tracing>(calls, section, key, input, record, trace);
+    }
+}
+
 template <bool Tracing>
 void computeRecord(const CipherImplementation& cipher, const MonteCarloSection& section,
                    const MonteCarloInput& input, MonteCarloRecord& record, StepOutputs& trace) {
@@ -133,14 +178,10 @@ void computeRecord(const CipherImplementation& cipher, const MonteCarloSection& 
         record.failure = {FailedCall::MakeKey, made};
         return;
     }
-    const bool encrypting = section.direction == DIR_ENCRYPT;
-    const BlockOperation operation = encrypting ? cipher.blockEncrypt : cipher.blockDecrypt;
-    if (section.mode == ChainingMode::Ecb) {
-        ecbSteps<Tracing>(cipher, section, key, operation, input, record, trace);
-    } else if (encrypting) {
-        cbcSteps<true, Tracing>(cipher, section, key, operation, input, record, trace);
+    if (&cipher == &builtinCipher()) {
+        steps<Tracing>(BuiltinCalls{}, section, key, input, record, trace);
     } else {
-        cbcSteps<false, Tracing>(cipher, section, key, operation, input, record, trace);
+        steps<Tracing>(ThroughPointers{cipher}, section, key, input, record, trace);
     }
 }
 
