@@ -69,7 +69,7 @@ RIJNDAEL_INLINE void inverseRound(State& state, const RoundKey& roundKey) {
 
 // Encryption up to round R (0 <= R <= Nr, or negative for round key 0 only).
 template <int Nb>
-void encryptUpTo(State& state, const KeySchedule& schedule, int Nr, int R) {
+RIJNDAEL_INLINE void encryptUpTo(State& state, const KeySchedule& schedule, int Nr, int R) {
     State work;
     copyColumns<Nb>(work, state);
     detail::addRoundKeyN<Nb>(work, schedule[0]);
@@ -85,7 +85,7 @@ void encryptUpTo(State& state, const KeySchedule& schedule, int Nr, int R) {
 // Decryption down to the state after round R (0 <= R <= Nr); the first step
 // is performed whatever R is.
 template <int Nb>
-void decryptDownTo(State& state, const KeySchedule& schedule, int Nr, int R) {
+RIJNDAEL_INLINE void decryptDownTo(State& state, const KeySchedule& schedule, int Nr, int R) {
     State work;
     copyColumns<Nb>(work, state);
     detail::addRoundKeyN<Nb>(work, schedule[Nr]);
