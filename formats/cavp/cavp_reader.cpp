@@ -31,7 +31,7 @@ bool parseNumber(std::string_view text, long& number) {
     return error == std::errc() && at == end && !text.empty();
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     return "'" + escaped(text) + "'";
 }
 
@@ -137,12 +137,12 @@ private:
         const std::string_view middle = " test data for ";
         const std::size_t split = rest.find(middle);
         if (split == std::string_view::npos) {
-            return fail(line.number, "not '# AESVS <test> test data for <mode>': " + quoted(line.text));
+            return fail(line.number, "not '# AESVS <test> test data for <mode>': " + inQuotes(line.text));
         }
         const std::string_view test = rest.substr(0, split);
         const std::string_view mode = trimmed(rest.substr(split + middle.size()));
         if (!findValidationTest(test, result_.file.suite.test)) {
-            return fail(line.number, "unknown test " + quoted(test) +
+            return fail(line.number, "unknown test " + inQuotes(test) +
                                          ": GFSbox, KeySbox, VarKey, VarTxt, MMT or MCT");
         }
         if (mode == "ECB") {
@@ -150,7 +150,7 @@ private:
         } else if (mode == "CBC") {
             result_.file.suite.mode = ChainingMode::Cbc;
         } else {
-            return fail(line.number, "mode " + quoted(mode) + " is not one this program has: ECB or CBC");
+            return fail(line.number, "mode " + inQuotes(mode) + " is not one this program has: ECB or CBC");
         }
         return true;
     }
@@ -159,7 +159,7 @@ private:
         long number = 0;
         if (!parseNumber(trimmed(text), number) || !isSupportedLength(static_cast<std::int32_t>(number)) ||
             number != static_cast<std::int32_t>(number)) {
-            return fail(line.number, std::string(what) + " length " + quoted(trimmed(text)) +
+            return fail(line.number, std::string(what) + " length " + inQuotes(trimmed(text)) +
                                          " is not 128, 192 or 256");
         }
         bits = static_cast<std::int32_t>(number);
@@ -204,7 +204,7 @@ private:
         } else if (line.text == "[DECRYPT]") {
             direction = DIR_DECRYPT;
         } else {
-            return fail(line.number, "unknown section " + quoted(line.text) + ": [ENCRYPT] or [DECRYPT]");
+            return fail(line.number, "unknown section " + inQuotes(line.text) + ": [ENCRYPT] or [DECRYPT]");
         }
         if (!closeSection()) {
             return false;
@@ -228,7 +228,7 @@ private:
     bool readValueLine(const Line& line) {
         const std::size_t equals = line.text.find('=');
         if (equals == std::string_view::npos) {
-            return fail(line.number, "not a 'NAME = value' line: " + quoted(line.text));
+            return fail(line.number, "not a 'NAME = value' line: " + inQuotes(line.text));
         }
         const std::string_view name = trimmed(line.text.substr(0, equals));
         const std::string_view value = trimmed(line.text.substr(equals + 1));
@@ -240,7 +240,7 @@ private:
             return openRecord(section, line, value);
         }
         if (!recordOpen_) {
-            return fail(line.number, quoted(name) + " before the record's COUNT line");
+            return fail(line.number, inQuotes(name) + " before the record's COUNT line");
         }
         Record& record = section.records.back();
         const bool encrypting = section.direction == DIR_ENCRYPT;
@@ -259,7 +259,7 @@ private:
         if (name == "CIPHERTEXT") {
             return readValue(line, name, value, record.ciphertext, encrypting ? ResultRank : DataRank);
         }
-        return fail(line.number, "unknown field " + quoted(name) + ": COUNT, KEY, IV, PLAINTEXT or CIPHERTEXT");
+        return fail(line.number, "unknown field " + inQuotes(name) + ": COUNT, KEY, IV, PLAINTEXT or CIPHERTEXT");
     }
 
     bool openRecord(Section& section, const Line& line, std::string_view value) {
@@ -287,7 +287,7 @@ private:
         }
         const validation::HexValue hex = validation::readHex(text);
         if (!hex.valid || hex.bytes.empty()) {
-            return fail(line.number, std::string(name) + " is not hexadecimal bytes: " + quoted(text));
+            return fail(line.number, std::string(name) + " is not hexadecimal bytes: " + inQuotes(text));
         }
         if (hex.upper) {
             note(upperNoted_, line.number, "upper-case hexadecimal digits (this program writes lower case)");
