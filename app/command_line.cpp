@@ -1,6 +1,8 @@
 // Every option of the program, bound to the settings records. CLI11 parses and
-// writes --help; the values are checked as they are read (app/option_checks.h),
-// and every usage error becomes one line (app/usage_message.h).
+// writes --help (app/help_formatter.h); the arguments that CLI11 would read
+// otherwise than promised are looked for first (app/argument_faults.h), the
+// values are checked as they are read (app/option_checks.h), and every usage
+// error becomes one line (app/usage_message.h).
 #include "app/command_line.h"
 
 #include <ostream>
@@ -10,6 +12,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/argument_faults.h"
+#include "app/help_formatter.h"
 #include "app/option_checks.h"
 #include "app/usage_message.h"
 #include "rijndael_version.h"
@@ -53,6 +57,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher, or checks "
                  "report files.",
                  ProgramName};
+    useHelpFormatter(app);
     app.set_help_flag("-h,--help", "print this help, then exit");
     app.set_version_flag("--version", versionText(), "print \"" + versionText() + "\", then exit");
     app.footer(ExitCodes);
@@ -106,16 +111,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->add_option("PATH", check.paths,
                      "report files, or directories holding them")
         ->type_name("")
-        ->required();
+        ->required()
+        ->check(checkedBy(checkReportPath));
 
-    const auto usageError = [&](const std::string& what) {
-        const bool inCheck = checkCommand->parsed();
-        err << usageMessage(what, inCheck ? "rijndael-vectors check --help" : "rijndael-vectors --help");
+    const auto usageError = [&](const std::string& what, bool inCheck) {
+        err << usageMessage(ProgramName, what,
+                            inCheck ? "rijndael-vectors check --help" : "rijndael-vectors --help");
         result.action = CommandLine::Action::Exit;
         result.exitCode = UsageErrorExit;
         return result;
     };
 
+    if (const auto fault = findArgumentFault(app, argc, argv)) {
+        return usageError(fault->what, fault->command == checkCommand);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
@@ -124,13 +133,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         result.exitCode = app.exit(done, out, err);
         return result;
     } catch (const CLI::ParseError& error) {
-        return usageError(error.what());
+        return usageError(error.what(), checkCommand->parsed());
     }
 
     if (checkCommand->parsed()) {
         for (const CLI::Option* option : reportOptions) {
             if (option->count() > 0) {
-                return usageError(option->get_name() + " belongs to the report run, not to check");
+                return usageError(option->get_name() + " belongs to the report run, not to check",
+                                  true);
             }
         }
         result.action = CommandLine::Action::Check;

@@ -21,11 +21,11 @@ struct CommandLine {
 inline constexpr int UsageErrorExit = 2;
 
 // Parses argv[1..argc-1]. --help and --version write their text on `out`; a
-// usage error (unknown option, missing or bad value, options that exclude each
-// other, an output path that exists and is no directory) writes one line on
-// `err` saying what is wrong and pointing to --help. Creates and changes no
-// file. Without arguments the result is a default ReportSettings apart from
-// `jobs`, which defaults to defaultJobs().
+// usage error (unknown option, missing, empty or bad value, a value given to a
+// flag, options that exclude each other, an output path that exists and is no
+// directory) writes one line on `err` saying what is wrong and pointing to
+// --help. Creates and changes no file. Without arguments the result is a
+// default ReportSettings apart from `jobs`, which defaults to defaultJobs().
 CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err);
 

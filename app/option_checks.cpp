@@ -67,6 +67,10 @@ std::string checkTablesDir(const std::string& path) {
     return "no directory " + quoted(path);
 }
 
+std::string checkReportPath(const std::string& path) {
+    return path.empty() ? "an empty path names no file or directory" : "";
+}
+
 std::string checkCount(const std::string& text, int minimum) {
     long long value = 0;
     for (const char c : text) {

@@ -15,6 +15,10 @@ std::string checkOutputDir(const std::string& path);
 // A directory to read table files from: it must exist and be a directory.
 std::string checkTablesDir(const std::string& path);
 
+// A file or directory for the checker: anything but an empty path, which
+// names nothing (what it names is read, and judged, by the checker).
+std::string checkReportPath(const std::string& path);
+
 // A count written in decimal digits alone, at least `minimum`, and small
 // enough for an int.
 std::string checkCount(const std::string& text, int minimum);

@@ -4,8 +4,9 @@
 
 namespace rijndael {
 
-std::string usageMessage(const std::string& what, const std::string& helpCommand) {
-    std::string line = "rijndael-vectors: ";
+std::string usageMessage(const std::string& program, const std::string& what,
+                         const std::string& helpCommand) {
+    std::string line = program + ": ";
     for (const char c : what) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte > 0x7E) {

@@ -5,9 +5,10 @@
 
 namespace rijndael {
 
-// "rijndael-vectors: <what>; see '<helpCommand>'" followed by a line end, with
-// every byte of `what` outside printable ASCII (a control character from an
+// "<program>: <what> (see '<helpCommand>')" followed by a line end, with every
+// byte of `what` outside printable ASCII (a control character from an
 // argument, say) written as \xHH so the line stays one line.
-std::string usageMessage(const std::string& what, const std::string& helpCommand);
+std::string usageMessage(const std::string& program, const std::string& what,
+                         const std::string& helpCommand);
 
 }  // namespace rijndael

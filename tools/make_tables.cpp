@@ -1,4 +1,4 @@
-// make-tables [--block-bits B] DIRECTORY: writes the project's table files.
+// make-tables [-b|--block-bits B] DIRECTORY: writes the project's table files.
 // Without --block-bits it writes all three sets: table.128, table.192 and
 // table.256 of 128-bit blocks into DIRECTORY, those of 192- and 256-bit blocks
 // into DIRECTORY/block192 and DIRECTORY/block256 (data/ in the repository).
@@ -34,10 +34,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 
+#include <CLI/CLI.hpp>
+
+#include "app/argument_faults.h"
+#include "app/help_formatter.h"
+#include "app/option_checks.h"
+#include "app/usage_message.h"
 #include "cipher_api/cipher_api.h"
+#include "rijndael_version.h"
 
 namespace {
 
@@ -47,6 +55,11 @@ constexpr int Records = 128;
 constexpr int HalfRecords = 64;
 constexpr std::int32_t KeyLengths[] = {128, 192, 256};
 constexpr std::int32_t BlockLengths[] = {128, 192, 256};
+constexpr int UsageErrorExit = 2;
+
+CLI::Validator checkedBy(std::string (*check)(const std::string&)) {
+    return CLI::Validator([check](std::string& value) { return check(value); }, "");
+}
 
 // splitmix64: a fixed, portable sequence (no dependence on the library's
 // random engines or their distributions).
@@ -194,31 +207,57 @@ bool writeSet(std::int32_t blockBits, const std::filesystem::path& dir) {
     return true;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: make-tables [--block-bits 128|192|256] DIRECTORY\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) {
-        const std::filesystem::path dir = argv[1];
-        for (const std::int32_t blockBits : BlockLengths) {
-            const std::filesystem::path setDir =
-                blockBits == 128 ? dir : dir / ("block" + std::to_string(blockBits));
-            if (!writeSet(blockBits, setDir)) {
-                return 1;
-            }
-        }
-        return 0;
+    std::string directory;
+    int blockBits = 0;
+    CLI::App app{"Writes the table files that the Tables KAT reads: table.128, table.192 and "
+                 "table.256 of each block length.",
+                 "make-tables"};
+    rijndael::useHelpFormatter(app);
+    const std::string version = std::string("make-tables ") + rijndael::ProgramVersion;
+    app.set_help_flag("-h,--help", "print this help, then exit");
+    app.set_version_flag("--version", version, "print \"" + version + "\", then exit");
+    app.footer("Exit codes: 0 all files written, 1 a file cannot be written (the reason is on "
+               "standard error), 2 usage error.");
+    app.add_option("-b,--block-bits", blockBits,
+                   "only the set for blocks of B bits (128, 192 or 256), into DIRECTORY itself")
+        ->type_name("B")
+        ->check(checkedBy(rijndael::checkBlockBits));
+    app.add_option("DIRECTORY", directory,
+                   "the 128-bit set goes here, the others into DIRECTORY/block192 and "
+                   "DIRECTORY/block256; made with its parents when missing")
+        ->type_name("")
+        ->required()
+        ->check(checkedBy(rijndael::checkOutputDir));
+
+    const auto usageError = [](const std::string& what) {
+        std::fputs(rijndael::usageMessage("make-tables", what, "make-tables --help").c_str(), stderr);
+        return UsageErrorExit;
+    };
+    if (const auto fault = rijndael::findArgumentFault(app, argc, argv)) {
+        return usageError(fault->what);
     }
-    if (argc == 4 && std::strcmp(argv[1], "--block-bits") == 0) {
-        for (const std::int32_t blockBits : BlockLengths) {
-            if (std::to_string(blockBits) == argv[2]) {
-                return writeSet(blockBits, argv[3]) ? 0 : 1;
-            }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        // --help or --version
+        return app.exit(done, std::cout, std::cerr);
+    } catch (const CLI::ParseError& error) {
+        return usageError(error.what());
+    }
+
+    if (blockBits != 0) {
+        return writeSet(blockBits, directory) ? 0 : 1;
+    }
+    const std::filesystem::path dir = directory;
+    for (const std::int32_t length : BlockLengths) {
+        const std::filesystem::path setDir =
+            length == 128 ? dir : dir / ("block" + std::to_string(length));
+        if (!writeSet(length, setDir)) {
+            return 1;
         }
     }
-    return usage();
+    return 0;
 }

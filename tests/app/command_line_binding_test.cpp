@@ -100,6 +100,31 @@ TEST(CommandLineBinding, CheckSetsTheCheckSettings) {
     EXPECT_EQ(parse({"check", "--max-findings", "0", "a"}).commandLine.check.maxFindings, 0);
 }
 
+// What an option consumes is its value whatever it looks like, and after "--"
+// nothing is an option: none of these is an empty value or a flag's value.
+TEST(CommandLineBinding, ValuesThatLookLikeOptionsAreValues) {
+    const Parsed consumed = parse({"-o", "--output=", "--no-wait"});
+    ASSERT_EQ(consumed.commandLine.action, CommandLine::Action::WriteReports) << consumed.err;
+    EXPECT_EQ(consumed.commandLine.reports.outputDir, "--output=");
+    EXPECT_FALSE(consumed.commandLine.reports.waitForEnter);
+
+    const Parsed bundled = parse({"-qo", "--json=", "-j1"});
+    ASSERT_EQ(bundled.commandLine.action, CommandLine::Action::WriteReports) << bundled.err;
+    EXPECT_EQ(bundled.commandLine.reports.outputDir, "--json=");
+    EXPECT_TRUE(bundled.commandLine.reports.quiet);
+    EXPECT_FALSE(bundled.commandLine.json);
+    EXPECT_EQ(bundled.commandLine.reports.jobs, 1u);
+
+    const Parsed attached = parse({"--output=-q", "--no-wait"});
+    ASSERT_EQ(attached.commandLine.action, CommandLine::Action::WriteReports) << attached.err;
+    EXPECT_EQ(attached.commandLine.reports.outputDir, "-q");
+    EXPECT_FALSE(attached.commandLine.reports.quiet);
+
+    const Parsed paths = parse({"check", "--", "--jobs=", "--strict=x"});
+    ASSERT_EQ(paths.commandLine.action, CommandLine::Action::Check) << paths.err;
+    EXPECT_EQ(paths.commandLine.check.paths, (std::vector<std::string>{"--jobs=", "--strict=x"}));
+}
+
 TEST(CommandLineBinding, HelpAndVersionEndWithExitCodeZero) {
     for (const char* option : {"--help", "-h", "--version"}) {
         SCOPED_TRACE(option);
@@ -148,11 +173,38 @@ TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
         {{"--\x1B[2J\x7F\xC3\xA9"},
          "rijndael-vectors: The following argument was not expected: --\\x1B[2J\\x7F\\xC3\\xA9" + help},
         {{"-o", "a", "-o", "b"}, "rijndael-vectors: --output: At Most 1 required but received 2" + help},
+        // An empty value after '=' is the option's value, not a cue to take the next argument.
+        {{"--output=", "-q", "--no-wait", "--builtin-tables"},
+         "rijndael-vectors: --output: the value after '=' is empty" + help},
+        {{"--tables=", "-q"}, "rijndael-vectors: --tables: the value after '=' is empty" + help},
+        {{"--jobs=", "3"}, "rijndael-vectors: --jobs: the value after '=' is empty" + help},
+        {{"--block-bits=", "256"}, "rijndael-vectors: --block-bits: the value after '=' is empty" + help},
+        {{"-q-output=", "x"}, "rijndael-vectors: --output: the value after '=' is empty" + help},
+        {{"check", "--max-findings=", "a"},
+         "rijndael-vectors: --max-findings: the value after '=' is empty" + checkHelp},
+        {{"check", "--jobs=", "a"}, "rijndael-vectors: --jobs: the value after '=' is empty" + checkHelp},
+        // A flag takes no value, empty or not: CLI11 would read --json=false as no --json.
+        {{"--json=false"}, "rijndael-vectors: --json takes no value" + help},
+        {{"--json="}, "rijndael-vectors: --json takes no value" + help},
+        {{"--no-wait=false"}, "rijndael-vectors: --no-wait takes no value" + help},
+        {{"--quiet=0"}, "rijndael-vectors: --quiet takes no value" + help},
+        {{"--builtin-tables=false"}, "rijndael-vectors: --builtin-tables takes no value" + help},
+        {{"--help="}, "rijndael-vectors: --help takes no value" + help},
+        {{"--version=x"}, "rijndael-vectors: --version takes no value" + help},
+        {{"check", "--strict=no", "a"}, "rijndael-vectors: --strict takes no value" + checkHelp},
+        {{"check", "a", "++", "--json=0"}, "rijndael-vectors: --json takes no value" + help},
         {{"check"}, "rijndael-vectors: PATH is required" + checkHelp},
+        {{"check", ""}, "rijndael-vectors: PATH: an empty path names no file or directory" + checkHelp},
+        {{"check", "a", ""}, "rijndael-vectors: PATH: an empty path names no file or directory" + checkHelp},
         {{"check", "-j", "0", "a"}, "rijndael-vectors: --jobs: '0' is less than 1" + checkHelp},
         {{"check", "--max-findings", "-1", "a"},
          "rijndael-vectors: --max-findings: '-1' is not a whole number" + checkHelp},
-        {{"check", "a", "--quiet"}, "rijndael-vectors: The following argument was not expected: --quiet" + checkHelp},
+        {{"check", "a", "--frobnicate"},
+         "rijndael-vectors: The following argument was not expected: --frobnicate" + checkHelp},
+        // An unknown option is named, not the missing path that CLI11 would name first.
+        {{"check", "--frobnicate"},
+         "rijndael-vectors: The following argument was not expected: --frobnicate" + checkHelp},
+        {{"check", "-x"}, "rijndael-vectors: The following argument was not expected: -x" + checkHelp},
         {{"-q", "check", "a"}, "rijndael-vectors: --quiet belongs to the report run, not to check" + checkHelp},
         {{"-o", "x", "check", "a"}, "rijndael-vectors: --output belongs to the report run, not to check" + checkHelp},
     };

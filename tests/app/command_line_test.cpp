@@ -3,9 +3,11 @@
 // and a run without table files stops at the Tables KAT (with -j 1, so that no
 // Monte Carlo section is computed ahead). Standard input is a pipe that never
 // closes wherever a wait for Enter would make the run hang.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,12 @@ TEST(CommandLine, UsageErrorsChangeNothing) {
         {"-b 129", {"-b", "129"}, "'129' is not 128, 192 or 256" + help},
         {"-j 0", {"-j", "0"}, "'0' is less than 1" + help},
         {"-j x", {"-j", "x"}, "'x' is not a whole number" + help},
+        {"--output= before options", {"--output=", "-q", "--no-wait", "--builtin-tables"},
+         "--output: the value after '=' is empty" + help},
+        {"--tables= before a directory", {"--tables=", ".", "--no-wait"}, "--tables: the value after '=' is empty" + help},
+        {"a flag with a value", {"--json=false", "--no-wait"}, "--json takes no value" + help},
+        {"check --max-findings= before a path", {"check", "--max-findings=", "ecb_vk.txt"},
+         "--max-findings: the value after '=' is empty" + checkHelp},
         {"check without a path", {"check"}, "PATH is required" + checkHelp},
         {"a report option with check", {"--json", "check", "ecb_vk.txt"}, "not to check" + checkHelp},
     };
@@ -192,38 +200,89 @@ TEST(CommandLine, UsageErrorsChangeNothing) {
     }
 }
 
+// The entry of `name` in a --help text: the line that starts with it, then
+// the lines that go on under its description, as one line; empty when there
+// is none. `firstLine` is the line alone.
+std::string helpEntry(const std::string& help, const std::string& name, std::string* firstLine) {
+    std::size_t at = help.find("\n  " + name + " ");
+    if (at == std::string::npos) return "";
+    std::size_t end = help.find('\n', at + 1);
+    std::string text = help.substr(at + 1, end - at - 1);
+    *firstLine = text;
+    const std::string goesOn = "\n" + std::string(30, ' ');
+    while (help.compare(end, goesOn.size(), goesOn) == 0) {
+        const std::size_t next = help.find('\n', end + 1);
+        text += " " + help.substr(end + goesOn.size(), next - end - goesOn.size());
+        end = next;
+    }
+    return text;
+}
+
 TEST(CommandLine, VersionAndHelp) {
-    const std::vector<std::string> reportOptions = {"-o,--output DIR", "-t,--tables DIR", "--builtin-tables",
-                                                    "--no-wait", "-q,--quiet", "-b,--block-bits B",
-                                                    "-j,--jobs N", "--json", "--version", "-h,--help",
-                                                    "check"};
-    const std::vector<std::string> checkOptions = {"--strict", "--max-findings N", "-j,--jobs N", "PATH",
-                                                   "-h,--help"};
     const std::string version = std::string(ProgramName) + " " + ProgramVersion + "\n";
+    TempDir dir;
+    const Outcome shown = runProgram(dir.path(), {"--version"});
+    ASSERT_TRUE(shown.exited) << shown.describe();
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.out, version);
+    EXPECT_EQ(shown.err, "");
+
+    // Each option with the start of its description, which begins on the
+    // option's own line, and the end of its entry.
+    struct Line {
+        std::string name;
+        std::string description;
+        std::string ending = "";
+    };
+    const std::vector<Line> reportLines = {
+        {"-h,--help", "print this help"},
+        {"--version", "print \"" + version.substr(0, version.size() - 1) + "\""},
+        {"-o,--output DIR", "write the reports into DIR"},
+        {"-t,--tables DIR", "read table.128", "(default: .); not with --builtin-tables"},
+        {"--builtin-tables", "read the table files compiled", "instead; not with --tables"},
+        {"--no-wait", "end without waiting"},
+        {"-q,--quiet", "no progress text"},
+        {"-b,--block-bits B", "the report set for blocks of B bits"},
+        {"-j,--jobs N", "Monte Carlo sections computed at once"},
+        {"--json", "also write <report>.json"},
+        {"check", "check report files"},
+    };
+    const std::vector<Line> checkLines = {
+        {"PATH ... REQUIRED", "report files, or directories"},
+        {"-h,--help", "print this help"},
+        {"--strict", "layout differences"},
+        {"--max-findings N", "finding lines per file"},
+        {"-j,--jobs N", "Monte Carlo records checked at once"},
+    };
     const struct {
         std::vector<std::string> args;
-        std::vector<std::string> shows;
+        const std::vector<Line>& lines;
     } cases[] = {
-        {{"--version"}, {version}},
-        {{"--help"}, reportOptions},
-        {{"-h"}, reportOptions},
-        {{"check", "--help"}, checkOptions},
+        {{"--help"}, reportLines},
+        {{"-h"}, reportLines},
+        {{"check", "--help"}, checkLines},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        TempDir dir;
         const Outcome outcome = runProgram(dir.path(), c.args);
         ASSERT_TRUE(outcome.exited) << outcome.describe();
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_EQ(outcome.err, "");
-        for (const std::string& text : c.shows) {
-            EXPECT_NE(outcome.out.find(text), std::string::npos) << text << " in\n" << outcome.out;
+        for (const Line& line : c.lines) {
+            std::string first;
+            const std::string text = helpEntry(outcome.out, line.name, &first);
+            EXPECT_NE(first.find(" " + line.description), std::string::npos) << line.name << " in\n" << outcome.out;
+            if (!line.ending.empty()) {
+                EXPECT_EQ(text.substr(text.size() - std::min(text.size(), line.ending.size())), line.ending) << text;
+            }
         }
-        EXPECT_TRUE(names(dir.path()).empty());
-        if (c.args.front() == "--version") {
-            EXPECT_EQ(outcome.out, version);
+        EXPECT_EQ(outcome.out.find("Excludes"), std::string::npos) << outcome.out;
+        std::istringstream lines(outcome.out);
+        for (std::string text; std::getline(lines, text);) {
+            EXPECT_LE(text.size(), 79u) << text;
         }
     }
+    EXPECT_TRUE(names(dir.path()).empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "cipher_core/cipher_core.h"
 #include "cipher_core/tables.h"
+#include "rijndael_version.h"
 #include "tests/support/bytes.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
@@ -83,10 +84,12 @@ std::vector<TableRecord> parseTable(const std::string& text, std::int32_t blockB
     return records;
 }
 
-test::Outcome runMakeTables(const std::vector<std::string>& arguments) {
+test::Outcome runMakeTables(const std::vector<std::string>& arguments,
+                            const std::string& workingDirectory = "") {
     test::Launch launch;
     launch.program = RIJNDAEL_MAKE_TABLES;
     launch.args = arguments;
+    launch.workingDirectory = workingDirectory;
     const test::Outcome outcome = test::run(launch);
     EXPECT_TRUE(outcome.exited) << outcome.describe();
     return outcome;
@@ -122,26 +125,69 @@ TEST(TableFiles, OneSetGoesIntoTheDirectoryItself) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/block256"));
 }
 
-TEST(TableFiles, GeneratorUsageErrors) {
-    const test::TempDir dir("make-tables");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string target = dir.file("out");
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--block-bits", "64", target},
-        {"--block-bits", "129", target},
-        {"--block-bits", target},
-        {"--block-bits=256", target},
-        {target, target},
+// The generator's command line, run in a fresh directory that holds a file
+// named "a file": the exit code, the console, and what is below the directory
+// afterwards. A usage error is one line pointing to --help and creates
+// nothing; --help and --version are never taken for the DIRECTORY.
+TEST(TableFiles, GeneratorArguments) {
+    const std::string help = " (see 'make-tables --help')\n";
+    const std::vector<std::string> oneSet = {"out/table.128", "out/table.192", "out/table.256"};
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;  // the start of standard output
+        std::string err;
+        std::vector<std::string> files;  // written below the directory, "a file" apart
+        std::int32_t blockBits = 0;      // of the one set written into out/, checked against data/
+    } cases[] = {
+        {{"--help"}, 0, "Writes the table files", "", {}},
+        {{"-h", "out"}, 0, "Writes the table files", "", {}},
+        {{"out", "--help"}, 0, "Writes the table files", "", {}},
+        {{"--version"}, 0, std::string("make-tables ") + ProgramVersion + "\n", "", {}},
+        {{}, 2, "", "make-tables: DIRECTORY is required" + help, {}},
+        {{"--frob"}, 2, "", "make-tables: The following argument was not expected: --frob" + help, {}},
+        {{"-x", "out"}, 2, "", "make-tables: The following argument was not expected: -x" + help, {}},
+        {{"out", "out"}, 2, "", "make-tables: The following argument was not expected: out" + help, {}},
+        {{"--block-bits", "64", "out"}, 2, "", "make-tables: --block-bits: '64' is not 128, 192 or 256" + help, {}},
+        {{"--block-bits", "129", "out"}, 2, "", "make-tables: --block-bits: '129' is not 128, 192 or 256" + help, {}},
+        {{"--block-bits", "out"}, 2, "", "make-tables: --block-bits: 'out' is not 128, 192 or 256" + help, {}},
+        {{"out", "--block-bits"}, 2, "", "make-tables: --block-bits: 1 required B missing" + help, {}},
+        {{"--block-bits=", "256", "out"}, 2, "", "make-tables: --block-bits: the value after '=' is empty" + help, {}},
+        {{"--help=", "out"}, 2, "", "make-tables: --help takes no value" + help, {}},
+        {{"a file"}, 2, "", "make-tables: DIRECTORY: 'a file' exists and is no directory" + help, {}},
+        {{"a file/out"}, 2, "", "make-tables: DIRECTORY: 'a file/out' lies under 'a file', which is no directory" + help, {}},
+        {{""}, 2, "", "make-tables: DIRECTORY: an empty path names no directory" + help, {}},
+        {{"--block-bits=256", "out"}, 0, "", "", oneSet, 256},
+        {{"-b", "192", "out"}, 0, "", "", oneSet, 192},
+        {{"--", "--help"}, 0, "", "",
+         {"--help/block192/table.128", "--help/block192/table.192", "--help/block192/table.256",
+          "--help/block256/table.128", "--help/block256/table.192", "--help/block256/table.256",
+          "--help/table.128", "--help/table.192", "--help/table.256"}},
     };
-    for (const std::vector<std::string>& arguments : cases) {
+    for (const auto& c : cases) {
         std::string shown = "make-tables";
-        for (const std::string& argument : arguments) shown += " " + argument;
+        for (const std::string& argument : c.args) shown += " [" + argument + "]";
         SCOPED_TRACE(shown);
-        const test::Outcome outcome = runMakeTables(arguments);
-        EXPECT_EQ(outcome.exitCode, 2);
-        EXPECT_EQ(outcome.err, "usage: make-tables [--block-bits 128|192|256] DIRECTORY\n");
-        EXPECT_FALSE(std::filesystem::exists(target));
+        const test::TempDir dir("make-tables");
+        ASSERT_FALSE(dir.path().empty());
+        test::writeFile(dir.file("a file"), "not a directory");
+        const test::Outcome outcome = runMakeTables(c.args, dir.path());
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.out.substr(0, c.out.size()), c.out);
+        if (c.out.empty()) {
+            EXPECT_EQ(outcome.out, "");
+        }
+        EXPECT_EQ(outcome.err, c.err);
+        std::vector<std::string> files;
+        for (const auto& [path, bytes] : test::filesBelow(dir.path())) {
+            if (bytes != "<dir>" && path != "a file") files.push_back(path);
+        }
+        EXPECT_EQ(files, c.files);
+        if (c.blockBits != 0) {
+            for (const std::int32_t keyLen : KeyLengths) {
+                expectSameFile(setPath(dir.file("out"), 128, keyLen), dataPath(c.blockBits, keyLen));
+            }
+        }
     }
 }
 
