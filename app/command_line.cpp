@@ -16,6 +16,7 @@
 #include "app/help_formatter.h"
 #include "app/option_checks.h"
 #include "app/usage_message.h"
+#include "app/validation_commands.h"
 #include "rijndael_version.h"
 
 namespace rijndael {
@@ -114,6 +115,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->required()
         ->check(checkedBy(checkReportPath));
 
+    const ValidationCommands validation = addValidationCommands(app, result.validation);
+
     const auto usageError = [&](const std::string& what, bool inCheck) {
         err << usageMessage(ProgramName, what,
                             inCheck ? "rijndael-vectors check --help" : "rijndael-vectors --help");
@@ -122,7 +125,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return result;
     };
 
+    const auto validationError = [&](const std::string& what, const CLI::App* command) {
+        err << usageMessage(ProgramName, what, "rijndael-vectors " + command->get_name() + " --help");
+        result.action = CommandLine::Action::Exit;
+        result.exitCode = UsageErrorExit;
+        return result;
+    };
+
     if (const auto fault = findArgumentFault(app, argc, argv)) {
+        if (validation.owns(fault->command)) {
+            return validationError(fault->what, fault->command);
+        }
         return usageError(fault->what, fault->command == checkCommand);
     }
     try {
@@ -133,7 +146,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         result.exitCode = app.exit(done, out, err);
         return result;
     } catch (const CLI::ParseError& error) {
+        if (const CLI::App* command = validation.parsed()) {
+            return validationError(error.what(), command);
+        }
         return usageError(error.what(), checkCommand->parsed());
+    }
+
+    if (const CLI::App* command = validation.parsed()) {
+        for (const CLI::Option* option : reportOptions) {
+            if (option->count() > 0) {
+                return validationError(
+                    option->get_name() + " belongs to the report run, not to " + command->get_name(), command);
+            }
+        }
+        setValidationCommand(validation, result.validation);
+        result.action = CommandLine::Action::Validation;
+        return result;
     }
 
     if (checkCommand->parsed()) {

@@ -86,7 +86,7 @@ private:
             if (!text.empty() && text.back() == '\r') {
                 text.remove_suffix(1);
             } else if (ended) {
-                note(lfNoted_, number, "LF line ends (this program writes CR LF)");
+                note(lfNoted_, number, "LF line ends, expected CR LF");
             }
             lines_.push_back({text, number});
             start = end + 1;
@@ -290,7 +290,7 @@ private:
             return fail(line.number, std::string(name) + " is not hexadecimal bytes: " + inQuotes(text));
         }
         if (hex.upper) {
-            note(upperNoted_, line.number, "upper-case hexadecimal digits (this program writes lower case)");
+            note(upperNoted_, line.number, "upper-case hexadecimal digits, expected lower case");
         }
         if (rank < lastRank_) {
             note(orderNoted_, line.number, "the lines of a record in another order than COUNT, KEY, IV, data, result");
