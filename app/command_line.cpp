@@ -108,6 +108,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "Monte Carlo records checked at once, N >= 1 " + jobsDefault)
         ->type_name("N")
         ->check(countFrom(1));
+    checkCommand->add_flag("-q,--quiet", check.quiet, "no progress line on a terminal");
     checkCommand
         ->add_option("PATH", check.paths,
                      "report files, or directories holding them")

@@ -6,8 +6,8 @@
 #include "app/command_line.h"
 #include "check/check_settings.h"
 #include "check/validation_check_run.h"
-#include "driver/report_settings.h"
-#include "json/json_sink.h"
+#include "driver/whole_run.h"
+#include "formats/json/json_sink.h"
 #include "records/record_sink.h"
 
 namespace rijndael {

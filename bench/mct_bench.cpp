@@ -15,7 +15,7 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "records/hex_text.h"
+#include "text/hex.h"
 #include "driver/report.h"
 #include "driver/sections.h"
 

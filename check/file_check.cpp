@@ -1,5 +1,7 @@
 #include "check/file_check.h"
 
+#include <algorithm>
+
 #include "check/printable_text.h"
 #include "cipher_api/hex_digits.h"
 
@@ -93,8 +95,17 @@ std::string upperCase(const std::string& text) {
 }
 
 void FileCheck::unreadableValue(const Value& value, const std::string& context, int digits) {
-    const std::string shown = value.text.empty() ? std::string("empty") : "'" + printableText(value.text) + "'";
-    valueFinding(value, context, "is " + shown + ", not " + std::to_string(digits) + " hexadecimal digits");
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
+    std::string text = "is ";
+    if (value.text.empty()) {
+        text += "empty";
+    } else {
+        text += '\'';
+        text += printableText(value.text);
+        text += '\'';
+    }
+    text += ", not " + std::to_string(digits) + " hexadecimal digits";
+    valueFinding(value, context, std::move(text));
 }
 
 void FileCheck::wrongValue(const Value& value, const std::string& context, const std::uint8_t* expected,
@@ -143,6 +154,28 @@ std::vector<const Value*> takeValues(FileCheck& check, const std::vector<Value>&
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (!used[k]) {
             check.valueFinding(values[k], context, "line is one too many here");
+        }
+    }
+    if (!check.notedLineOrder && !owner.isPath()) {
+        std::vector<const Value*> inFile;
+        for (const Value* value : found) {
+            if (value != nullptr) {
+                inFile.push_back(value);
+            }
+        }
+        const auto byLine = [](const Value* a, const Value* b) { return a->where.line < b->where.line; };
+        if (!std::is_sorted(inFile.begin(), inFile.end(), byLine)) {
+            std::sort(inFile.begin(), inFile.end(), byLine);
+            std::string written;
+            for (const Value* value : inFile) {
+                written += (written.empty() ? "" : ", ") + value->name;
+            }
+            std::string expected;
+            for (const std::string& name : names) {
+                expected += (expected.empty() ? "" : ", ") + name;
+            }
+            check.notedLineOrder = true;
+            check.note(owner, context + ": lines in the order " + written + ", expected " + expected);
         }
     }
     return found;

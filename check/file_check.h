@@ -50,6 +50,7 @@ public:
     bool truncated = false;
     std::string lastComplete;  // "KEYSIZE=192 I=17, its last complete record", for that finding
     bool notedHeading = false; // the note on a missing ecb_iv heading is given once
+    bool notedLineOrder = false;    // and so is the note on the lines of a record in another order
 
     void finding(const Location& where, std::string context, std::string text) {
         out.findings.push_back({where, std::move(context), {}, std::move(text), false});
@@ -78,7 +79,9 @@ public:
 
 // The values of a record (or a section header) by their expected names, in
 // order: found[j] is the first value called names[j], or null. A finding for
-// each name that is missing and each value left over.
+// each name that is missing and each value left over. Lines of a text report
+// in another order than `names` give a layout note, the first time only (the
+// members of a JSON object have no order).
 std::vector<const Value*> takeValues(FileCheck& check, const std::vector<Value>& values,
                                      const std::vector<std::string>& names, const Location& owner,
                                      const std::string& context);

@@ -15,7 +15,9 @@ std::string plural(std::size_t count, const char* word) {
 std::string formatFinding(const std::string& fileName, const Finding& finding, bool strict) {
     std::string line = fileName;
     if (!finding.where.isPath() && finding.where.line > 0) {
-        line += ":" + std::to_string(finding.where.line);
+        // Two appends: GCC 12 warns falsely (-Wrestrict) on ":" + std::string.
+        line += ':';
+        line += std::to_string(finding.where.line);
     }
     line += ": ";
     if (finding.layout && !strict) {

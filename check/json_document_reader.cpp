@@ -1,26 +1,40 @@
 #include "check/json_document_reader.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "records/report_set.h"
 
-// The document is parsed whole (nlohmann/json parses and frees without
-// recursion, so nesting depth is no danger) and then walked along the shape
-// the writer gives it: members it does not know become values of their own
-// name, which the checkers then report as one too many. Values that are not
-// strings are described by their type, never dumped, since a dump of a deep
-// array would recurse.
+// The document is read in one pass over the parser's events (nlohmann/json's
+// SAX interface, which keeps one bit per open bracket and no tree): the
+// reader follows the shape the writer gives a document, root, sections,
+// section, records, record or half, rounds, and files each value where that
+// shape puts it as it comes. Nothing of the document is kept but the values
+// read, and those are at most a few times a report's, so neither a wide
+// document nor a deep one costs more than a report does.
+//
+// Where the shape has no array or object, one is still read, as a value of
+// its kind ("[...]") that the checkers report as wrong; its content is
+// skipped, and nesting within it beyond what a report document has at that
+// place ends the reading: such bytes are no report document, and reading on
+// would only let an attacker choose the depth.
+//
+// A member whose name the object has had already is a finding and is
+// skipped: a reader keeping the first and one keeping the last of two values
+// must not read different reports. Names of the shape are tracked for this
+// in a bit set per open object; a name outside the shape is no value of the
+// document and is reported as such wherever it stands, its repeats too.
 
-namespace rijndael {
+namespace rijndael::check {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-using check::Finding;
-using check::Location;
+using Json = nlohmann::json;
 
 bool isIdentifier(const std::string& name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
@@ -70,46 +84,6 @@ std::string itemPath(const std::string& parent, std::size_t index) {
     return parent + "[" + std::to_string(index) + "]";
 }
 
-// What a value that should be a hexadecimal string is instead, as the text of
-// its line: a number as written, any other value by its kind.
-std::string valueText(const Json& value) {
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    if (value.is_number() || value.is_boolean() || value.is_null()) {
-        return value.dump();
-    }
-    return value.is_array() ? "[...]" : "{...}";
-}
-
-// A record number or key length: a non-negative JSON integer below 10^9, as a
-// count of the text reports is at most nine digits; -1 for anything else.
-long countOf(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        return n < 1000000000u ? static_cast<long>(n) : -1;
-    }
-    if (value.is_number_integer()) {
-        const auto n = value.get<std::int64_t>();
-        return n >= 0 && n < 1000000000 ? static_cast<long>(n) : -1;
-    }
-    return -1;
-}
-
-// The value names of the text: "ct" is the CT line. A name not in lower case
-// stays as it is, and so matches no line the checkers expect.
-std::string lineName(const std::string& member) {
-    std::string name = member;
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (c >= 'A' && c <= 'Z') {
-            return member;
-        }
-    }
-    return name;
-}
-
 bool isHexDigits(const std::string& text) {
     for (char c : text) {
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) {
@@ -123,227 +97,568 @@ bool hasLowerCaseDigit(const std::string& text) {
     return isHexDigits(text) && text.find_first_of("abcdef") != std::string::npos;
 }
 
-std::string quoted(const Json& value) {
-    return value.is_string() ? "\"" + escaped(value.get<std::string>()) + "\"" : valueText(value);
+// A value as the parser hands it over, before it is filed.
+struct Plain {
+    // A string's content; a number, true, false or null as a DOM would write
+    // it back ("12.5", "1e+20"); an array or object by its kind, never dumped.
+    std::string text;
+    bool isString = false;
+    bool present = false;  // for members looked for: the member is there
+    // A record number or key length: a non-negative JSON integer below 10^9,
+    // as a count of the text reports is at most nine digits; -1 otherwise.
+    long count = -1;
+};
+
+Plain plainOf(std::string text, bool isString = false, long count = -1) {
+    return {std::move(text), isString, true, count};
 }
 
+std::string quoted(const Plain& value) {
+    return value.isString ? "\"" + escaped(value.text) + "\"" : value.text;
+}
+
+// Every member name of the shape, by number: a bit of an open object's set of
+// names seen.
+enum NameId : int {
+    NameAlgorithm, NameGenerator, NameFile, NameMode, NameTest, NameDirection, NameBlockBits, NameSections,
+    NameKeyBits, NameRecords, NameEncryption, NameDecryption, NameRounds, NameIndex,
+    NameKey, NameIv, NamePt, NameCt,
+    NameCount,
+    NameOther = -1
+};
+
+constexpr const char* MemberNames[NameCount] = {
+    "algorithm", "generator", "file", "mode", "test", "direction", "blockBits", "sections",
+    "keyBits", "records", "encryption", "decryption", "rounds", "i",
+    "key", "iv", "pt", "ct"};
+static_assert(NameCount <= 32, "the names seen in an object are one 32-bit set");
+
+NameId nameId(const std::string& name) {
+    for (int k = 0; k < NameCount; ++k) {
+        if (name == MemberNames[k]) {
+            return static_cast<NameId>(k);
+        }
+    }
+    return NameOther;
+}
+
+// The value names of the text: "ct" is the CT line. Only the schema's own
+// spellings are a line's name; any other member ("CT", "Ct", "ct1") gets its
+// name in quotes, which no line has, so the checkers find the line missing and
+// the member one too many instead of taking "CT" for "ct".
+std::string lineName(NameId id, const std::string& member) {
+    switch (id) {
+        case NameKey: return "KEY";
+        case NameIv: return "IV";
+        case NamePt: return "PT";
+        case NameCt: return "CT";
+        default: return "\"" + member + "\"";
+    }
+}
+
+// Where a value stands in the shape. An array or object of another kind than
+// the shape's, or in place of a plain value, may nest as deep as the shape
+// does from there, counting itself: a value one level (an array of plain
+// values), a record two (a record that is an array of arrays of them).
+enum class Place { Root, Sections, Section, Records, Record, Half, Rounds, Value };
+
+int nestingAllowed(Place place) {
+    switch (place) {
+        case Place::Root: return 6;
+        case Place::Sections: return 5;
+        case Place::Section: return 4;
+        case Place::Records:
+        case Place::Half: return 3;
+        case Place::Record:
+        case Place::Rounds: return 2;
+        case Place::Value: return 1;
+    }
+    return 1;
+}
+
+// The most values (members and items of any kind) a document may hold. The
+// largest report document, cbc_e_m.json, holds 7,218; a document of 16 MiB
+// could hold millions, each a value or a finding to keep, several hundred
+// bytes apiece by the time the checkers are through: gigabytes.
+constexpr std::size_t MaxValues = 50000;
+
+// What the next value of an open array or object is for.
+enum class Target {
+    Duplicate,     // a name the object has had: reported, not read
+    Head,          // a head member other than "sections"
+    HeadSections,
+    HeadOther,     // a head member of no report document
+    Section,       // an item of "sections"
+    KeyBits,
+    Records,
+    Half,          // "encryption" or "decryption" of an ecb_iv section
+    Rounds,
+    SectionValue,  // a value of a section or of one of its halves
+    Record,        // an item of "records"
+    RecordIndex,   // "i"
+    RecordValue
+};
+
+struct Slot {
+    Target target = Target::SectionValue;
+    Place place = Place::Value;
+    NameId id = NameOther;
+    std::string name;  // the value's line name
+    std::string path;
+    const char* roundName = nullptr;  // Half: the name of its numbered lines
+};
+
+struct Frame {
+    explicit Frame(Place at) : place(at) {}
+
+    Place place;
+    std::string path;
+    std::string key;                  // objects: the name of the member whose value comes next
+    std::uint32_t seen = 0;           // objects: the names of the shape met so far
+    std::size_t items = 0;            // arrays: the items met so far
+    const char* roundName = nullptr;  // a half and its rounds: "CT" or "PT"
+};
+
+// The handler of the parser's events. Each returns false to end the parse:
+// then `whyNot` says why.
 class Reader {
 public:
-    explicit Reader(check::ReportDocument& doc) : doc_(doc) {}
+    std::string whyNot;
 
-    void head(const Json& root) {
-        const ReportFile& file = *doc_.file;
-        const bool monteCarlo =
-            file.kind == ReportKind::EcbMonteCarlo || file.kind == ReportKind::CbcMonteCarlo;
-        expectMember(root, "algorithm", "Rijndael");
-        expectMember(root, "mode", file.kind == ReportKind::CbcMonteCarlo ? "CBC" : "ECB");
-        expectMember(root, "test", file.testLine);
-        if (monteCarlo) {
-            expectMember(root, "direction", file.direction == 0 ? "encrypt" : "decrypt");
-        } else if (root.contains("direction")) {
-            headNote("direction is " + quoted(root["direction"]) + ", which only Monte Carlo documents have");
-        }
-        for (const auto& [name, value] : root.items()) {
-            if (!isHeadMember(name)) {
-                headNote(memberPath("", name) + " is no member of a report document");
-            }
-        }
+    // What is read, for the reading to assemble once the parse is through.
+    std::vector<Section> sections;
+    std::vector<Finding> findings;    // in document order
+    Plain head[NameSections];         // algorithm .. blockBits, the first of each
+    bool sectionsSeen = false;
+    std::string firstOtherHeadPath;   // the first head member of no report document
+    std::string lowerCasePath;        // the first value with lower-case digits
+
+    bool null() { return plain(plainOf("null")); }
+    bool boolean(bool value) { return plain(plainOf(value ? "true" : "false")); }
+    bool number_integer(Json::number_integer_t value) {
+        return plain(plainOf(Json(value).dump(), false, value >= 0 && value < 1000000000 ? static_cast<long>(value) : -1));
     }
-
-    void sections(const Json& root) {
-        const auto found = root.find("sections");
-        if (found == root.end() || !found->is_array()) {
-            doc_.findings.push_back({Location::atPath("sections"), {}, {},
-                                     found == root.end() ? "is missing" : "is not an array", false});
-            return;
-        }
-        for (std::size_t k = 0; k < found->size(); ++k) {
-            section((*found)[k], itemPath("sections", k));
-        }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        return plain(plainOf(Json(value).dump(), false, value < 1000000000u ? static_cast<long>(value) : -1));
     }
-
-    // Its findings go at `at` in the reading's findings: the member stands
-    // before the sections, whose values it is compared with.
-    void blockBits(const Json& root, std::size_t at) {
-        const auto found = root.find("blockBits");
-        const long bits = found == root.end() ? -1 : countOf(*found);
-        const long shown = blockLengthShown();
-        std::string text;
-        if (found == root.end()) {
-            text = "is missing";
-        } else if (bits != 128 && bits != 192 && bits != 256) {
-            text = "is " + quoted(*found) + ", no block length of a report (128, 192 or 256)";
-        } else if (shown > 0 && bits != shown) {
-            text = "is " + std::to_string(bits) + ", but the block values have " + std::to_string(shown) + " bits";
-        } else {
-            return;
-        }
-        const auto place = doc_.findings.begin() + static_cast<std::ptrdiff_t>(at);
-        doc_.findings.insert(place, {Location::atPath("blockBits"), {}, {}, std::move(text), false});
+    bool number_float(Json::number_float_t value, const std::string& /*asWritten*/) {
+        return plain(plainOf(Json(value).dump()));
     }
-
-private:
-    static bool isHeadMember(const std::string& name) {
-        for (const char* known : {"algorithm", "generator", "file", "mode", "test", "direction",
-                                  "blockBits", "sections"}) {
-            if (name == known) {
-                return true;
-            }
+    bool string(std::string& value) { return plain(plainOf(std::move(value), true)); }
+    bool binary(Json::binary_t& /*value*/) { return true; }  // only binary formats have these
+    bool key(std::string& name) {
+        if (skipDepth_ == 0) {
+            frames_.back().key = std::move(name);
         }
+        return true;
+    }
+    bool start_object(std::size_t /*elements*/) { return open(false); }
+    bool start_array(std::size_t /*elements*/) { return open(true); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+                     const nlohmann::detail::exception& error) {
+        // A syntax error, or a number beyond a double: "[json.exception.
+        // parse_error.101] parse error at line 3, column 5: ... last read: '<bytes>'".
+        const std::string what = error.what();
+        const std::size_t bracket = what.find("] ");
+        whyNot = "no JSON document: " + escaped(bracket == std::string::npos ? what : what.substr(bracket + 2), 200);
         return false;
     }
 
-    // Notes stand for the whole file: a path location reads as a finding.
-    void headNote(std::string text) {
-        if (!notedHead_) {
-            notedHead_ = true;
-            doc_.notes.push_back({Location{}, {}, {}, std::move(text), true});
-        }
+private:
+    bool notAnObject() {
+        whyNot = "no report document: the JSON value is not an object";
+        return false;
     }
 
-    void expectMember(const Json& root, const char* name, const char* expected) {
-        const auto found = root.find(name);
-        if (found == root.end()) {
-            headNote(std::string(name) + " is missing, expected \"" + expected + "\"");
-        } else if (!found->is_string() || found->get<std::string>() != expected) {
-            headNote(std::string(name) + " is " + quoted(*found) + ", expected \"" + expected + "\"");
+    // Counts one more value, and ends the reading past the most a report
+    // could hold.
+    bool counted() {
+        if (++values_ <= MaxValues) {
+            return true;
         }
+        whyNot = "no report document: more than " + std::to_string(MaxValues) +
+                 " values (members and items), far more than any report document holds";
+        return false;
     }
 
-    check::Value value(const Json& json, const std::string& name, const std::string& path) {
-        check::Value v;
-        v.where = Location::atPath(path);
-        v.name = lineName(name);
-        v.text = valueText(json);
-        if (!notedCase_ && json.is_string() && hasLowerCaseDigit(v.text)) {
-            notedCase_ = true;
-            doc_.notes.push_back({Location{}, {}, {},
-                                  "lower-case hexadecimal digits at " + path + ", expected upper case", true});
+    bool plain(Plain value) {
+        if (!counted()) {
+            return false;
         }
-        return v;
+        if (skipDepth_ > 0) {
+            return true;
+        }
+        if (frames_.empty()) {
+            return notAnObject();
+        }
+        Slot slot = slotHere();
+        file(slot, std::move(value));
+        return true;
     }
 
-    // An ecb_iv half: its members in order, the rounds array as the numbered
-    // lines (CT1 .. of the encryption, PT1 .. of the decryption).
-    void half(check::Section& section, const Json& json, const std::string& path, const char* roundName) {
-        if (!json.is_object()) {
-            doc_.findings.push_back({Location::atPath(path), {}, {}, "is not an object: its values are not read", false});
-            return;
+    bool open(bool array) {
+        if (!counted()) {
+            return false;
         }
-        for (const auto& [name, member] : json.items()) {
-            const std::string at = memberPath(path, name);
-            if (name == "rounds" && member.is_array()) {
-                for (std::size_t r = 0; r < member.size(); ++r) {
-                    section.values.push_back(
-                        value(member[r], std::string(roundName) + std::to_string(r + 1), itemPath(at, r)));
-                }
-            } else {
-                section.values.push_back(value(member, name, at));
+        if (skipDepth_ > 0) {
+            if (++skipDepth_ > skipLimit_) {
+                whyNot = "no report document: " + skipped_.path +
+                         " holds arrays or objects nested deeper than a report document has them";
+                return false;
             }
+            return true;
+        }
+        if (frames_.empty()) {
+            if (array) {
+                return notAnObject();
+            }
+            frames_.push_back(Frame{Place::Root});
+            return true;
+        }
+        Slot slot = slotHere();
+        const Place shaped = array ? openedArray(slot) : openedObject(slot);
+        if (shaped != Place::Value) {
+            Frame frame{shaped};
+            frame.path = std::move(slot.path);
+            frame.roundName = slot.roundName;
+            frames_.push_back(std::move(frame));
+            return true;
+        }
+        skipDepth_ = 1;
+        skipLimit_ = nestingAllowed(slot.place);
+        skipped_ = std::move(slot);
+        skippedText_ = array ? "[...]" : "{...}";
+        return true;
+    }
+
+    // The frame an array opens at `slot`: Place::Value when the shape has
+    // none there, and the array is skipped.
+    Place openedArray(const Slot& slot) {
+        switch (slot.target) {
+            case Target::HeadSections:
+                sectionsSeen = true;
+                return Place::Sections;
+            case Target::Records:
+                return Place::Records;
+            case Target::Rounds:
+                return Place::Rounds;
+            default:
+                return Place::Value;
         }
     }
 
-    void section(const Json& json, const std::string& path) {
-        if (!json.is_object()) {
-            doc_.findings.push_back({Location::atPath(path), {}, {}, "is not an object: no section is read", false});
-            return;
+    Place openedObject(const Slot& slot) {
+        switch (slot.target) {
+            case Target::Section:
+                section_ = Section{};
+                section_.where = Location::atPath(slot.path);
+                inSection_ = true;
+                return Place::Section;
+            case Target::Record:
+                record_ = Record{};
+                record_.where = Location::atPath(slot.path);
+                return Place::Record;
+            case Target::Half:
+                return Place::Half;
+            default:
+                return Place::Value;
         }
-        const auto keyBits = json.find("keyBits");
-        const long keyLen = keyBits == json.end() ? -1 : countOf(*keyBits);
+    }
+
+    bool close() {
+        if (skipDepth_ > 0) {
+            if (--skipDepth_ == 0) {
+                file(skipped_, plainOf(skippedText_));
+            }
+            return true;
+        }
+        const Place place = frames_.back().place;
+        frames_.pop_back();
+        if (place == Place::Record) {
+            section_.records.push_back(std::move(record_));
+        } else if (place == Place::Section) {
+            endSection();
+        }
+        return true;
+    }
+
+    // Takes the next item index or the member name of the open array or
+    // object, and says what its value is for.
+    Slot slotHere() {
+        Frame& frame = frames_.back();
+        Slot slot;
+        switch (frame.place) {
+            case Place::Sections:
+                slot.path = itemPath(frame.path, frame.items++);
+                slot.target = Target::Section;
+                slot.place = Place::Section;
+                return slot;
+            case Place::Records:
+                slot.path = itemPath(frame.path, frame.items++);
+                slot.target = Target::Record;
+                slot.place = Place::Record;
+                return slot;
+            case Place::Rounds:
+                slot.path = itemPath(frame.path, frame.items);
+                slot.name = frame.roundName + std::to_string(++frame.items);
+                return slot;
+            default:
+                break;
+        }
+        const std::string name = std::move(frame.key);
+        slot.id = nameId(name);
+        slot.path = memberPath(frame.path, name);
+        switch (frame.place) {
+            case Place::Root:
+                slot.target = slot.id == NameSections ? Target::HeadSections
+                              : slot.id >= 0 && slot.id < NameSections ? Target::Head
+                                                                       : Target::HeadOther;
+                slot.place = slot.id == NameSections ? Place::Sections : Place::Value;
+                break;
+            case Place::Section:
+                if (slot.id == NameKeyBits) {
+                    slot.target = Target::KeyBits;
+                } else if (slot.id == NameRecords) {
+                    slot.target = Target::Records;
+                    slot.place = Place::Records;
+                } else if (slot.id == NameEncryption || slot.id == NameDecryption) {
+                    slot.target = Target::Half;
+                    slot.place = Place::Half;
+                    slot.roundName = slot.id == NameEncryption ? "CT" : "PT";
+                }
+                break;
+            case Place::Half:
+                if (slot.id == NameRounds) {
+                    slot.target = Target::Rounds;
+                    slot.place = Place::Rounds;
+                    slot.roundName = frame.roundName;
+                }
+                break;
+            case Place::Record:
+                slot.target = slot.id == NameIndex ? Target::RecordIndex : Target::RecordValue;
+                break;
+            default:
+                break;
+        }
+        if (slot.target == Target::SectionValue || slot.target == Target::RecordValue) {
+            slot.name = lineName(slot.id, name);
+        }
+        if (slot.id != NameOther) {
+            const std::uint32_t bit = std::uint32_t{1} << slot.id;
+            if ((frame.seen & bit) != 0) {
+                slot.target = Target::Duplicate;
+            }
+            frame.seen |= bit;
+        }
+        if (slot.target == Target::Half) {
+            // The heading's place among the values, whatever the half holds.
+            (slot.id == NameEncryption ? section_.encryptionHeadingAt : section_.decryptionHeadingAt) =
+                static_cast<long>(section_.values.size());
+        }
+        return slot;
+    }
+
+    // Files a plain value, or an array or object skipped at `slot`.
+    void file(const Slot& slot, Plain value) {
+        switch (slot.target) {
+            case Target::Duplicate:
+                finding(slot.path, "is a duplicate member: only the first of its name is read", true);
+                break;
+            case Target::Head:
+                head[slot.id] = std::move(value);
+                break;
+            case Target::HeadSections:
+                sectionsSeen = true;
+                finding(slot.path, "is not an array");
+                break;
+            case Target::HeadOther:
+                if (firstOtherHeadPath.empty()) {
+                    firstOtherHeadPath = slot.path;
+                }
+                break;
+            case Target::Section:
+                finding(slot.path, "is not an object: no section is read");
+                break;
+            case Target::KeyBits:
+                keyBits_ = std::move(value);
+                break;
+            case Target::Records:
+                finding(slot.path, "is not an array: no record is read");
+                break;
+            case Target::Half:
+                finding(slot.path, "is not an object: its values are not read");
+                break;
+            case Target::Rounds:
+            case Target::SectionValue:
+                section_.values.push_back(valueOf(std::move(value), slot));
+                break;
+            case Target::Record:
+                finding(slot.path, "is not an object: the record is not read");
+                break;
+            case Target::RecordIndex:
+                record_.index = value.count;
+                record_.indexText = std::move(value.text);
+                break;
+            case Target::RecordValue:
+                record_.values.push_back(valueOf(std::move(value), slot));
+                break;
+        }
+    }
+
+    Value valueOf(Plain plain, const Slot& slot) {
+        if (sectionLowerCasePath_.empty() && plain.isString && hasLowerCaseDigit(plain.text)) {
+            sectionLowerCasePath_ = slot.path;
+        }
+        Value value;
+        value.where = Location::atPath(slot.path);
+        value.name = slot.id == NameRounds ? lineName(NameRounds, "rounds") : slot.name;
+        value.text = std::move(plain.text);
+        return value;
+    }
+
+    // A finding in a section waits for the section's end: a section without a
+    // key length is not checked, and of its findings only the repeated names
+    // are kept.
+    void finding(const std::string& path, std::string text, bool duplicate = false) {
+        Finding found{Location::atPath(path), {}, {}, std::move(text), false};
+        if (inSection_) {
+            sectionFindings_.push_back({std::move(found), duplicate});
+        } else {
+            findings.push_back(std::move(found));
+        }
+    }
+
+    void endSection() {
+        inSection_ = false;
+        const long keyLen = keyBits_.present ? keyBits_.count : -1;
         if (keyLen < 0) {
-            doc_.findings.push_back({Location::atPath(path + ".keyBits"), {}, {},
-                                     keyBits == json.end()
-                                         ? "is missing: the section is not checked"
-                                         : "is " + quoted(*keyBits) + ", no key length: the section is not checked",
-                                     false});
-            return;
+            findings.push_back({Location::atPath(memberPath(section_.where.path, "keyBits")), {}, {},
+                                keyBits_.present
+                                    ? "is " + quoted(keyBits_) + ", no key length: the section is not checked"
+                                    : "is missing: the section is not checked",
+                                false});
         }
-        check::Section section;
-        section.where = Location::atPath(path);
-        section.keyLen = keyLen;
-        section.keyLenText = std::to_string(keyLen);
-        for (const auto& [name, member] : json.items()) {
-            const std::string at = memberPath(path, name);
-            if (name == "keyBits") {
-                continue;
-            }
-            if (name == "records") {
-                records(section, member, at);
-            } else if (name == "encryption") {
-                section.encryptionHeadingAt = static_cast<long>(section.values.size());
-                half(section, member, at, "CT");
-            } else if (name == "decryption") {
-                section.decryptionHeadingAt = static_cast<long>(section.values.size());
-                half(section, member, at, "PT");
-            } else {
-                section.values.push_back(value(member, name, at));
+        for (SectionFinding& found : sectionFindings_) {
+            if (keyLen >= 0 || found.duplicate) {
+                findings.push_back(std::move(found.finding));
             }
         }
-        doc_.sections.push_back(std::move(section));
+        if (keyLen >= 0) {
+            section_.keyLen = keyLen;
+            section_.keyLenText = std::to_string(keyLen);
+            if (lowerCasePath.empty()) {
+                lowerCasePath = std::move(sectionLowerCasePath_);
+            }
+            sections.push_back(std::move(section_));
+        }
+        sectionFindings_.clear();
+        sectionLowerCasePath_.clear();
+        keyBits_ = Plain{};
     }
 
-    void records(check::Section& section, const Json& json, const std::string& path) {
-        if (!json.is_array()) {
-            doc_.findings.push_back({Location::atPath(path), {}, {}, "is not an array: no record is read", false});
+    struct SectionFinding {
+        Finding finding;
+        bool duplicate;
+    };
+
+    std::size_t values_ = 0;
+    std::vector<Frame> frames_;  // the open arrays and objects of the shape, at most six
+    int skipDepth_ = 0;          // the open arrays and objects of a value being skipped
+    int skipLimit_ = 0;
+    Slot skipped_;
+    const char* skippedText_ = "";
+
+    bool inSection_ = false;
+    Section section_;
+    Record record_;
+    Plain keyBits_;
+    std::vector<SectionFinding> sectionFindings_;
+    std::string sectionLowerCasePath_;
+};
+
+// The block length most block values show, 0 when none shows one.
+long blockLengthShown(const std::vector<Section>& sections) {
+    std::size_t counts[3] = {};
+    const auto count = [&counts](const Value& v) {
+        if (v.name == "KEY" || !isHexDigits(v.text)) {
             return;
         }
-        for (std::size_t j = 0; j < json.size(); ++j) {
-            const Json& item = json[j];
-            const std::string at = itemPath(path, j);
-            if (!item.is_object()) {
-                doc_.findings.push_back({Location::atPath(at), {}, {}, "is not an object: the record is not read", false});
-                continue;
+        for (int k = 0; k < 3; ++k) {
+            if (v.text.size() == static_cast<std::size_t>(KeyLengths[k] / 4)) {
+                ++counts[k];
             }
-            check::Record record;
-            record.where = Location::atPath(at);
-            for (const auto& [name, member] : item.items()) {
-                if (name == "i") {
-                    record.index = countOf(member);
-                    record.indexText = valueText(member);
-                } else {
-                    record.values.push_back(value(member, name, memberPath(at, name)));
-                }
-            }
-            section.records.push_back(std::move(record));
         }
-    }
-
-    // The block length most block values show, 0 when none shows one.
-    long blockLengthShown() const {
-        std::size_t counts[3] = {};
-        const auto count = [&counts](const check::Value& v) {
-            if (v.name == "KEY" || !isHexDigits(v.text)) {
-                return;
-            }
-            for (int k = 0; k < 3; ++k) {
-                if (v.text.size() == static_cast<std::size_t>(KeyLengths[k] / 4)) {
-                    ++counts[k];
-                }
-            }
-        };
-        for (const check::Section& section : doc_.sections) {
-            for (const check::Value& v : section.values) {
+    };
+    for (const Section& section : sections) {
+        for (const Value& v : section.values) {
+            count(v);
+        }
+        for (const Record& record : section.records) {
+            for (const Value& v : record.values) {
                 count(v);
             }
-            for (const check::Record& record : section.records) {
-                for (const check::Value& v : record.values) {
-                    count(v);
-                }
-            }
         }
-        int best = 0;
-        for (int k = 1; k < 3; ++k) {
-            if (counts[k] > counts[best]) {
-                best = k;
-            }
-        }
-        return counts[best] > 0 ? KeyLengths[best] : 0;
     }
+    int best = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (counts[k] > counts[best]) {
+            best = k;
+        }
+    }
+    return counts[best] > 0 ? KeyLengths[best] : 0;
+}
 
-    check::ReportDocument& doc_;
-    bool notedHead_ = false;
-    bool notedCase_ = false;
-};
+// The first difference in the members that frame the values, if any: notes
+// stand for the whole file, so one is enough.
+std::string headNote(const Reader& reader, const ReportFile& file) {
+    const auto expect = [&reader](NameId id, const char* expected) -> std::string {
+        const Plain& found = reader.head[id];
+        if (!found.present) {
+            return std::string(MemberNames[id]) + " is missing, expected \"" + expected + "\"";
+        }
+        if (!found.isString || found.text != expected) {
+            return std::string(MemberNames[id]) + " is " + quoted(found) + ", expected \"" + expected + "\"";
+        }
+        return {};
+    };
+    const bool monteCarlo = file.kind == ReportKind::EcbMonteCarlo || file.kind == ReportKind::CbcMonteCarlo;
+    for (std::string note : {expect(NameAlgorithm, "Rijndael"),
+                             expect(NameMode, file.kind == ReportKind::CbcMonteCarlo ? "CBC" : "ECB"),
+                             expect(NameTest, file.testLine)}) {
+        if (!note.empty()) {
+            return note;
+        }
+    }
+    if (monteCarlo) {
+        std::string note = expect(NameDirection, file.direction == 0 ? "encrypt" : "decrypt");
+        if (!note.empty()) {
+            return note;
+        }
+    } else if (reader.head[NameDirection].present) {
+        return "direction is " + quoted(reader.head[NameDirection]) + ", which only Monte Carlo documents have";
+    }
+    if (!reader.firstOtherHeadPath.empty()) {
+        return reader.firstOtherHeadPath + " is no member of a report document";
+    }
+    return {};
+}
+
+// Its finding goes before those of the sections, whose values it is compared with.
+std::string blockBitsFinding(const Plain& found, long shown) {
+    const long bits = found.present ? found.count : -1;
+    if (!found.present) {
+        return "is missing";
+    }
+    if (bits != 128 && bits != 192 && bits != 256) {
+        return "is " + quoted(found) + ", no block length of a report (128, 192 or 256)";
+    }
+    if (shown > 0 && bits != shown) {
+        return "is " + std::to_string(bits) + ", but the block values have " + std::to_string(shown) + " bits";
+    }
+    return {};
+}
 
 std::string_view baseName(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -362,35 +677,23 @@ const ReportFile* reportOfName(std::string_view base) {
 
 }  // namespace
 
-check::ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName) {
-    check::ReportDocument doc;
+ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName) {
+    ReportDocument doc;
     doc.hasClosingRule = true;  // a document is whole or is no JSON
     if (bytes.empty()) {
         doc.whyNotAReport = "an empty file, no report";
         return doc;
     }
-    Json root;
-    try {
-        root = Json::parse(bytes.begin(), bytes.end());
-    } catch (const Json::exception& error) {
-        // A syntax error, or a number beyond a double: "[json.exception.
-        // parse_error.101] parse error at line 3, column 5: ... last read: '<bytes>'".
-        const std::string what = error.what();
-        const std::size_t bracket = what.find("] ");
-        doc.whyNotAReport =
-            "no JSON document: " + escaped(bracket == std::string::npos ? what : what.substr(bracket + 2), 200);
-        return doc;
-    }
-    if (!root.is_object()) {
-        doc.whyNotAReport = "no report document: the JSON value is not an object";
+    Reader reader;
+    if (!Json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
+        doc.whyNotAReport = reader.whyNot;
         return doc;
     }
 
     const std::string_view base = baseName(fileName);
     const ReportFile* byName = reportOfName(base);
-    const auto file = root.find("file");
-    const ReportFile* named =
-        file != root.end() && file->is_string() ? findReportFile(file->get<std::string>().c_str()) : nullptr;
+    const Plain& file = reader.head[NameFile];
+    const ReportFile* named = file.isString ? findReportFile(file.text.c_str()) : nullptr;
     doc.file = named != nullptr ? named : byName;
     if (doc.file == nullptr) {
         doc.whyNotAReport = "no report document: no \"file\" member names one of the eight reports, "
@@ -402,7 +705,7 @@ check::ReportDocument readJsonReport(std::string_view bytes, std::string_view fi
     }
     if (named == nullptr) {
         doc.findings.push_back({Location::atPath("file"), {}, {},
-                                (file == root.end() ? std::string("is missing") : "is " + quoted(*file)) +
+                                (file.present ? "is " + quoted(file) : std::string("is missing")) +
                                     ", expected \"" + doc.file->name + "\"",
                                 false});
     } else if (byName != nullptr && byName != named) {
@@ -413,13 +716,27 @@ check::ReportDocument readJsonReport(std::string_view bytes, std::string_view fi
                                     ", not the report of this file's name: checked as that report",
                                 false});
     }
+    std::string blockBits = blockBitsFinding(reader.head[NameBlockBits], blockLengthShown(reader.sections));
+    if (!blockBits.empty()) {
+        doc.findings.push_back({Location::atPath("blockBits"), {}, {}, std::move(blockBits), false});
+    }
+    doc.findings.insert(doc.findings.end(), std::make_move_iterator(reader.findings.begin()),
+                        std::make_move_iterator(reader.findings.end()));
+    if (!reader.sectionsSeen) {
+        doc.findings.push_back({Location::atPath("sections"), {}, {}, "is missing", false});
+    }
 
-    Reader reader(doc);
-    reader.head(root);
-    const std::size_t beforeSections = doc.findings.size();
-    reader.sections(root);
-    reader.blockBits(root, beforeSections);
+    std::string note = headNote(reader, *doc.file);
+    if (!note.empty()) {
+        doc.notes.push_back({Location{}, {}, {}, std::move(note), true});
+    }
+    if (!reader.lowerCasePath.empty()) {
+        doc.notes.push_back({Location{}, {}, {},
+                             "lower-case hexadecimal digits at " + reader.lowerCasePath + ", expected upper case",
+                             true});
+    }
+    doc.sections = std::move(reader.sections);
     return doc;
 }
 
-}  // namespace rijndael
+}  // namespace rijndael::check

@@ -39,12 +39,12 @@ int keyIndex(long keyLen) {
     return -1;
 }
 
+}  // namespace
+
 void inFileOrder(std::vector<Finding>& list) {
     std::stable_sort(list.begin(), list.end(),
                      [](const Finding& a, const Finding& b) { return a.where.line < b.where.line; });
 }
-
-}  // namespace
 
 std::int32_t blockLengthOf(const ReportDocument& doc) {
     std::size_t counts[3] = {};
@@ -75,7 +75,8 @@ FileFindings checkReport(const ReportDocument& doc, unsigned jobs) {
     // and left out.
     std::vector<SectionToCheck> sections;
     bool seen[3] = {};
-    long lastKeyLen = 0;
+    long lastKeyLen = 0;  // the longest key of the sections so far
+    bool notedOrder = false;
     for (std::size_t s = 0; s < doc.sections.size(); ++s) {
         const Section& section = doc.sections[s];
         const bool last = s + 1 == doc.sections.size();
@@ -94,8 +95,14 @@ FileFindings checkReport(const ReportDocument& doc, unsigned jobs) {
                           "a second section KEYSIZE=" + std::to_string(section.keyLen) + ": it is not checked");
             continue;
         }
+        if (section.keyLen < lastKeyLen && !notedOrder) {
+            // Another order is layout: every section is still checked.
+            notedOrder = true;
+            check.note(section.where, "section KEYSIZE=" + std::to_string(section.keyLen) + " after KEYSIZE=" +
+                                          std::to_string(lastKeyLen) + ", expected in the order 128, 192, 256");
+        }
         seen[k] = true;
-        lastKeyLen = section.keyLen;
+        lastKeyLen = std::max(lastKeyLen, section.keyLen);
         sections.push_back({&section, KeyLengths[k], last});
     }
     for (int k = 0; k < 3; ++k) {
@@ -142,7 +149,8 @@ FileFindings checkReport(const ReportDocument& doc, unsigned jobs) {
                           "the file is cut short after " +
                               (check.lastComplete.empty() ? std::string("its title") : check.lastComplete));
         } else {
-            check.note(doc.end, "no closing rule of '=' at the end");
+            check.note(doc.end, doc.shortClosingRule.empty() ? std::string("no closing rule of '=' at the end")
+                                                             : doc.shortClosingRule);
         }
     }
 

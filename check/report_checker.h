@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "check/finding.h"
 #include "check/report_document.h"
@@ -19,5 +20,9 @@ std::int32_t blockLengthOf(const ReportDocument& doc);
 // Monte Carlo records on up to `jobs` threads. The result holds the reading's
 // findings and notes too, each list in file order.
 FileFindings checkReport(const ReportDocument& doc, unsigned jobs);
+
+// Sorts findings by their line, keeping the order of those on one line (and
+// of those at JSON paths, which all have line 0).
+void inFileOrder(std::vector<Finding>& list);
 
 }  // namespace rijndael::check

@@ -11,33 +11,84 @@
 
 namespace rijndael::check {
 
-std::vector<std::string> filesOfPath(const std::string& path, std::string& error) {
+namespace {
+
+const char* kindOfEntry(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// Looks at the entry `name` of a directory without opening it. False when
+// there is nothing of that name; otherwise it is an entry, to read or not.
+bool takeEntry(const std::string& name, PathFiles& out) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode)) {
+            out.entries.push_back({name, {}});
+        } else {
+            out.entries.push_back({name, std::string(kindOfEntry(info.st_mode)) + ", not a regular file: not read"});
+        }
+        return true;
+    }
+    const int error = errno;
+    if (error == ENOENT) {
+        struct stat link {};
+        if (::lstat(name.c_str(), &link) != 0) {
+            return false;
+        }
+        out.entries.push_back({name, "a symbolic link to a file that does not exist"});
+        return true;
+    }
+    out.entries.push_back({name, std::strerror(error)});
+    return true;
+}
+
+}  // namespace
+
+PathFiles filesOfPath(const std::string& path) {
+    PathFiles out;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        error = std::strerror(errno);
-        return {};
+        out.error = std::strerror(errno);
+        return out;
     }
     if (!S_ISDIR(info.st_mode)) {
-        return {path};
+        out.entries.push_back({path, {}});
+        return out;
+    }
+    // Without search permission every entry looks absent or unreadable; the
+    // directory itself is what is wrong, so say that once.
+    const std::string slashed = path.back() == '/' ? path : path + "/";
+    if (struct stat self {}; ::stat((slashed + ".").c_str(), &self) != 0) {
+        out.error = std::string("cannot search the directory: ") + std::strerror(errno);
+        return out;
     }
     // Files of the current directory are named as they stand, like a shell's *.txt.
-    const std::string prefix = path == "." ? std::string() : path.back() == '/' ? path : path + "/";
-    std::vector<std::string> files;
+    const std::string prefix = path == "." ? std::string() : slashed;
+    bool any = false;
     for (const ReportFile& file : ReportFiles) {
-        const std::string name = prefix + file.name;
-        struct stat entry {};
-        if (::stat(name.c_str(), &entry) == 0) {
-            files.push_back(name);
+        const std::string text = prefix + file.name;
+        const std::string document = text.substr(0, text.size() - 4) + ".json";
+        const bool hasText = takeEntry(text, out);
+        const bool hasDocument = takeEntry(document, out);
+        if (!hasText && !hasDocument) {
+            out.missing.emplace_back(file.name);
         }
+        any = any || hasText || hasDocument;
     }
-    if (files.empty()) {
-        error = "a directory that holds no report file (";
+    if (!any) {
+        out.missing.clear();
+        out.error = "a directory that holds no report file (";
         for (int k = 0; k < ReportFileCount; ++k) {
-            error += std::string(k == 0 ? "" : ", ") + ReportFiles[k].name;
+            out.error += std::string(k == 0 ? "" : ", ") + ReportFiles[k].name;
         }
-        error += ")";
+        out.error += ")";
     }
-    return files;
+    return out;
 }
 
 bool readReportFile(const std::string& path, std::string& bytes, std::string& error) {

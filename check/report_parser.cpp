@@ -95,6 +95,34 @@ bool isRule(std::string_view text) {
     return !text.empty() && text.find_first_not_of('=') == std::string_view::npos;
 }
 
+// The start of a line that a report could hold, cut off before its end:
+// "KE", "KEYSIZE=2", "PT1", "Intermediate Ciphertext Values (Enc". As the
+// last line of a file without a line end it is where the file was cut, not
+// a line of its own.
+bool isCutPiece(std::string_view text, LineType type, std::string_view rest) {
+    if (type == LineType::KeySize) {
+        for (std::string_view keyLen : {"128", "192", "256"}) {
+            if (rest.size() < keyLen.size() && startsWith(keyLen, rest)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (type != LineType::Other && type != LineType::Heading) {
+        return false;
+    }
+    for (std::string_view line : {std::string_view("KEYSIZE="), std::string_view("KEY="), std::string_view("IV="),
+                                  std::string_view("PT="), std::string_view("CT="), std::string_view("I="),
+                                  EncryptionHeading, DecryptionHeading}) {
+        if (text.size() < line.size() && startsWith(line, text)) {
+            return true;
+        }
+    }
+    // A round's name without its '=': PT1, CT12.
+    return text.size() >= 3 && text.size() <= 4 && (startsWith(text, "PT") || startsWith(text, "CT")) &&
+           isDigit(text[2]) && isDigit(text.back());
+}
+
 LineType classify(std::string_view text, std::string_view& name, std::string_view& rest) {
     if (text.size() > MaxReportLine) {
         return LineType::TooLong;
@@ -145,7 +173,13 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string quoted(std::string_view bytes) { return "'" + printableText(bytes) + "'"; }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
+std::string quoted(std::string_view bytes) {
+    std::string text(1, '\'');
+    text += printableText(bytes);
+    text += '\'';
+    return text;
+}
 
 // The title block this program writes for `file` (the tables report with its
 // description first), line by line.
@@ -325,6 +359,9 @@ void Parser::body(std::size_t from) {
         std::string_view rest;
         const std::string_view text = lines_[k].text;
         const LineType type = classify(text, name, rest);
+        if (k + 1 == lines_.size() && lines_[k].end == LineEnd::None && isCutPiece(text, type, rest)) {
+            break;  // the cut, which the check reports at its last complete record
+        }
         if (type == LineType::Blank) {
             ++blanks_;
             continue;
@@ -372,13 +409,25 @@ void Parser::rule(std::size_t k) {
     }
     if (next == lines_.size()) {
         ++recognised_;
-        doc_.hasClosingRule = true;
         expectBlanks(k, 1);
         const std::size_t expected = monteCarlo ? 11 : 10;
+        const std::size_t sectionRule = doc_.file->kind == ReportKind::EcbMonteCarlo ? 25 : 10;
         if (length != expected) {
-            note(ClosingRule, k, "a closing rule of " + std::to_string(length) + " '=', expected " +
-                                     std::to_string(expected));
-        } else if (lines_[k].end != LineEnd::None || k + 1 < lines_.size()) {
+            const std::string text = "a closing rule of " + std::to_string(length) + " '=', expected " +
+                                     std::to_string(expected);
+            // Shorter than a section rule and without a line end: the file may
+            // be cut inside the rule before its next section. The check decides
+            // by what is missing.
+            if (length < sectionRule && lines_[k].end == LineEnd::None) {
+                doc_.shortClosingRule = text;
+                return;
+            }
+            doc_.hasClosingRule = true;
+            note(ClosingRule, k, text);
+            return;
+        }
+        doc_.hasClosingRule = true;
+        if (lines_[k].end != LineEnd::None || k + 1 < lines_.size()) {
             note(ClosingRule, k, "the file goes on after its closing rule, which ends it without a line end");
         }
         return;

@@ -1,69 +1,178 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "check/check_settings.h"
 #include "check/finding_printer.h"
+#include "check/json_document_reader.h"
+#include "check/progress_line.h"
 #include "check/report_checker.h"
+#include "check/report_comparison.h"
 #include "check/report_files.h"
 #include "check/report_parser.h"
-#include "check/json_document_reader.h"
 
 namespace rijndael {
 
 namespace {
-
-// A file that cannot be checked: one line on standard error, after what is
-// already on standard output.
-void cannotCheck(const std::string& where, const std::string& why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), why.c_str());
-}
 
 bool endsWith(const std::string& text, const char* suffix) {
     const std::string tail = suffix;
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The text report and the JSON document of one report share this key: the
+// path without its .txt or .json ("set/ecb_vk"). Empty for other names.
+std::string formsKey(const std::string& name) {
+    if (!endsWith(name, ".txt") && !endsWith(name, ".json")) {
+        return {};
+    }
+    return std::filesystem::path(name).lexically_normal().replace_extension().string();
+}
+
+// A report read and checked, kept until the other form of it comes.
+struct OneForm {
+    std::string name;
+    bool json = false;
+    check::ReportDocument doc;
+};
+
+class CheckRun {
+public:
+    CheckRun(const CheckSettings& settings, std::size_t files)
+        : settings_(settings), files_(files), progress_(stderr, !settings.quiet && ::isatty(STDERR_FILENO) == 1) {}
+
+    // Each returns false when standard output cannot be written: the run
+    // then stops, since its results are lost.
+    bool missingReports(const std::string& directory, const std::vector<std::string>& names);
+    bool file(const std::string& name);
+    bool cannotCheck(const std::string& where, const std::string& why);
+
+    int exitCode() const { return unchecked_ ? 2 : found_ ? 1 : 0; }
+
+private:
+    bool flushResults();
+
+    const CheckSettings& settings_;
+    const std::size_t files_;
+    std::size_t started_ = 0;
+    check::ProgressLine progress_;
+    std::map<std::string, OneForm> waiting_;  // by formsKey
+    bool unchecked_ = false;
+    bool found_ = false;
+};
+
+// Written and flushed at once, so that the results of the files checked so
+// far stand even when a later file never ends (a FIFO without a writer).
+bool CheckRun::flushResults() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return true;
+    }
+    const int error = errno;
+    progress_.clear();
+    std::fprintf(stderr, "check: cannot write the results on standard output: %s\n", std::strerror(error));
+    unchecked_ = true;
+    return false;
+}
+
+// One line on standard error, after what is already on standard output.
+bool CheckRun::cannotCheck(const std::string& where, const std::string& why) {
+    unchecked_ = true;
+    if (!flushResults()) {
+        return false;
+    }
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), why.c_str());
+    return true;
+}
+
+bool CheckRun::missingReports(const std::string& directory, const std::vector<std::string>& names) {
+    std::string text = std::to_string(names.size()) + " of the eight reports are not there:";
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        text += (k == 0 ? " " : ", ") + names[k];
+    }
+    const check::Finding finding{check::Location{}, {}, {}, text, true};
+    std::fprintf(stdout, "%s\n", check::formatFinding(directory, finding, settings_.strict).c_str());
+    found_ = found_ || settings_.strict;
+    return flushResults();
+}
+
+bool CheckRun::file(const std::string& name) {
+    progress_.show(name, ++started_, files_);
+    std::string bytes;
+    std::string error;
+    if (!check::readReportFile(name, bytes, error)) {
+        progress_.clear();
+        return cannotCheck(name, error);
+    }
+    const bool json = endsWith(name, ".json");
+    check::ReportDocument doc = json ? check::readJsonReport(bytes, name) : check::parseReport(bytes, name);
+    bytes = {};
+    if (!doc.whyNotAReport.empty()) {
+        progress_.clear();
+        const std::size_t line = doc.notAReportAt.line;
+        return cannotCheck(line > 0 ? name + ":" + std::to_string(line) : name, doc.whyNotAReport);
+    }
+    check::FileFindings findings = check::checkReport(doc, settings_.jobs);
+
+    const std::string key = formsKey(name);
+    if (!key.empty()) {
+        const auto other = waiting_.find(key);
+        if (other != waiting_.end() && other->second.json != json) {
+            const std::vector<check::Finding> differences =
+                check::compareWithOtherForm(doc, other->second.doc, other->second.name);
+            findings.findings.insert(findings.findings.end(), differences.begin(), differences.end());
+            check::inFileOrder(findings.findings);
+            waiting_.erase(other);
+        } else {
+            waiting_.insert_or_assign(key, OneForm{name, json, std::move(doc)});
+        }
+    }
+    progress_.clear();
+    const check::PrintedFile printed =
+        check::printFindings(stdout, name, findings, settings_.strict, settings_.maxFindings);
+    found_ = found_ || printed.findings > 0;
+    return flushResults();
+}
+
 }  // namespace
 
 int runCheck(const CheckSettings& settings) {
-    bool unchecked = false;
-    bool found = false;
     if (settings.paths.empty()) {
-        cannotCheck("check", "no report file or directory given");
+        std::fprintf(stderr, "check: no report file or directory given\n");
         return 2;
     }
+    std::vector<check::PathFiles> scans;
+    std::size_t files = 0;
     for (const std::string& path : settings.paths) {
-        std::string error;
-        const std::vector<std::string> files = check::filesOfPath(path, error);
-        if (files.empty()) {
-            cannotCheck(path, error);
-            unchecked = true;
-        }
-        for (const std::string& name : files) {
-            std::string bytes;
-            if (!check::readReportFile(name, bytes, error)) {
-                cannotCheck(name, error);
-                unchecked = true;
-                continue;
-            }
-            const check::ReportDocument doc =
-                endsWith(name, ".json") ? readJsonReport(bytes, name) : check::parseReport(bytes, name);
-            if (!doc.whyNotAReport.empty()) {
-                const std::size_t line = doc.notAReportAt.line;
-                cannotCheck(line > 0 ? name + ":" + std::to_string(line) : name, doc.whyNotAReport);
-                unchecked = true;
-                continue;
-            }
-            const check::FileFindings findings = check::checkReport(doc, settings.jobs);
-            const check::PrintedFile printed =
-                check::printFindings(stdout, name, findings, settings.strict, settings.maxFindings);
-            found = found || printed.findings > 0;
+        scans.push_back(check::filesOfPath(path));
+        for (const check::PathEntry& entry : scans.back().entries) {
+            files += entry.whyNotRead.empty() ? 1 : 0;
         }
     }
-    std::fflush(stdout);
-    return unchecked ? 2 : found ? 1 : 0;
+    CheckRun run(settings, files);
+    for (std::size_t p = 0; p < scans.size(); ++p) {
+        const check::PathFiles& scan = scans[p];
+        bool written = true;
+        if (!scan.error.empty()) {
+            written = run.cannotCheck(settings.paths[p], scan.error);
+        }
+        if (written && !scan.missing.empty()) {
+            written = run.missingReports(settings.paths[p], scan.missing);
+        }
+        for (std::size_t k = 0; written && k < scan.entries.size(); ++k) {
+            const check::PathEntry& entry = scan.entries[k];
+            written = entry.whyNotRead.empty() ? run.file(entry.path) : run.cannotCheck(entry.path, entry.whyNotRead);
+        }
+        if (!written) {
+            break;
+        }
+    }
+    return run.exitCode();
 }
 
 }  // namespace rijndael

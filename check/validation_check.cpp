@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "formats/validation_common/validation_text.h"
+#include "text/hex.h"
 #include "records/validation_compute.h"
 #include "records/validation_monte_carlo.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string hex(const Bytes& bytes) { return validation::toHex(bytes, validation::HexCase::Lower); }
+std::string hex(const Bytes& bytes) { return lowerHexString(bytes.data(), static_cast<int>(bytes.size())); }
 
 std::string differs(const Bytes& got, const Bytes& expected) {
     return "is " + hex(got) + ", expected " + hex(expected);
@@ -21,8 +21,8 @@ std::string differs(const Bytes& got, const Bytes& expected) {
 
 // The JSON documents' own case.
 std::string differsUpper(const Bytes& got, const Bytes& expected) {
-    return "is " + validation::toHex(got, validation::HexCase::Upper) + ", expected " +
-           validation::toHex(expected, validation::HexCase::Upper);
+    return "is " + hexString(got.data(), static_cast<int>(got.size())) + ", expected " +
+           hexString(expected.data(), static_cast<int>(expected.size()));
 }
 
 std::string callText(const CallFailure& failure) {

@@ -8,6 +8,7 @@
 #include "check/validation_check.h"
 #include "formats/acvp/acvp_reader.h"
 #include "formats/cavp/cavp_reader.h"
+#include "formats/registry.h"
 
 namespace rijndael {
 
@@ -41,13 +42,10 @@ struct JsonFile {
 
 bool isValidationCheck(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if (endsWith(path, ".rsp")) {
-            return true;
-        }
         std::string bytes;
         std::string error;
-        if (endsWith(path, ".json") && check::readReportFile(path, bytes, error) &&
-            bytes.find("\"vsId\"") != std::string::npos) {
+        if (isValidationFile(path, "") ||
+            (endsWith(path, ".json") && check::readReportFile(path, bytes, error) && isValidationFile(path, bytes))) {
             return true;
         }
     }
@@ -70,7 +68,7 @@ int runValidationCheck(const CheckSettings& settings) {
             unchecked = true;
             continue;
         }
-        if (acvp::looksLikeJson(bytes)) {
+        if (validationFormatOfContent(bytes) == FileFormat::Acvp) {
             // A prompt's groups name their test type; a response's do not.
             const bool prompt = bytes.find("\"testType\"") != std::string::npos;
             const acvp::ReadResult read = prompt ? acvp::readPrompt(bytes) : acvp::readResponse(bytes);

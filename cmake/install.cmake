@@ -11,10 +11,15 @@ foreach(path IN LISTS RIJNDAEL_TABLE_FILES)
   install(FILES "${path}" DESTINATION "${CMAKE_INSTALL_DATADIR}/rijndael-vectors/tables/${folder}")
 endforeach()
 
-# The man page carries the project version.
-configure_file("${PROJECT_SOURCE_DIR}/doc/rijndael-vectors.1.in"
-               "${PROJECT_BINARY_DIR}/doc/rijndael-vectors.1" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/doc/rijndael-vectors.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# The man page carries the project version and the paths of the installed
+# files under the prefix of the install, so it is made at install time.
+install(CODE "
+  set(RIJNDAEL_MAN_INPUT \"${PROJECT_SOURCE_DIR}/doc/rijndael-vectors.1.in\")
+  set(RIJNDAEL_MAN_OUTPUT \"${PROJECT_BINARY_DIR}/doc/installed/rijndael-vectors.1\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(RIJNDAEL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(RIJNDAEL_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(RIJNDAEL_MANDIR \"${CMAKE_INSTALL_MANDIR}\")")
+install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake")
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")

@@ -77,21 +77,10 @@ void waitForEnter() {
     consoleWrite("\r\n");
 }
 
-std::string printableText(std::string_view bytes) {
-    constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte <= 0x7E) {
-            text += c;
-        } else {
-            text += "\\x";
-            text += Digits[byte >> 4];
-            text += Digits[byte & 0x0F];
-        }
-    }
-    return text;
+void errorLineWrite(const char* text) {
+    std::fputs(text, stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
 }
 
 void fatalExit() {

@@ -2,9 +2,6 @@
 // for Enter and the ends of a run that stopped on an error.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 namespace rijndael {
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed. Called
@@ -39,11 +36,11 @@ void waitForEnter();
 // say): the final wait ends there instead of reading for ever.
 inline constexpr int MaxUnendedInput = 4096;
 
-// The bytes as a message shows them: printable ASCII (space to '~') as it
-// stands, every other byte as \xNN with two upper-case hexadecimal digits, so
-// that a NUL cannot cut a message short and bytes read from a file cannot
-// drive the terminal.
-std::string printableText(std::string_view bytes);
+// Writes text and a line end on standard error: a hint beside a message whose
+// text is fixed, opened by ProgramMessagePrefix as every line there is. A
+// failed write loses the line.
+inline constexpr const char* ProgramMessagePrefix = "rijndael-vectors: ";
+void errorLineWrite(const char* text);
 
 // waitForEnter, then ends the process with exit code 1: a run that stopped on
 // an error never reports success. Open reports keep what was flushed into them;

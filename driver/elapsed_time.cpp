@@ -15,8 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/monte_carlo.h"
-#include "driver/sections.h"
+#include "driver/elapsed_time.h"
 
 namespace rijndael {
 

@@ -1,13 +1,34 @@
-// The intermediate-value section: the lines of the states that records/
-// computes after every round of one encryption and of its decryption.
-#include <cstdio>
-
+// The intermediate-value section: the states that records/ computes after
+// every round of one encryption and of its decryption, written in the two
+// halves of its layout.
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
 #include "driver/section_start.h"
 #include "driver/sections.h"
+#include "formats/text/text_layout.h"
 
 namespace rijndael {
+
+namespace {
+
+const ReportLayout& IntermediateLayout = ReportLayouts[3];
+
+void writeHalf(ReportStream& report, const IntermediateHalf& half,
+               const IntermediateHalfValues& values, std::int32_t blockLen) {
+    writeText(report, headingText(half).c_str());
+    RecordValues first;
+    RecordValues last;
+    first.pt = first.ct = values.first;
+    last.pt = last.ct = values.last;
+    writeLayoutLine(report, *half.first, first, blockLen);
+    for (int r = 1; r <= values.roundCount; ++r) {
+        writeText(report, roundLineText(half, r, values.rounds[r - 1], blockLen).c_str());
+        flushReport(report);
+    }
+    writeLayoutLine(report, *half.last, last, blockLen);
+}
+
+}  // namespace
 
 void intermediateValueKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                           RecordSink* sink) {
@@ -16,34 +37,21 @@ void intermediateValueKAT(ReportStream& report, std::int32_t keyLen, std::int32_
         writeKnownAnswerProgress("Intermediate value KAT", keyLen);
         return;
     }
-    startKnownAnswerSection(report, "Intermediate value KAT", keyLen, "\r\n", sink);
-    char text[128];
-
     char keyText[MaxKeyTextLength + 1];
     std::uint8_t pt[MaxBlockBytes] = {};
     intermediateValueInputs(keyText, pt, keyLen, blockLen);
     const IntermediateValues values = intermediateValues(keyLen, blockLen, keyText, pt);
-    char name[16];
 
-    std::snprintf(text, sizeof text, "KEY=%s", keyText);
-    writeLine(report, text);
-    writeLine(report, "\r\nIntermediate Ciphertext Values (Encryption)\r\n");
-    writeBlockLine(report, pt, blockLen, "PT");
-    for (int r = 1; r < Nr; ++r) {
-        std::snprintf(name, sizeof name, "CT%d", r);
-        writeBlockLine(report, values.encryption[r - 1], blockLen, name);
+    RecordValues opening;
+    opening.key = keyText;
+    startKnownAnswerSection(report, IntermediateLayout, "Intermediate value KAT", keyLen, blockLen,
+                            opening, sink);
+    for (std::size_t h = 0; h < IntermediateLayout.halves.size(); ++h) {
+        writeHalf(report, IntermediateLayout.halves[h],
+                  intermediateHalf(values, pt, static_cast<int>(h)), blockLen);
     }
-    writeBlockLine(report, values.encryption[Nr - 1], blockLen, "CT");
-
-    writeLine(report, "\r\nIntermediate Ciphertext Values (Decryption)\r\n");
-    writeBlockLine(report, values.encryption[Nr - 1], blockLen, "CT");
-    for (int d = 1; d < Nr; ++d) {
-        std::snprintf(name, sizeof name, "PT%d", d);
-        writeBlockLine(report, values.decryption[d - 1], blockLen, name);
-    }
-    writeBlockLine(report, values.decryption[Nr - 1], blockLen, "PT");
     if (sink != nullptr) {
-        sink->intermediate(keyText, pt, values);
+        sink->intermediate(pt, values);
     }
     progressWrite(" done.\r\n");
 }

@@ -1,17 +1,20 @@
-// The variable-key and variable-text sections: the lines of the records that
-// records/ computes.
+// The variable-key and variable-text sections: the records that records/
+// computes, written in the steps of their layout.
 #include <cstdio>
 #include <cstring>
 
-#include "records/hex_text.h"
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
 #include "driver/section_start.h"
 #include "driver/sections.h"
+#include "text/hex.h"
 
 namespace rijndael {
 
 namespace {
+
+const ReportLayout& VariableKeyLayout = ReportLayouts[0];
+const ReportLayout& VariableTextLayout = ReportLayouts[1];
 
 [[noreturn]] void resultErrorExit(const CallFailure& failure) {
     char message[64];
@@ -39,38 +42,53 @@ int clampedKeyDigits(std::int32_t keyLen) {
     return digits < 0 ? 0 : (digits > MaxKeyTextLength ? MaxKeyTextLength : digits);
 }
 
+// The checks of a variable-key record, at the steps where its layout makes them.
+void checkVariableKey(RecordStep step, const VariableKeyRecord& record, int index,
+                      std::int32_t blockLen) {
+    switch (step) {
+        case RecordStep::KeyChecked:
+            if (record.failure.call == FailedCall::MakeKey) {
+                resultErrorExit(record.failure);
+            }
+            break;
+        case RecordStep::OperationChecked:
+            if (record.failure.call != FailedCall::None) {
+                resultErrorExit(record.failure);
+            }
+            break;
+        case RecordStep::DecryptionChecked:
+            if (record.decryptionMismatch) {
+                decryptionMismatchExit(index, record.decrypted, clampedBlockBytes(blockLen));
+            }
+            break;
+        case RecordStep::Line:
+        case RecordStep::TableRead: break;
+    }
+}
+
 }  // namespace
 
 void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                     RecordSink* sink) {
-    startKnownAnswerSection(report, "Variable-Key KAT", keyLen, "\r\n\r\n", sink);
-    char text[128];
-
     const std::uint8_t zeroBlock[MaxBlockBytes] = {};
-    writeBlockLine(report, zeroBlock, blockLen, "PT");
+    RecordValues opening;
+    opening.pt = zeroBlock;
+    startKnownAnswerSection(report, VariableKeyLayout, "Variable-Key KAT", keyLen, blockLen,
+                            opening, sink);
 
     char keyText[MaxKeyTextLength + 1];
     const int records = clampedKeyDigits(keyLen) * 4;
     for (int index = 1; index <= records; ++index) {
         variableKeyText(keyText, keyLen, index);
         const VariableKeyRecord record = variableKeyRecord(keyLen, blockLen, keyText);
-        // A failed key set-up stops the run before anything of the record is written.
-        if (record.failure.call == FailedCall::MakeKey) {
-            resultErrorExit(record.failure);
-        }
-        std::snprintf(text, sizeof text, "\r\nI=%d", index);
-        writeLine(report, text);
-        std::snprintf(text, sizeof text, "KEY=%s", keyText);
-        writeLine(report, text);
-        if (record.failure.call != FailedCall::None) {
-            resultErrorExit(record.failure);
-        }
-        writeBlockLine(report, record.ct, blockLen, "CT");
-        if (record.decryptionMismatch) {
-            decryptionMismatchExit(index, record.decrypted, clampedBlockBytes(blockLen));
-        }
+        RecordValues values;
+        values.index = index;
+        values.key = keyText;
+        values.ct = record.ct;
+        writeRecord(report, VariableKeyLayout.recordSteps, values, blockLen,
+                    [&](RecordStep step) { checkVariableKey(step, record, index, blockLen); });
         if (sink != nullptr) {
-            sink->variableKey(index, keyText, record.ct);
+            sink->record(values);
         }
     }
     progressWrite(" done.\r\n");
@@ -78,30 +96,30 @@ void variableKeyKAT(ReportStream& report, std::int32_t keyLen, std::int32_t bloc
 
 void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                      RecordSink* sink) {
-    startKnownAnswerSection(report, "Variable-Text KAT", keyLen, "\r\n\r\n", sink);
-    char text[128];
-
     const int keyDigits = clampedKeyDigits(keyLen);
     char keyText[MaxKeyTextLength + 1];
     std::memset(keyText, '0', static_cast<std::size_t>(keyDigits));
     keyText[keyDigits] = '\0';
     VariableTextKey key;
     makeVariableTextKey(key, keyLen, blockLen, keyText);
-    std::snprintf(text, sizeof text, "KEY=%s", keyText);
-    writeLine(report, text);
+    RecordValues opening;
+    opening.key = keyText;
+    startKnownAnswerSection(report, VariableTextLayout, "Variable-Text KAT", keyLen, blockLen,
+                            opening, sink);
 
     std::uint8_t pt[MaxBlockBytes] = {};
     std::uint8_t ct[MaxBlockBytes] = {};
     const int records = clampedBlockBytes(blockLen) * 8;
     for (int index = 1; index <= records; ++index) {
         variableTextPlaintext(pt, blockLen, index);
-        std::snprintf(text, sizeof text, "\r\nI=%d", index);
-        writeLine(report, text);
-        writeBlockLine(report, pt, blockLen, "PT");
         variableTextRecord(key, pt, ct);
-        writeBlockLine(report, ct, blockLen, "CT");
+        RecordValues values;
+        values.index = index;
+        values.pt = pt;
+        values.ct = ct;
+        writeRecord(report, VariableTextLayout.recordSteps, values, blockLen, [](RecordStep) {});
         if (sink != nullptr) {
-            sink->variableText(index, pt, ct);
+            sink->record(values);
         }
     }
     progressWrite(" done.\r\n");

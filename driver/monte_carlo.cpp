@@ -1,5 +1,5 @@
-// The ECB and CBC Monte Carlo sections: the lines of the records that
-// records/ computes, written once per record.
+// The ECB and CBC Monte Carlo sections: the records that records/ computes,
+// written once per record in the steps of their layout.
 #include "driver/monte_carlo.h"
 
 #include <chrono>
@@ -8,24 +8,28 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "cipher_api/hex_digits.h"
-#include "records/hex_text.h"
 #include "records/record_sink.h"
+#include "records/report_layout.h"
+#include "driver/elapsed_time.h"
+#include "driver/monte_carlo_pool.h"
 #include "driver/sections.h"
+#include "formats/text/text_layout.h"
+#include "text/hex.h"
 
 namespace rijndael {
 
 namespace {
 
-// Digit values for hexToBytes; a character that is no hexadecimal digit counts
-// as 0 (no caller passes one).
-std::uint8_t digitValue(char c) {
-    const std::uint8_t value = detail::HexDigitValue[static_cast<unsigned char>(c)];
-    return value == detail::NotAHexDigit ? 0 : value;
-}
-
 const char* directionWord(std::uint8_t direction) {
     return direction == DIR_ENCRYPT ? "ENCRYPT" : "DECRYPT";
+}
+
+// The layout of the file the section belongs to: ReportLayouts holds the ECB
+// encryption, ECB decryption, CBC encryption and CBC decryption files from 4 on.
+const ReportLayout& layoutOfSection(const MonteCarloSection& section) {
+    const int cbc = section.mode == ChainingMode::Cbc ? 2 : 0;
+    const int decrypting = section.direction == DIR_DECRYPT ? 1 : 0;
+    return ReportLayouts[4 + cbc + decrypting];
 }
 
 // Writes "<call> error <result>" and CR LF on the console line, after the dots
@@ -36,17 +40,6 @@ const char* directionWord(std::uint8_t direction) {
                   static_cast<int>(failure.result));
     consoleWrite(message);
     fatalExit();
-}
-
-// ECB sections open with a rule of 25 '=', CBC sections with 10.
-void writeSectionHeader(ReportStream& report, const MonteCarloSection& section) {
-    const char* rule =
-        section.mode == ChainingMode::Ecb ? "=========================" : "==========";
-    char header[64];
-    std::snprintf(header, sizeof header, "\r\n%s\r\n\r\nKEYSIZE=%d", rule,
-                  static_cast<int>(section.keyLen));
-    writeLine(report, header);
-    flushReport(report);
 }
 
 void writeSectionStart(const MonteCarloSection& section) {
@@ -62,20 +55,71 @@ void writeSectionEnd(std::chrono::milliseconds elapsed) {
     progressWrite(text.c_str());
 }
 
+// The checks of a record, at the steps where its layout makes them: a failed
+// makeKey after the KEY line, any other failed call before the closing line.
+void checkRecord(RecordStep step, const MonteCarloRecord& values) {
+    if (step == RecordStep::KeyChecked && values.failure.call == FailedCall::MakeKey) {
+        failWith(values.failure);
+    }
+    if (step == RecordStep::OperationChecked && values.failure.call != FailedCall::None) {
+        failWith(values.failure);
+    }
+}
+
+// Writes the section of `job` to the report: its records as they become ready
+// (computed here when pool is null).
+void writeMonteCarloSection(ReportStream& report, MonteCarloJob& job, MonteCarloPool* pool,
+                            RecordSink* sink) {
+    const MonteCarloSection& section = job.section;
+    const ReportLayout& layout = layoutOfSection(section);
+    const bool encrypting = section.direction == DIR_ENCRYPT;
+    writeSectionStart(section);
+    writeText(report, sectionHeaderText(layout, section.keyLen).c_str());
+    flushReport(report);
+    if (sink != nullptr) {
+        sink->beginSection(section.keyLen, RecordValues{});
+    }
+
+    char keyText[MaxHexText];
+    for (int record = 0; record < MonteCarloRecords; ++record) {
+        if (pool != nullptr) {
+            pool->waitFor(job, record);
+        } else {
+            computeMonteCarloRecord(job, record);
+            job.computed = record + 1;
+        }
+        const MonteCarloInput& input = job.inputs[record];
+        const MonteCarloRecord& values = job.records[record];
+        progressWrite(".");
+        buildKeyText(keyText, input.key, section.keyLen);
+        RecordValues shown;
+        shown.index = record;
+        shown.key = keyText;
+        shown.iv = input.iv;
+        shown.pt = encrypting ? input.data : values.last;
+        shown.ct = encrypting ? values.last : input.data;
+        writeRecord(report, layout.recordSteps, shown, section.blockLen,
+                    [&](RecordStep step) { checkRecord(step, values); });
+        if (sink != nullptr) {
+            sink->record(shown);
+        }
+    }
+    writeSectionEnd(job.elapsed);
+}
+
 void runMonteCarloSection(ReportStream& report, const MonteCarloSection& section,
-                          const char* keyText, const char* blockText, const char* ivText) {
+                          const char* keyText, const char* blockText, const char* ivText,
+                          const MonteCarloSectionRun& run) {
+    if (run.pool != nullptr && run.job != nullptr) {
+        writeMonteCarloSection(report, *run.job, run.pool, run.sink);
+        return;
+    }
     auto job = std::make_unique<MonteCarloJob>();
     startMonteCarloJob(*job, section, keyText, blockText, ivText);
-    writeMonteCarloSection(report, *job, nullptr, nullptr);
+    writeMonteCarloSection(report, *job, nullptr, run.sink);
 }
 
 }  // namespace
-
-void hexToBytes(std::uint8_t* dst, const char* text, std::int32_t bitLength) {
-    for (std::int32_t bits = bitLength, k = 0; bits > 0; bits -= 8, ++k) {
-        dst[k] = static_cast<std::uint8_t>(digitValue(text[2 * k]) << 4 | digitValue(text[2 * k + 1]));
-    }
-}
 
 void buildKeyText(char* text, const std::uint8_t* key, std::int32_t keyLen) {
     bytesToHex(text, key, keyLen / 8);
@@ -109,61 +153,17 @@ void computeMonteCarloRecord(MonteCarloJob& job, int record) {
     }
 }
 
-void writeMonteCarloSection(ReportStream& report, MonteCarloJob& job, MonteCarloPool* pool,
-                            RecordSink* sink) {
-    const MonteCarloSection& section = job.section;
-    const bool encrypting = section.direction == DIR_ENCRYPT;
-    const bool cbc = section.mode == ChainingMode::Cbc;
-    writeSectionStart(section);
-    writeSectionHeader(report, section);
-    if (sink != nullptr) {
-        sink->beginSection(section.keyLen);
-    }
-
-    char text[16 + MaxHexText];
-    for (int record = 0; record < MonteCarloRecords; ++record) {
-        if (pool != nullptr) {
-            pool->waitFor(job, record);
-        } else {
-            computeMonteCarloRecord(job, record);
-            job.computed = record + 1;
-        }
-        const MonteCarloInput& input = job.inputs[record];
-        const MonteCarloRecord& values = job.records[record];
-        progressWrite(".");
-        std::snprintf(text, sizeof text, "\r\nI=%d", record);
-        writeLine(report, text);
-        std::snprintf(text, sizeof text, "KEY=");
-        buildKeyText(text + 4, input.key, section.keyLen);
-        writeLine(report, text);
-        if (values.failure.call == FailedCall::MakeKey) {
-            failWith(values.failure);
-        }
-        if (cbc) {
-            writeBlockLine(report, input.iv, section.blockLen, "IV");
-        }
-        writeBlockLine(report, input.data, section.blockLen, encrypting ? "PT" : "CT");
-        if (values.failure.call != FailedCall::None) {
-            failWith(values.failure);
-        }
-        writeBlockLine(report, values.last, section.blockLen, encrypting ? "CT" : "PT");
-        if (sink != nullptr) {
-            sink->monteCarlo(record, input, values);
-        }
-    }
-    writeSectionEnd(job.elapsed);
-}
-
 void ecbMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* blockText,
-            std::int32_t blockLen, std::uint8_t direction) {
+            std::int32_t blockLen, std::uint8_t direction, const MonteCarloSectionRun& run) {
     runMonteCarloSection(report, {ChainingMode::Ecb, direction, keyLen, blockLen}, keyText,
-                         blockText, nullptr);
+                         blockText, nullptr, run);
 }
 
 void cbcMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* ivText,
-            const char* blockText, std::int32_t blockLen, std::uint8_t direction) {
+            const char* blockText, std::int32_t blockLen, std::uint8_t direction,
+            const MonteCarloSectionRun& run) {
     runMonteCarloSection(report, {ChainingMode::Cbc, direction, keyLen, blockLen}, keyText,
-                         blockText, ivText);
+                         blockText, ivText, run);
 }
 
 }  // namespace rijndael

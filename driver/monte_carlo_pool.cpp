@@ -5,7 +5,7 @@
 // record it is about to write.
 #include <memory>
 
-#include "driver/monte_carlo.h"
+#include "driver/monte_carlo_pool.h"
 
 namespace rijndael {
 

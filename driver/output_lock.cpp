@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "driver/console.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
 void lockOutputDirectory(int directory, const std::string& shownName) {
-    const std::string shown = shownName.empty() ? "." : shownName;
+    const std::string shown = shownName.empty() ? "." : escapedText(shownName);
     // A description of its own rather than the caller's descriptor, so the
     // lock stays however long the caller keeps that one; "." relative to the
     // descriptor is the same directory, whatever has been renamed since.

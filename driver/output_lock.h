@@ -14,8 +14,8 @@ namespace rijndael {
 // When another process holds the lock, writes "Another run is writing reports
 // in <shownName>" (shownName empty: ".") on the console line and calls
 // fatalExit; when the directory cannot be opened or locked at all, "Cannot
-// lock output directory <shownName>: <reason>" and fatalExit. Call it before
-// the first report is created.
+// lock output directory <shownName>: <reason>" and fatalExit; shownName
+// escaped as every path in a message. Call it before the first report is created.
 void lockOutputDirectory(int directory, const std::string& shownName);
 
 }  // namespace rijndael

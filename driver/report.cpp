@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
-#include "records/hex_text.h"
+#include "formats/text/text_layout.h"
+#include "text/hex.h"
 
 namespace rijndael {
 
@@ -19,10 +21,9 @@ namespace {
 
 // The console line of a failed report operation: "<what> report file <name>: <reason>".
 [[noreturn]] void reportFailure(const char* what, const ReportStream& report, int error) {
-    char message[512];
-    std::snprintf(message, sizeof message, "%s report file %s: %s", what, report.name,
-                  std::strerror(error));
-    fatalMessage(message);
+    const std::string message =
+        std::string(what) + " report file " + report.name + ": " + std::strerror(error);
+    fatalMessage(message.c_str());
 }
 
 void writeBytes(ReportStream& report, const char* bytes, std::size_t count) {
@@ -92,6 +93,15 @@ void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_
     }
     writeBytes(report, "\r\n", 2);
     flushReport(report);
+}
+
+void writeLayoutLine(ReportStream& report, const LineLayout& line, const RecordValues& values,
+                     std::int32_t blockLen) {
+    const std::string text = lineText(line, valueText(line, values, blockLen));
+    writeBytes(report, text.data(), text.size());
+    if (line.flushed) {
+        flushReport(report);
+    }
 }
 
 }  // namespace rijndael

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "driver/console.h"
+#include "records/record_sink.h"
+#include "records/report_layout.h"
 
 namespace rijndael {
 
@@ -45,5 +47,26 @@ void flushReport(ReportStream& report);
 // digits and CR LF, then flushes. Fewer than 8 bits write the name, "=" and CR LF.
 void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_t bits,
                     const char* name);
+
+// Writes `line` of the layout showing its value of `values`, and flushes when
+// the layout flushes that line.
+void writeLayoutLine(ReportStream& report, const LineLayout& line, const RecordValues& values,
+                     std::int32_t blockLen);
+
+// Writes a record step by step as its layout orders them: each line through
+// writeLayoutLine, and at each other step calls check(step), which ends the
+// run when the result checked there is wrong. The values are read as each
+// line is written, so a check may fill in those of the lines after it.
+template <class Check>
+void writeRecord(ReportStream& report, std::span<const RecordStepLayout> steps,
+                 const RecordValues& values, std::int32_t blockLen, Check&& check) {
+    for (const RecordStepLayout& step : steps) {
+        if (step.step == RecordStep::Line) {
+            writeLayoutLine(report, *step.line, values, blockLen);
+        } else {
+            check(step.step);
+        }
+    }
+}
 
 }  // namespace rijndael

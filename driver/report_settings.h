@@ -22,8 +22,4 @@ struct ReportSettings {
     RecordSink* sink = nullptr;   // also receives every record written (the JSON documents)
 };
 
-// Writes the eight reports of the set. Returns 0 after a complete run; every
-// failure ends the process from inside with its message and exit code 1.
-int writeReportSet(const ReportSettings& settings);
-
 }  // namespace rijndael

@@ -1,155 +1,157 @@
-// The frame of every report: title block, three sections, closing rule.
+// The frame of every report: title block, three sections, closing rule, as
+// the layout of its kind has them.
 #include "driver/run.h"
-
-#include <fcntl.h>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
 
 #include "cipher_api/cipher_api.h"
 #include "data/builtin_tables.h"
-#include "driver/report.h"
+#include "records/record_sink.h"
+#include "records/report_layout.h"
+#include "driver/monte_carlo.h"
 #include "driver/sections.h"
 #include "driver/table_reader.h"
+#include "formats/text/text_layout.h"
 
 namespace rijndael {
 
 namespace {
 
-// The ten lines of a title block, the first of them empty, then CR LF; flushed.
-void writeTitle(ReportStream& report, const ReportFile& file) {
-    if (file.kind == ReportKind::Tables) {
-        writeText(report, TablesDescription);
+// Every section starts from the all-zero key, block and IV: 64 digits cover
+// the longest key and block.
+constexpr const char* Zeros = "0000000000000000000000000000000000000000000000000000000000000000";
+
+// The sink is told first, so that a document it keeps of an earlier run is
+// gone before the text report of that name is touched; then the report's
+// stream is opened and titled under `name` (the file's own name unless a
+// caller passes another), flushed.
+void beginReport(ReportStream& report, const ReportLayout& layout, const char* name, int directory,
+                 std::int32_t blockLen, RecordSink* sink) {
+    if (sink != nullptr) {
+        std::string message;
+        if (!sink->beginFile(*layout.file, blockLen, message)) {
+            fatalMessage(message.c_str());
+        }
     }
-    writeText(report, "\r\n=========================\r\n\r\nFILENAME:  \"");
-    writeText(report, report.name);
-    writeText(report, "\"\r\n\r\n");
-    writeText(report, file.modeLine);
-    writeText(report, "\r\n");
-    writeText(report, file.testLine);
-    writeText(report, "\r\n\r\nAlgorithm Name: Rijndael\r\nPrincipal Submitter: ");
-    writeLine(report, Submitter);
+    openReport(report, name, directory);
+    writeText(report, titleText(layout, report.name).c_str());
     flushReport(report);
 }
 
-// The file's report stream, open and titled, under `name` (the file's own
-// name unless a caller passes another).
-void beginReport(ReportStream& report, const ReportFile& file, const char* name, int directory,
-                 std::int32_t blockLen, RecordSink* sink) {
-    openReport(report, name, directory);
-    writeTitle(report, file);
-    if (sink != nullptr) {
-        sink->beginFile(file, blockLen);
-    }
-}
-
-void endReport(ReportStream& report, const char* rule, RecordSink* sink) {
-    writeText(report, rule);
+void endReport(ReportStream& report, const ReportLayout& layout, RecordSink* sink) {
+    writeText(report, closingRuleText(layout).c_str());
     closeReport(report);
     if (sink != nullptr) {
-        char message[512];
-        if (!sink->endFile(message, sizeof message)) {
-            fatalMessage(message);
+        std::string message;
+        if (!sink->endFile(message)) {
+            fatalMessage(message.c_str());
         }
     }
 }
 
 [[noreturn]] void missingTableExit(const char* tableName) {
-    char message[96];
-    std::snprintf(message, sizeof message, "Table Known Answer test expects file %s", tableName);
-    fatalMessage(message);
+    fatalMessage((std::string("Table Known Answer test expects file ") + tableName).c_str());
 }
 
 [[noreturn]] void unopenableTableExit(const char* tableName, int error) {
-    char message[256];
-    std::snprintf(message, sizeof message, "Cannot open table file %s: %s", tableName,
-                  std::strerror(error));
-    fatalMessage(message);
+    fatalMessage((std::string("Cannot open table file ") + tableName + ": " + std::strerror(error)).c_str());
 }
 
 [[noreturn]] void missingBuiltinTableExit(const char* tableName, std::int32_t blockLen) {
-    char message[128];
-    std::snprintf(message, sizeof message,
-                  "The program holds no built-in table file %s for %d-bit blocks", tableName,
-                  static_cast<int>(blockLen));
-    fatalMessage(message);
+    fatalMessage((std::string("The program holds no built-in table file ") + tableName + " for " +
+                  std::to_string(blockLen) + "-bit blocks")
+                     .c_str());
 }
 
-void writeTablesSections(ReportStream& report, const RunPlaces& places, std::int32_t blockLen,
-                         RecordSink* sink) {
-    for (const std::int32_t keyLen : KeyLengths) {
-        const char* tableName = tableFileName(keyLen);
-        TableStream table;
-        if (places.builtinTables) {
-            if (openBuiltinTable(table, tableName, builtinTableFile(blockLen, keyLen)) != 0) {
-                missingBuiltinTableExit(tableName, blockLen);
-            }
-        } else {
-            if (!tableFileExists(tableName, places.tablesDirectory)) {
-                missingTableExit(tableName);
-            }
-            const int error = openTable(table, tableName, places.tablesDirectory);
-            if (error != 0) {
-                unopenableTableExit(tableName, error);
-            }
+void openTableOf(TableStream& table, std::int32_t keyLen, const RunPlaces& places,
+                 std::int32_t blockLen) {
+    const char* tableName = tableFileName(keyLen);
+    if (places.builtinTables) {
+        if (openBuiltinTable(table, tableName, builtinTableFile(blockLen, keyLen)) != 0) {
+            missingBuiltinTableExit(tableName, blockLen);
         }
-        tablesKAT(report, blockLen, keyLen, table, sink);
-        closeTable(table);
+        return;
+    }
+    if (!tableFileExists(tableName, places.tablesDirectory)) {
+        missingTableExit(tableName);
+    }
+    const int error = openTable(table, tableName, places.tablesDirectory);
+    if (error != 0) {
+        unopenableTableExit(tableName, error);
     }
 }
 
-void writeKnownAnswerFile(const ReportFile& file, const char* name, const RunPlaces& places,
-                          std::int32_t blockLen, RecordSink* sink) {
-    ReportStream report;
-    beginReport(report, file, name, places.outputDirectory, blockLen, sink);
-    switch (file.kind) {
-        case ReportKind::VariableKey:
-            for (const std::int32_t keyLen : KeyLengths) {
-                variableKeyKAT(report, keyLen, blockLen, sink);
+void writeKnownAnswerSections(ReportStream& report, ReportKind kind, const KnownAnswerRun& run) {
+    for (const std::int32_t keyLen : KeyLengths) {
+        switch (kind) {
+            case ReportKind::VariableKey:
+                variableKeyKAT(report, keyLen, run.blockLen, run.sink);
+                break;
+            case ReportKind::VariableText:
+                variableTextKAT(report, keyLen, run.blockLen, run.sink);
+                break;
+            case ReportKind::Tables: {
+                TableStream table;
+                openTableOf(table, keyLen, run.places, run.blockLen);
+                tablesKAT(report, run.blockLen, keyLen, table, run.sink);
+                closeTable(table);
+                break;
             }
-            break;
-        case ReportKind::VariableText:
-            for (const std::int32_t keyLen : KeyLengths) {
-                variableTextKAT(report, keyLen, blockLen, sink);
-            }
-            break;
-        case ReportKind::Tables:
-            writeTablesSections(report, places, blockLen, sink);
-            break;
-        case ReportKind::IntermediateValue:
-            for (const std::int32_t keyLen : KeyLengths) {
-                intermediateValueKAT(report, keyLen, blockLen, sink);
-            }
-            break;
-        default:
-            break;
+            case ReportKind::IntermediateValue:
+                intermediateValueKAT(report, keyLen, run.blockLen, run.sink);
+                break;
+            case ReportKind::EcbMonteCarlo:
+            case ReportKind::CbcMonteCarlo: break;
+        }
     }
-    endReport(report, KnownAnswerRule, sink);
 }
 
-void writeMonteCarloFile(const ReportFile& file, const char* name, const RunPlaces& places,
-                         MonteCarloJob* const* sections, MonteCarloPool* pool, RecordSink* sink) {
-    ReportStream report;
-    beginReport(report, file, name, places.outputDirectory, sections[0]->section.blockLen, sink);
+void writeMonteCarloSections(ReportStream& report, const ReportFile& file, int fileIndex,
+                             const MonteCarloRun& run) {
     for (int k = 0; k < 3; ++k) {
-        writeMonteCarloSection(report, *sections[k], pool, sink);
+        MonteCarloSectionRun section{nullptr, run.pool, run.sink};
+        if (run.pool != nullptr) {
+            section.job = run.jobs[3 * fileIndex + k];
+        }
+        if (file.kind == ReportKind::CbcMonteCarlo) {
+            cbcMCT(report, Zeros, KeyLengths[k], Zeros, Zeros, run.blockLen, file.direction, section);
+        } else {
+            ecbMCT(report, Zeros, KeyLengths[k], Zeros, run.blockLen, file.direction, section);
+        }
     }
-    endReport(report, MonteCarloRule, sink);
 }
-
-constexpr RunPlaces CurrentPlaces{AT_FDCWD, AT_FDCWD, false};
 
 }  // namespace
 
-void writeKnownAnswerSet(const RunPlaces& places, std::int32_t blockLen, RecordSink* sink) {
+void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
+                           const char* tablesName, const char* intermediateValueName,
+                           const KnownAnswerRun& run) {
+    const char* names[4] = {variableKeyName, variableTextName, tablesName, intermediateValueName};
     for (int f = 0; f < 4; ++f) {
-        writeKnownAnswerFile(ReportFiles[f], ReportFiles[f].name, places, blockLen, sink);
+        const ReportLayout& layout = ReportLayouts[f];
+        ReportStream report;
+        beginReport(report, layout, names[f], run.places.outputDirectory, run.blockLen, run.sink);
+        writeKnownAnswerSections(report, layout.file->kind, run);
+        endReport(report, layout, run.sink);
+    }
+}
+
+void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
+                          const char* cbcEncryptName, const char* cbcDecryptName,
+                          const MonteCarloRun& run) {
+    const char* names[4] = {ecbEncryptName, ecbDecryptName, cbcEncryptName, cbcDecryptName};
+    for (int f = 0; f < 4; ++f) {
+        const ReportLayout& layout = ReportLayouts[4 + f];
+        ReportStream report;
+        beginReport(report, layout, names[f], run.places.outputDirectory, run.blockLen, run.sink);
+        writeMonteCarloSections(report, *layout.file, f, run);
+        endReport(report, layout, run.sink);
     }
 }
 
 void startMonteCarloSet(MonteCarloJob* const* jobs, std::int32_t blockLen) {
-    constexpr const char* Zeros = "0000000000000000000000000000000000000000000000000000000000000000";
     for (int f = 0; f < 4; ++f) {
         const ReportFile& file = ReportFiles[4 + f];
         const ChainingMode mode =
@@ -158,38 +160,6 @@ void startMonteCarloSet(MonteCarloJob* const* jobs, std::int32_t blockLen) {
             startMonteCarloJob(*jobs[3 * f + k], {mode, file.direction, KeyLengths[k], blockLen},
                                Zeros, Zeros, mode == ChainingMode::Cbc ? Zeros : nullptr);
         }
-    }
-}
-
-void writeMonteCarloSet(const RunPlaces& places, MonteCarloJob* const* jobs, MonteCarloPool* pool,
-                        RecordSink* sink) {
-    for (int f = 0; f < 4; ++f) {
-        writeMonteCarloFile(ReportFiles[4 + f], ReportFiles[4 + f].name, places, jobs + 3 * f, pool,
-                            sink);
-    }
-}
-
-void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
-                           const char* tablesName, const char* intermediateValueName) {
-    const char* names[4] = {variableKeyName, variableTextName, tablesName, intermediateValueName};
-    for (int f = 0; f < 4; ++f) {
-        writeKnownAnswerFile(ReportFiles[f], names[f], CurrentPlaces, 128, nullptr);
-    }
-}
-
-void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
-                          const char* cbcEncryptName, const char* cbcDecryptName) {
-    std::vector<std::unique_ptr<MonteCarloJob>> owned;
-    MonteCarloJob* jobs[MonteCarloSectionCount];
-    for (auto& job : jobs) {
-        owned.push_back(std::make_unique<MonteCarloJob>());
-        job = owned.back().get();
-    }
-    startMonteCarloSet(jobs, 128);
-    const char* names[4] = {ecbEncryptName, ecbDecryptName, cbcEncryptName, cbcDecryptName};
-    for (int f = 0; f < 4; ++f) {
-        writeMonteCarloFile(ReportFiles[4 + f], names[f], CurrentPlaces, jobs + 3 * f, nullptr,
-                            nullptr);
     }
 }
 

@@ -7,42 +7,59 @@
 
 #include <cstdint>
 
-#include "records/record_sink.h"
-#include "driver/monte_carlo.h"
+#include "driver/report.h"
 
 namespace rijndael {
 
+class RecordSink;
+struct MonteCarloJob;
+class MonteCarloPool;
+
 // Where a run writes and reads: descriptors of the output directory and of
-// the table directory (AT_FDCWD for the current directory), or the tables
-// compiled into the program.
+// the table directory (CurrentDirectory for the current directory), or the
+// tables compiled into the program.
 struct RunPlaces {
-    int outputDirectory;
-    int tablesDirectory;
+    int outputDirectory = CurrentDirectory;
+    int tablesDirectory = CurrentDirectory;
     bool builtinTables = false;
 };
 
+// What a run gives the two procedures below besides the file names. The
+// default is the run with no arguments: 128-bit blocks, the current
+// directory, the records computed as they are written, no sink.
+struct KnownAnswerRun {
+    RunPlaces places{};
+    std::int32_t blockLen = 128;
+    RecordSink* sink = nullptr;  // also receives every record written, with each file
+};
+
+struct MonteCarloRun {
+    RunPlaces places{};
+    std::int32_t blockLen = 128;
+    // With a pool, its twelve jobs in file order, each started from the
+    // section's start values (startMonteCarloSet).
+    MonteCarloJob* const* jobs = nullptr;
+    MonteCarloPool* pool = nullptr;
+    RecordSink* sink = nullptr;
+};
+
 // Writes, in this order, the variable-key, variable-text, tables and
-// intermediate-value reports under the names given, with 128-bit blocks, in
-// the current directory. The tables report reads table.128, table.192 and
-// table.256 from the current directory, each tested and opened just before its
-// own section; a missing one (a directory does not count) ends the run with
-// "Table Known Answer test expects file table.<K>" and fatalExit, one that
-// cannot be opened with a message naming it and the reason.
+// intermediate-value reports under the names given. The tables report reads
+// table.128, table.192 and table.256 (or the built-in tables), each tested and
+// opened just before its own section; a missing one (a directory does not
+// count) ends the run with "Table Known Answer test expects file table.<K>"
+// and fatalExit, one that cannot be opened with a message naming it and the
+// reason.
 void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
-                           const char* tablesName, const char* intermediateValueName);
+                           const char* tablesName, const char* intermediateValueName,
+                           const KnownAnswerRun& run = {});
 
 // Writes, in this order, the ECB encryption, ECB decryption, CBC encryption
-// and CBC decryption Monte Carlo reports under the names given, with 128-bit
-// blocks, in the current directory, one section after the other.
+// and CBC decryption Monte Carlo reports under the names given, one section
+// after the other, each from the all-zero key, block and IV.
 void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
-                          const char* cbcEncryptName, const char* cbcDecryptName);
-
-// The same for any block length, place and sink: the four known-answer files
-// of ReportFiles, then the four Monte Carlo files, whose twelve sections are
-// the jobs given (in file order; computed by pool when it is not null).
-void writeKnownAnswerSet(const RunPlaces& places, std::int32_t blockLen, RecordSink* sink);
-void writeMonteCarloSet(const RunPlaces& places, MonteCarloJob* const* jobs, MonteCarloPool* pool,
-                        RecordSink* sink);
+                          const char* cbcEncryptName, const char* cbcDecryptName,
+                          const MonteCarloRun& run = {});
 
 // The twelve Monte Carlo sections of a report set with blockLen-bit blocks,
 // in file order, each at its start values (all-zero key, block and IV).

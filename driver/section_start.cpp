@@ -1,8 +1,9 @@
 #include "driver/section_start.h"
 
 #include <cstdio>
+#include <string>
 
-#include "records/record_sink.h"
+#include "formats/text/text_layout.h"
 
 namespace rijndael {
 
@@ -12,16 +13,17 @@ void writeKnownAnswerProgress(const char* test, std::int32_t keyLen) {
     progressWrite(text);
 }
 
-void startKnownAnswerSection(ReportStream& report, const char* test, std::int32_t keyLen,
-                             const char* headerEnd, RecordSink* sink) {
+void startKnownAnswerSection(ReportStream& report, const ReportLayout& layout, const char* test,
+                             std::int32_t keyLen, std::int32_t blockLen,
+                             const RecordValues& opening, RecordSink* sink) {
     writeKnownAnswerProgress(test, keyLen);
-    char header[64];
-    std::snprintf(header, sizeof header, "\r\n==========\r\n\r\nKEYSIZE=%d%s",
-                  static_cast<int>(keyLen), headerEnd);
-    writeText(report, header);
+    writeText(report, sectionHeaderText(layout, keyLen).c_str());
     flushReport(report);
+    for (const LineLayout* line : layout.sectionLines) {
+        writeLayoutLine(report, *line, opening, blockLen);
+    }
     if (sink != nullptr) {
-        sink->beginSection(keyLen);
+        sink->beginSection(keyLen, opening);
     }
 }
 

@@ -1,5 +1,5 @@
 // The opening of a known-answer section: its progress text on the console,
-// its header in the report, flushed, and the sink told.
+// its header and opening lines in the report, and the sink told.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,11 @@
 
 namespace rijndael {
 
-class RecordSink;
-
-// Writes "Executing <test> (key <keyLen>): " as progress, then the header
-// "\r\n==========\r\n\r\nKEYSIZE=<keyLen>" followed by `headerEnd` (the
-// known-answer sections end it with one or two line ends).
-void startKnownAnswerSection(ReportStream& report, const char* test, std::int32_t keyLen,
-                             const char* headerEnd, RecordSink* sink);
+// Writes "Executing <test> (key <keyLen>): " as progress, then the layout's
+// section header, flushed, then its opening lines showing `opening`.
+void startKnownAnswerSection(ReportStream& report, const ReportLayout& layout, const char* test,
+                             std::int32_t keyLen, std::int32_t blockLen,
+                             const RecordValues& opening, RecordSink* sink);
 
 // "Executing <test> (key <keyLen>): " alone, for a section that may then stop
 // before its header.

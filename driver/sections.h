@@ -1,12 +1,10 @@
 // The six section procedures, each writing one section of a report for one
-// key length, and the helpers the Monte Carlo sections share. Each computes
-// its records with the functions of records/ and writes their lines; a sink,
-// when given, receives the values of every record written.
+// key length. Each computes its records with the functions of records/ and
+// writes their lines in the steps of their layout (records/report_layout.h);
+// a sink, when given, receives the values of every record written.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <string>
 
 #include "driver/report.h"
 #include "driver/table_reader.h"
@@ -14,6 +12,8 @@
 namespace rijndael {
 
 class RecordSink;
+struct MonteCarloJob;
+class MonteCarloPool;
 
 // Variable key: keyLen records, each checked (makeKey, cipherInit and
 // blockEncrypt results; the closing decryption must give the zero block). A
@@ -28,21 +28,31 @@ void variableTextKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blo
 void intermediateValueKAT(ReportStream& report, std::int32_t keyLen, std::int32_t blockLen,
                           RecordSink* sink = nullptr);
 // Tables: 128 records read from `table` (note the order: block length first).
+// A record whose line ends where a shorter block's bytes end also gets a line
+// on standard error saying that the table is most likely one for that block.
 void tablesKAT(ReportStream& report, std::int32_t blockLen, std::int32_t keyLen, TableStream& table,
                RecordSink* sink = nullptr);
 
-// Monte Carlo sections, computed record by record as they are written.
+// Where a Monte Carlo section's records come from besides its start texts,
+// and where they go besides the report.
+struct MonteCarloSectionRun {
+    // The section as a pool computes it ahead of the writer, started from the
+    // same texts; without a pool the records are computed here, each just
+    // before it is written.
+    MonteCarloJob* job = nullptr;
+    MonteCarloPool* pool = nullptr;
+    RecordSink* sink = nullptr;
+};
+
+// Monte Carlo sections: the header, 400 records, and one console line (the
+// Executing text, a dot per record, " done (<elapsed time>)." and CR LF).
+// Every cipher call is checked; a failure writes "<call> error <result>"
+// right after the dots and calls fatalExit, leaving the report as far as it
+// was flushed.
 void ecbMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* blockText,
-            std::int32_t blockLen, std::uint8_t direction);
+            std::int32_t blockLen, std::uint8_t direction, const MonteCarloSectionRun& run = {});
 void cbcMCT(ReportStream& report, const char* keyText, std::int32_t keyLen, const char* ivText,
-            const char* blockText, std::int32_t blockLen, std::uint8_t direction);
-
-// Decodes hexadecimal text into bytes: (bitLength + 7) / 8 bytes for a positive
-// bitLength, from two characters each, high nibble first; a character that is
-// no hexadecimal digit counts as 0.
-void hexToBytes(std::uint8_t* dst, const char* text, std::int32_t bitLength);
-
-// The console text of a section's duration, in the user's locale time format.
-std::string elapsedTimeText(std::chrono::milliseconds elapsed);
+            const char* blockText, std::int32_t blockLen, std::uint8_t direction,
+            const MonteCarloSectionRun& run = {});
 
 }  // namespace rijndael

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cipher_api/cipher_api.h"
-#include "records/hex_text.h"
+#include "text/hex.h"
 #include "driver/console.h"
 
 namespace rijndael {

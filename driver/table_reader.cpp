@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "cipher_api/hex_digits.h"
+#include "text/hex.h"
 
 namespace rijndael {
 
@@ -127,9 +127,9 @@ int readTableRecord(TableStream& table, std::int32_t keyLen, std::int32_t blockL
             result.error = table.error;
             return TABLE_READ_ERROR;
         }
-        const std::uint8_t h = detail::HexDigitValue[static_cast<unsigned char>(high)];
-        const std::uint8_t l = detail::HexDigitValue[static_cast<unsigned char>(low)];
-        if (h == detail::NotAHexDigit || l == detail::NotAHexDigit) {
+        const std::uint8_t h = hexDigitValue(high);
+        const std::uint8_t l = hexDigitValue(low);
+        if (h == NotAHexDigit || l == NotAHexDigit) {
             result.byteIndex = j;
             result.badText[0] = '$';
             result.badText[1] = high;

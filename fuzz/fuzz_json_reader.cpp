@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact-size copy, so that AddressSanitizer sees the first byte read past it.
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const check::ReportDocument doc = readJsonReport(bytes, name);
+    const check::ReportDocument doc = check::readJsonReport(bytes, name);
     if (!doc.whyNotAReport.empty()) {
         FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "reason not printable: %s",
                    check::printableText(doc.whyNotAReport, 400).c_str());

@@ -1,7 +1,7 @@
 // The state after every round of one encryption, and after every round of the
 // matching decryption, through blockRounds. Every call of a half starts again
 // from the same input block.
-#include "records/hex_text.h"
+#include "text/hex.h"
 #include "records/known_answer_records.h"
 
 namespace rijndael {
@@ -52,6 +52,15 @@ IntermediateValues intermediateValues(std::int32_t keyLen, std::int32_t blockLen
         blockRounds(&cipher, &key, ct, blockLen, values.decryption[d - 1], Nr - d);
     }
     return values;
+}
+
+IntermediateHalfValues intermediateHalf(const IntermediateValues& values, const std::uint8_t* pt,
+                                        int half) {
+    const std::uint8_t* ct = values.encryption[values.Nr - 1];
+    if (half == 0) {
+        return {pt, values.encryption, values.Nr - 1, ct};
+    }
+    return {ct, values.decryption, values.Nr - 1, values.decryption[values.Nr - 1]};
 }
 
 }  // namespace rijndael

@@ -88,4 +88,17 @@ struct IntermediateValues {
 IntermediateValues intermediateValues(std::int32_t keyLen, std::int32_t blockLen,
                                       const char* keyText, const std::uint8_t* pt);
 
+// The states of one half as its lines show them: half 0 is the encryption
+// (first the plaintext, then CT1 .. CT(Nr - 1), last the ciphertext), half 1
+// the decryption (first the ciphertext, then PT1 .. PT(Nr - 1), last the
+// plaintext it gives back). values.Nr must be at least 1.
+struct IntermediateHalfValues {
+    const std::uint8_t* first = nullptr;
+    const std::uint8_t (*rounds)[MaxBlockBytes] = nullptr;  // roundCount states
+    int roundCount = 0;
+    const std::uint8_t* last = nullptr;
+};
+IntermediateHalfValues intermediateHalf(const IntermediateValues& values, const std::uint8_t* pt,
+                                        int half);
+
 }  // namespace rijndael

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "cipher_api/cipher_api.h"
-#include "records/hex_text.h"
+#include "text/hex.h"
 #include "records/report_set.h"
 
 namespace rijndael {

@@ -28,15 +28,6 @@ const ReportFile ReportFiles[ReportFileCount] = {
      MonteCarloTest, DIR_DECRYPT},
 };
 
-const char* const TablesDescription =
-    "/* Description of what tables are tested:\r\n"
-    "   The provided implementations each use a different set of tables\r\n"
-    "    - Java implementation: uses no tables\r\n"
-    "    - reference C implementation: uses Logtable, Alogtable, S, Si, rcon\r\n"
-    "    - fast C implementation: uses Logtable, Alogtable,  rcon\r\n"
-    "        and additionally, T1, T2, T3, T4, T5, T6, T7, T8\r\n"
-    "        and (for the inverse key schedule only) U1, U2, U3, U4.\r\n"
-    "   All these tables are tested.\r\n";
 
 const char* tableFileName(std::int32_t keyLen) {
     switch (keyLen) {

@@ -37,7 +37,15 @@ inline constexpr const char* MonteCarloRule = "\r\n===========";   // closes a M
 
 // Stands before the title block of the tables report only; the comment it
 // opens is never closed.
-extern const char* const TablesDescription;
+inline constexpr const char* TablesDescription =
+    "/* Description of what tables are tested:\r\n"
+    "   The provided implementations each use a different set of tables\r\n"
+    "    - Java implementation: uses no tables\r\n"
+    "    - reference C implementation: uses Logtable, Alogtable, S, Si, rcon\r\n"
+    "    - fast C implementation: uses Logtable, Alogtable,  rcon\r\n"
+    "        and additionally, T1, T2, T3, T4, T5, T6, T7, T8\r\n"
+    "        and (for the inverse key schedule only) U1, U2, U3, U4.\r\n"
+    "   All these tables are tested.\r\n";
 
 inline constexpr int KnownAnswerTableRecords = 128;  // records of one tables section
 inline constexpr int TableEncryptionRecords = 64;    // records 1 .. 64 encrypt, 65 .. 128 decrypt

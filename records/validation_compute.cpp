@@ -2,7 +2,7 @@
 
 
 #include "cipher_api/cipher_api.h"
-#include "records/hex_text.h"
+#include "text/hex.h"
 
 namespace rijndael {
 

@@ -17,8 +17,9 @@
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_reader.h"
 #include "formats/cavp/cavp_writer.h"
-#include "formats/validation_common/answer_file.h"
-#include "formats/validation_common/validation_text.h"
+#include "formats/json/document_file.h"
+#include "formats/registry.h"
+#include "text/escape.h"
 #include "rijndael_version.h"
 #include "validation/validation_settings.h"
 
@@ -39,17 +40,17 @@ std::string programLine() { return std::string(ProgramName) + " " + ProgramVersi
 bool generationDate(std::string& date) {
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr || epoch[0] == '\0') {
-        date = validation::generatedDate(static_cast<std::int64_t>(std::time(nullptr)));
+        date = cavp::generatedDate(static_cast<std::int64_t>(std::time(nullptr)));
         return true;
     }
     char* end = nullptr;
     errno = 0;
     const long long seconds = std::strtoll(epoch, &end, 10);
     if (errno != 0 || *end != '\0' || seconds < 0 || epoch[0] < '0' || epoch[0] > '9') {
-        failure("SOURCE_DATE_EPOCH='" + validation::escaped(epoch) + "' is not a count of seconds");
+        failure("SOURCE_DATE_EPOCH='" + escapedValue(epoch) + "' is not a count of seconds");
         return false;
     }
-    date = validation::generatedDate(seconds);
+    date = cavp::generatedDate(seconds);
     return true;
 }
 
@@ -75,10 +76,11 @@ bool makeOutputDir(const std::string& dir) {
     return true;
 }
 
+// The file at `path`, whole or not at all: "Cannot write file DIR/NAME: why".
 bool write(const std::string& path, const std::string& bytes) {
-    const std::string error = validation::writeWholeFile(path, bytes);
-    if (!error.empty()) {
-        failure(path + ": " + error);
+    std::string message;
+    if (!writeFileAtomically("", path, bytes, message, "file")) {
+        failure(message);
         return false;
     }
     return true;
@@ -218,7 +220,7 @@ bool readRequest(const std::string& path, Request& request) {
         }
     }
     request.path = path;
-    request.json = acvp::looksLikeJson(bytes);
+    request.json = validationFormatOfContent(bytes) == FileFormat::Acvp;
     request.answerName = answerName(path, request.json);
     if (request.json) {
         const acvp::ReadResult read = acvp::readPrompt(bytes);

@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "cipher_api/cipher_api.h"
-#include "formats/validation_common/validation_text.h"
+#include "text/escape.h"
+#include "text/hex.h"
 
 namespace rijndael::acvp {
 
 namespace {
 
 using nlohmann::json;
-using validation::escaped;
 
 // The first error, at its path; reading stops there.
 struct Failure {
@@ -29,7 +29,7 @@ std::string element(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-std::string inQuotes(const std::string& text) { return "'" + escaped(text) + "'"; }
+std::string inQuotes(const std::string& text) { return "'" + escapedValue(text) + "'"; }
 
 class Reader {
 public:
@@ -44,7 +44,7 @@ public:
             result.path = failure.path;
             result.error = failure.text;
         } catch (const json::exception& error) {
-            result.error = "not a vector set: " + escaped(error.what(), 160);
+            result.error = "not a vector set: " + escapedValue(error.what());
         }
         return result;
     }
@@ -57,7 +57,7 @@ private:
         try {
             document = json::parse(bytes.begin(), bytes.end());
         } catch (const json::parse_error& error) {
-            fail("", "not JSON: " + escaped(error.what(), 160));
+            fail("", "not JSON: " + escapedValue(error.what()));
         }
         std::string path;
         if (document.is_array()) {
@@ -113,7 +113,7 @@ private:
                 found = found || name == k;
             }
             if (!found) {
-                fail(member(path, escaped(name)), "a member this program does not know");
+                fail(member(path, escapedValue(name)), "a member this program does not know");
             }
         }
     }
@@ -135,18 +135,18 @@ private:
     static Bytes hex(const json& object, const std::string& path, const char* name, std::size_t bytes,
                      std::size_t block = 0) {
         const std::string value = text(object, path, name);
-        const validation::HexValue decoded = validation::readHex(value);
-        if (!decoded.valid) {
+        Bytes decoded;
+        if (!decodeHex(value, decoded)) {
             fail(member(path, name), "not hexadecimal bytes: " + inQuotes(value));
         }
-        const std::size_t size = decoded.bytes.size();
+        const std::size_t size = decoded.size();
         if (bytes != 0 && size != bytes) {
             fail(member(path, name), std::to_string(size) + " bytes where " + std::to_string(bytes) + " are due");
         }
         if (bytes == 0 && (size == 0 || size % block != 0)) {
             fail(member(path, name), std::to_string(size) + " bytes, not whole blocks of " + std::to_string(block));
         }
-        return decoded.bytes;
+        return decoded;
     }
 
     void readVectorSet(const json& object, const std::string& path, VectorSet& set) {
@@ -287,26 +287,17 @@ private:
 
     static Bytes anyHex(const json& object, const std::string& path, const char* name) {
         const std::string value = text(object, path, name);
-        const validation::HexValue decoded = validation::readHex(value);
-        if (!decoded.valid) {
+        Bytes decoded;
+        if (!decodeHex(value, decoded)) {
             fail(member(path, name), "not hexadecimal bytes: " + inQuotes(value));
         }
-        return decoded.bytes;
+        return decoded;
     }
 
     bool response_;
 };
 
 }  // namespace
-
-bool looksLikeJson(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-            return c == '{' || c == '[';
-        }
-    }
-    return false;
-}
 
 ReadResult readPrompt(std::string_view bytes) {
     return Reader(false).read(bytes);

@@ -21,11 +21,6 @@ struct ReadResult {
     std::string error;  // input bytes in it are escaped
 };
 
-// True when the bytes look like a JSON document (the first byte that is not
-// white space opens an object or an array): how `respond` tells a prompt
-// from a response file.
-bool looksLikeJson(std::string_view bytes);
-
 ReadResult readPrompt(std::string_view bytes);
 ReadResult readResponse(std::string_view bytes);
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cipher_api/cipher_api.h"
-#include "formats/validation_common/validation_text.h"
+#include "text/hex.h"
 
 namespace rijndael::acvp {
 
@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::ordered_json;
 
-std::string hex(const Bytes& bytes) { return validation::toHex(bytes, validation::HexCase::Upper); }
+std::string hex(const Bytes& bytes) { return hexString(bytes.data(), static_cast<int>(bytes.size())); }
 
 ordered_json head(const VectorSet& set) {
     ordered_json object;

@@ -1,5 +1,8 @@
 #include "formats/cavp/cavp_file.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "cipher_api/cipher_api.h"
 
 namespace rijndael::cavp {
@@ -46,6 +49,22 @@ bool isDateLine(const std::string& line) {
 
 std::string dateLine(const std::string& date) {
     return DatePrefix + date;
+}
+
+std::string generatedDate(std::int64_t secondsSinceEpoch) {
+    static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t seconds = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm utc{};
+    if (gmtime_r(&seconds, &utc) == nullptr) {
+        return "(no date)";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d", Days[utc.tm_wday % 7],
+                  Months[utc.tm_mon % 12], utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  utc.tm_year + 1900);
+    return text;
 }
 
 const Value& dataOf(const Section& section, const Record& record) {

@@ -62,6 +62,10 @@ std::vector<std::string> header(const ValidationSuite& suite, const std::string&
 bool isDateLine(const std::string& line);
 std::string dateLine(const std::string& date);
 
+// The date of that line, "Fri Apr 22 15:11:26 2011", for the seconds since
+// the epoch: in UTC with the C locale's names whatever the process's locale.
+std::string generatedDate(std::int64_t secondsSinceEpoch);
+
 // The data value of a record in its section's direction (PLAINTEXT encrypting)
 // and its result (CIPHERTEXT encrypting).
 const Value& dataOf(const Section& section, const Record& record);

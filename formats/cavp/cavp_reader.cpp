@@ -3,13 +3,12 @@
 #include <charconv>
 
 #include "cipher_api/cipher_api.h"
-#include "formats/validation_common/validation_text.h"
+#include "text/escape.h"
+#include "text/hex.h"
 
 namespace rijndael::cavp {
 
 namespace {
-
-using validation::escaped;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -32,7 +31,7 @@ bool parseNumber(std::string_view text, long& number) {
 }
 
 std::string inQuotes(std::string_view text) {
-    return "'" + escaped(text) + "'";
+    return "'" + escapedValue(text) + "'";
 }
 
 // The place of a line in a record's published order, for the order note.
@@ -269,7 +268,7 @@ private:
         long count = 0;
         const long due = static_cast<long>(section.records.size());
         if (!parseNumber(value, count) || count != due) {
-            return fail(line.number, "COUNT = " + escaped(value) + " where COUNT = " + std::to_string(due) +
+            return fail(line.number, "COUNT = " + escapedValue(value) + " where COUNT = " + std::to_string(due) +
                                          " was due");
         }
         Record record;
@@ -285,11 +284,11 @@ private:
         if (value.present()) {
             return fail(line.number, "a second " + std::string(name) + " line in the record");
         }
-        const validation::HexValue hex = validation::readHex(text);
-        if (!hex.valid || hex.bytes.empty()) {
+        std::vector<std::uint8_t> bytes;
+        if (!decodeHex(text, bytes) || bytes.empty()) {
             return fail(line.number, std::string(name) + " is not hexadecimal bytes: " + inQuotes(text));
         }
-        if (hex.upper) {
+        if (text.find_first_of("ABCDEF") != std::string_view::npos) {
             note(upperNoted_, line.number, "upper-case hexadecimal digits, expected lower case");
         }
         if (rank < lastRank_) {
@@ -298,7 +297,7 @@ private:
         lastRank_ = rank;
         const ValidationSuite& suite = result_.file.suite;
         const std::size_t blockBytes = static_cast<std::size_t>(suite.blockLen / 8);
-        const std::size_t size = hex.bytes.size();
+        const std::size_t size = bytes.size();
         if (rank == KeyRank && size != static_cast<std::size_t>(suite.keyLen / 8)) {
             return fail(line.number, "KEY has " + std::to_string(size) + " bytes; a " +
                                          std::to_string(suite.keyLen) + "-bit key has " +
@@ -320,7 +319,7 @@ private:
                                              std::to_string(blockBytes));
             }
         }
-        value.bytes = hex.bytes;
+        value.bytes = std::move(bytes);
         value.line = line.number;
         return true;
     }

@@ -1,7 +1,7 @@
 #include "formats/cavp/cavp_writer.h"
 
 #include "cipher_api/cipher_api.h"
-#include "formats/validation_common/validation_text.h"
+#include "text/hex.h"
 
 namespace rijndael::cavp {
 
@@ -15,7 +15,7 @@ void valueLine(std::string& out, const char* name, const Value& value) {
     }
     out += name;
     out += " = ";
-    out += validation::toHex(value.bytes, validation::HexCase::Lower);
+    out += lowerHexString(value.bytes.data(), static_cast<int>(value.bytes.size()));
     out += LineEnd;
 }
 

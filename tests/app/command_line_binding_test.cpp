@@ -90,6 +90,8 @@ TEST(CommandLineBinding, CheckSetsTheCheckSettings) {
     EXPECT_TRUE(full.commandLine.check.strict);
     EXPECT_EQ(full.commandLine.check.maxFindings, 5);
     EXPECT_EQ(full.commandLine.check.jobs, 2u);
+    EXPECT_TRUE(parse({"check", "-q", "a"}).commandLine.check.quiet);
+    EXPECT_TRUE(parse({"check", "a", "--quiet"}).commandLine.check.quiet);
 
     const Parsed plain = parse({"check", "a.txt"});
     ASSERT_EQ(plain.commandLine.action, CommandLine::Action::Check) << plain.err;
@@ -97,6 +99,7 @@ TEST(CommandLineBinding, CheckSetsTheCheckSettings) {
     EXPECT_FALSE(plain.commandLine.check.strict);
     EXPECT_EQ(plain.commandLine.check.maxFindings, defaults.maxFindings);
     EXPECT_EQ(plain.commandLine.check.jobs, defaultJobs());
+    EXPECT_FALSE(plain.commandLine.check.quiet);
     EXPECT_EQ(parse({"check", "--max-findings", "0", "a"}).commandLine.check.maxFindings, 0);
 }
 

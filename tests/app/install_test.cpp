@@ -1,11 +1,13 @@
 // `cmake --install` of this build into a fresh prefix puts the program, the
-// table files, the man page, README and licence where they belong; the
+// table files, the man page, README and licence where they belong, and the
+// man page names the installed files by their paths under that prefix; the
 // installed program, started in an empty directory with its built-in tables,
 // writes the eight reports byte for byte as the whole run of the full_run
 // fixture (a run without options on the table files of data/).
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,16 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR) != 0;
 }
 
+// Every absolute path of the page: the argument of each `.I /...` line, the
+// italic file names of its FILES and SEE ALSO sections.
+std::vector<std::string> absolutePathsOf(const std::string& manPage) {
+    std::vector<std::string> paths;
+    std::istringstream lines(manPage);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(".I /", 0) == 0) paths.push_back(line.substr(3));
+    return paths;
+}
+
 TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTables) {
     TempDir prefix;
     Launch install;
@@ -36,7 +48,18 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
 
     const std::string program = prefix.file("bin/rijndael-vectors");
     EXPECT_TRUE(isExecutableFile(program));
-    EXPECT_EQ(readFile(prefix.file("share/man/man1/rijndael-vectors.1")).rfind(".TH RIJNDAEL-VECTORS 1 ", 0), 0u);
+    const std::string manPage = readFile(prefix.file("share/man/man1/rijndael-vectors.1"));
+    EXPECT_EQ(manPage.rfind(".TH RIJNDAEL-VECTORS 1 ", 0), 0u);
+    {
+        SCOPED_TRACE("the paths the man page names");
+        const std::vector<std::string> paths = absolutePathsOf(manPage);
+        EXPECT_EQ(paths.size(), 3u) << "the tables folder, the schema and README";
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(path.rfind(prefix.path() + "/", 0), 0u) << "not under the prefix of the install";
+            EXPECT_TRUE(fs::exists(path)) << "installed nowhere";
+        }
+    }
     EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/README.md")), readFile(sourceFile("README.md")));
     EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/LICENSE")), readFile(sourceFile("LICENSE")));
     for (const std::string set : {"", "block192/", "block256/"}) {

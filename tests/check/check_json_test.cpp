@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -116,6 +117,48 @@ TEST(CheckJson, TheSameFindingAsTheTextReport) {
                                "\necb_e_m.txt: 1 finding\n"
                                "ecb_e_m.json: sections[1].records[17].ct " + value +
                                "\necb_e_m.json: 1 finding\n");
+}
+
+// The document's text doctored where no DOM can show it: a member written
+// twice is a finding whichever of the two is right, and a member spelt in
+// upper case is none of the schema's, with or without --strict.
+TEST(CheckJson, RepeatedAndMisspeltMembersAreFindings) {
+    const std::string written = test::readFile(RunDir + "/ecb_vk.json");
+    const std::string right = Json::parse(written)["sections"][2]["records"][5]["ct"];
+    const std::string wrong = std::string(32, 'A');
+    const std::string member = "\"ct\": \"" + right + "\"";
+    ASSERT_NE(written.find(member), std::string::npos);
+    ASSERT_EQ(written.find(member, written.find(member) + 1), std::string::npos);
+    const std::string at = "ecb_vk.json: sections[2].records[5]";
+    const std::string repeated = at + ".ct is a duplicate member: only the first of its name is read\n";
+    struct Case {
+        const char* what;
+        std::string replacement;  // of the record's ct member
+        std::string findings;
+    };
+    const Case cases[] = {
+        {"the wrong value first", "\"ct\": \"" + wrong + "\", " + member,
+         repeated + at + ".ct is " + wrong + ", expected " + right + "\necb_vk.json: 2 findings\n"},
+        {"the wrong value last", member + ", \"ct\": \"" + wrong + "\"", repeated + "ecb_vk.json: 1 finding\n"},
+        {"an upper-case name", "\"CT\": \"" + right + "\"",
+         at + " no CT line\n" + at + ".CT line is one too many here\necb_vk.json: 2 findings\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir("check-json");
+        std::string doctored = written;
+        doctored.replace(doctored.find(member), member.size(), c.replacement);
+        test::writeFile(dir.file("ecb_vk.json"), doctored);
+        for (const bool strict : {false, true}) {
+            SCOPED_TRACE(strict ? "--strict" : "default");
+            const test::Outcome outcome =
+                check(dir, strict ? std::vector<std::string>{"--strict", "ecb_vk.json"}
+                                  : std::vector<std::string>{"ecb_vk.json"});
+            ASSERT_TRUE(outcome.exited) << outcome.describe();
+            EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
+            EXPECT_EQ(outcome.out, c.findings);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "check/check_settings.h"
@@ -202,6 +203,113 @@ TEST(CheckDoctoredFiles, MonteCarloChains) {
                                  path + ": 1 finding\n",
                              ""};
          }},
+    });
+}
+
+// A cut file is one finding at its end, naming its last complete record,
+// wherever the cut falls: inside a line's name, inside a section's KEYSIZE
+// line, inside the rule before a section.
+TEST(CheckDoctoredFiles, FilesCutInsideALine) {
+    // The report up to the line with index `line` (from 0), of which only
+    // the first `kept` bytes stay, without a line end.
+    const auto cutAt = [](DoctoredReport& report, std::size_t line, std::size_t kept) {
+        report.lines.at(line).resize(kept);
+        report.lines.resize(line + 1);
+        return report.text();
+    };
+    const auto cutShort = [](const std::string& path, std::size_t line, const std::string& lastRecord) {
+        return Expected{at(path, line, "", "the file is cut short after " + lastRecord + ", its last complete record") +
+                            path + ": 1 finding\n",
+                        ""};
+    };
+    runCases({
+        {"inside a line name after an I line", "ecb_e_m.txt", "ecb_e_m.txt",
+         [=](DoctoredReport& report, std::optional<std::string>& bytes, const std::string& path) {
+             const std::size_t key = report.find(192, 200, "KEY");
+             bytes = cutAt(report, key, 2);  // ...I=200 CR LF KE
+             return cutShort(path, key, "KEYSIZE=192 I=199");
+         }},
+        {"inside the number of a KEYSIZE line", "ecb_vk.txt", "ecb_vk.txt",
+         [=](DoctoredReport& report, std::optional<std::string>& bytes, const std::string& path) {
+             std::size_t line = report.findRecord(256, 1);
+             while (report.lines[line] != "KEYSIZE=256") {
+                 --line;
+             }
+             bytes = cutAt(report, line, 9);  // KEYSIZE=2
+             return cutShort(path, line, "KEYSIZE=192 I=192");
+         }},
+        {"inside the rule before KEYSIZE=256", "ecb_vt.txt", "ecb_vt.txt",
+         [=](DoctoredReport& report, std::optional<std::string>& bytes, const std::string& path) {
+             std::size_t line = report.findRecord(256, 1);
+             while (report.lines[line].empty() || report.lines[line][0] != '=') {
+                 --line;
+             }
+             bytes = cutAt(report, line, 4);
+             return cutShort(path, line, "KEYSIZE=192 I=128");
+         }},
+    });
+}
+
+// Order is layout: sections or the lines of a record in another order are
+// a note, and a finding with --strict; every value is still checked.
+TEST(CheckDoctoredFiles, ChangesOfOrder) {
+    // ecb_vk.txt with its sections in the order 256, 192, 128; the line of
+    // the KEYSIZE=192 header, which then follows the 256 section.
+    const auto reversedSections = [](DoctoredReport& report) {
+        std::vector<std::vector<std::string>> sections;
+        std::vector<std::string> head;
+        const std::string closing = report.lines.back();
+        report.lines.pop_back();
+        for (std::size_t k = 0; k < report.lines.size(); ++k) {
+            const bool opens = k + 2 < report.lines.size() && report.lines[k + 2].rfind("KEYSIZE=", 0) == 0;
+            if (opens) {
+                sections.emplace_back();
+            }
+            (sections.empty() ? head : sections.back()).push_back(report.lines[k]);
+        }
+        report.lines = head;
+        for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+            report.lines.insert(report.lines.end(), section->begin(), section->end());
+        }
+        report.lines.push_back(closing);
+        std::size_t line = 0;
+        while (report.lines[line] != "KEYSIZE=192") {
+            ++line;
+        }
+        return line;
+    };
+    const auto swappedLines = [](DoctoredReport& report) {
+        const std::size_t key = report.find(192, 5, "KEY");
+        std::swap(report.lines[key], report.lines[key + 1]);
+        return key - 1;  // the I line
+    };
+    const std::string sectionNote = "section KEYSIZE=192 after KEYSIZE=256, expected in the order 128, 192, 256";
+    const std::string lineNote = "KEYSIZE=192 I=5: lines in the order IV, KEY, PT, CT, expected KEY, IV, PT, CT";
+    runCases({
+        {"sections 256, 192, 128", "ecb_vk.txt", "ecb_vk.txt",
+         [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+             const std::size_t line = reversedSections(report);
+             return Expected{at(path, line, "", "note: " + sectionNote) + path + ": ok, 1 note\n", ""};
+         },
+         0},
+        {"sections 256, 192, 128, strict", "ecb_vk.txt", "ecb_vk.txt",
+         [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+             const std::size_t line = reversedSections(report);
+             return Expected{at(path, line, "", sectionNote) + path + ": 1 finding\n", ""};
+         },
+         1, true},
+        {"a CBC record written IV, KEY, PT, CT", "cbc_e_m.txt", "cbc_e_m.txt",
+         [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+             const std::size_t line = swappedLines(report);
+             return Expected{at(path, line, "", "note: " + lineNote) + path + ": ok, 1 note\n", ""};
+         },
+         0},
+        {"a CBC record written IV, KEY, PT, CT, strict", "cbc_e_m.txt", "cbc_e_m.txt",
+         [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+             const std::size_t line = swappedLines(report);
+             return Expected{at(path, line, "", lineNote) + path + ": 1 finding\n", ""};
+         },
+         1, true},
     });
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,10 +37,11 @@ protected:
 stand_in::Script xorWith(const stand_in::Fault& fault) { return {stand_in::Cipher::Xor, {fault}}; }
 
 // The child process (forked: it sees the parent's paths) gets standard input
-// at its end and writes the console into `console`.
+// at its end and writes the console into `console`; when it cannot, it ends
+// with 3, an exit code no test expects.
 void redirectConsole(const std::string& console) {
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen(console.c_str(), "w", stdout);
+    if (std::freopen("/dev/null", "r", stdin) == nullptr || std::freopen(console.c_str(), "w", stdout) == nullptr)
+        std::_Exit(3);
 }
 
 TEST_F(KnownAnswerFailureDeathTest, VariableKeyChecksEveryRecord) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -96,12 +97,14 @@ TEST(WaitForEnter, ReadsOneLineOfInput) {
 
 // Runs `body` in a forked child process (the default death test style, which
 // keeps the parent's temporary paths) with standard input at its end and standard
-// output into `consolePath`; the parent checks the exit code.
+// output into `consolePath`; the parent checks the exit code. A child whose
+// streams cannot be redirected ends with 3, which the check does not accept.
 #define EXPECT_ENDS_RUN(body, consolePath)                                        \
     EXPECT_EXIT(                                                                  \
         {                                                                         \
-            std::freopen("/dev/null", "r", stdin);                               \
-            std::freopen((consolePath).c_str(), "w", stdout);                    \
+            if (std::freopen("/dev/null", "r", stdin) == nullptr ||              \
+                std::freopen((consolePath).c_str(), "w", stdout) == nullptr)     \
+                std::_Exit(3);                                                    \
             body;                                                                 \
         },                                                                        \
         testing::ExitedWithCode(1), "")

@@ -110,5 +110,72 @@ TEST(JsonFailingRun, LeavesNoDocumentOfTheFailingReportOrALaterOne) {
     }
 }
 
+// A --json run over the reports and documents of an earlier run of another
+// block length, stopped by a file-size limit: the document of the report being
+// written is gone (the text beside it is new, or cut), the documents of the
+// reports before it are new, and those after it stay beside their own old
+// text. No document is left that disagrees with the text of its name.
+TEST(JsonFailingRun, LeavesNoDocumentOfAnEarlierRunBesideARewrittenReport) {
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool textComplete;  // ecb_vk.txt is complete, its document failed
+    };
+    const Case cases[] = {
+        {"the limit cuts ecb_vk.txt", 30000, false},
+        {"the limit cuts ecb_vk.json", 70000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir("json-stale-documents");
+        ASSERT_FALSE(dir.path().empty());
+        fs::create_directories(dir.file("out"));
+        const std::string oldDocument = R"({"file": "FILE", "blockBits": 256})";
+        for (const std::string& report : test::ReportNames) {
+            test::writeFile(dir.file("out/" + report), "the 256-bit text of an earlier run");
+            std::string document = oldDocument;
+            document.replace(document.find("FILE"), 4, report);
+            test::writeFile(dir.file("out/" + jsonName(report)), document);
+        }
+        test::Launch launch;
+        launch.program = RIJNDAEL_PROGRAM;
+        launch.args = {"--json", "--no-wait", "-q", "--builtin-tables", "-o", dir.file("out")};
+        launch.limits.push_back({RLIMIT_FSIZE, c.limit});
+        launch.ignoredSignals.push_back(SIGXFSZ);
+        const test::Outcome outcome = test::run(launch);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 1);
+
+        const std::string text = test::readFile(dir.file("out/ecb_vk.txt"));
+        EXPECT_EQ(text.ends_with("\r\n=========="), c.textComplete);
+        EXPECT_FALSE(fs::exists(dir.file("out/ecb_vk.json")));
+        for (std::size_t k = 1; k < test::ReportNames.size(); ++k) {
+            const std::string& report = test::ReportNames[k];
+            SCOPED_TRACE(report);
+            EXPECT_EQ(test::readFile(dir.file("out/" + report)), "the 256-bit text of an earlier run");
+            std::string document = oldDocument;
+            document.replace(document.find("FILE"), 4, report);
+            EXPECT_EQ(test::readFile(dir.file("out/" + jsonName(report))), document);
+        }
+    }
+}
+
+// Without --json a run touches no document, not even one of a report it rewrites.
+TEST(JsonFailingRun, ARunWithoutJsonLeavesEveryDocumentAsItWas) {
+    test::TempDir dir("json-untouched-documents");
+    ASSERT_FALSE(dir.path().empty());
+    fs::create_directories(dir.file("out"));
+    test::writeFile(dir.file("out/ecb_vk.json"), "an earlier document");
+    test::Launch launch;
+    launch.program = RIJNDAEL_PROGRAM;
+    launch.args = {"--no-wait", "-q", "--builtin-tables", "-o", dir.file("out")};
+    launch.limits.push_back({RLIMIT_FSIZE, 30000});
+    launch.ignoredSignals.push_back(SIGXFSZ);
+    const test::Outcome outcome = test::run(launch);
+    ASSERT_TRUE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(test::readFile(dir.file("out/ecb_vk.json")), "an earlier document");
+}
+
 }  // namespace
 }  // namespace rijndael

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json/json_sink.h"
+#include "formats/json/json_sink.h"
 #include "rijndael_version.h"
 #include "tests/support/files.h"
 
@@ -25,28 +25,43 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// The frames the sink is handed, as the report set describes its files.
-const ReportFile VkFile{"ecb_vk.txt", ReportKind::VariableKey, "Electronic Codebook (ECB) Mode",
-                        "Variable Key Known Answer Tests", 0};
-const ReportFile VtFile{"ecb_vt.txt", ReportKind::VariableText, "Electronic Codebook (ECB) Mode",
-                        "Variable Text Known Answer Tests", 0};
-const ReportFile TblFile{"ecb_tbl.txt", ReportKind::Tables, "Electronic Codebook (ECB) Mode",
-                         "Tables Known Answer Tests", 0};
-const ReportFile IvFile{"ecb_iv.txt", ReportKind::IntermediateValue,
-                        "Electronic Codebook (ECB) Mode", "Intermediate Value Known Answer Tests",
-                        0};
-const ReportFile EcbDecryptFile{"ecb_d_m.txt", ReportKind::EcbMonteCarlo,
-                                "Electronic Codebook (ECB) Mode - DECRYPTION", "Monte Carlo Test",
-                                DIR_DECRYPT};
-const ReportFile EcbEncryptFile{"ecb_e_m.txt", ReportKind::EcbMonteCarlo,
-                                "Electronic Codebook (ECB) Mode - ENCRYPTION", "Monte Carlo Test",
-                                DIR_ENCRYPT};
-const ReportFile CbcEncryptFile{"cbc_e_m.txt", ReportKind::CbcMonteCarlo,
-                                "Cipher Block Chaining (CBC) Mode - ENCRYPTION", "Monte Carlo Test",
-                                DIR_ENCRYPT};
-const ReportFile CbcDecryptFile{"cbc_d_m.txt", ReportKind::CbcMonteCarlo,
-                                "Cipher Block Chaining (CBC) Mode - DECRYPTION", "Monte Carlo Test",
-                                DIR_DECRYPT};
+// The frames the sink is handed: the report set's own files.
+const ReportFile& VkFile = ReportFiles[0];
+const ReportFile& VtFile = ReportFiles[1];
+const ReportFile& TblFile = ReportFiles[2];
+const ReportFile& IvFile = ReportFiles[3];
+const ReportFile& EcbEncryptFile = ReportFiles[4];
+const ReportFile& EcbDecryptFile = ReportFiles[5];
+const ReportFile& CbcEncryptFile = ReportFiles[6];
+const ReportFile& CbcDecryptFile = ReportFiles[7];
+
+const std::uint8_t ZeroBlock[MaxBlockBytes] = {};
+const char* const ZeroKeys = "0000000000000000000000000000000000000000000000000000000000000000";
+
+// The opening lines of a section as the run hands them: the zero block of the
+// variable-key PT line, the zero key of the variable-text KEY line.
+RecordValues opening(const ReportFile& file, std::int32_t keyLen) {
+    static std::string key;
+    RecordValues values;
+    if (&file == &VkFile) {
+        values.pt = ZeroBlock;
+    } else if (&file == &VtFile) {
+        key.assign(ZeroKeys, static_cast<std::size_t>(keyLen / 4));
+        values.key = key.c_str();
+    }
+    return values;
+}
+
+RecordValues record(int index, const char* key, const std::uint8_t* pt, const std::uint8_t* ct,
+                    const std::uint8_t* iv = nullptr) {
+    RecordValues values;
+    values.index = index;
+    values.key = key;
+    values.iv = iv;
+    values.pt = pt;
+    values.ct = ct;
+    return values;
+}
 
 // A block whose bytes are first, first + 1, ...: every value fed in is told
 // apart by its first byte, and a wrong length shows at once.
@@ -99,9 +114,14 @@ void expectDocument(const fs::path& file, const std::string& expected) {
     EXPECT_EQ(actual.dump(1), Json::parse(expected).dump(1));
 }
 
+void beginFile(RecordSink& sink, const ReportFile& file, std::int32_t blockLen) {
+    std::string message;
+    EXPECT_TRUE(sink.beginFile(file, blockLen, message)) << message;
+}
+
 bool endFile(RecordSink& sink) {
-    char message[256] = {};
-    const bool written = sink.endFile(message, sizeof message);
+    std::string message;
+    const bool written = sink.endFile(message);
     EXPECT_TRUE(written) << message;
     return written;
 }
@@ -109,12 +129,12 @@ bool endFile(RecordSink& sink) {
 TEST(JsonSinkDocument, VariableKeyAndVariableText) {
     TempDir dir;
     auto sink = makeJsonSink(dir.path().string());
-    sink->beginFile(VkFile, 128);
-    sink->beginSection(128);
-    sink->variableKey(1, "80000000000000000000000000000000", Block(0xA0).bytes);
-    sink->variableKey(2, "40000000000000000000000000000000", Block(0xB0).bytes);
-    sink->beginSection(192);
-    sink->variableKey(1, "800000000000000000000000000000000000000000000000", Block(0xC0).bytes);
+    beginFile(*sink, VkFile, 128);
+    sink->beginSection(128, opening(VkFile, 128));
+    sink->record(record(1, "80000000000000000000000000000000", nullptr, Block(0xA0).bytes));
+    sink->record(record(2, "40000000000000000000000000000000", nullptr, Block(0xB0).bytes));
+    sink->beginSection(192, opening(VkFile, 192));
+    sink->record(record(1, "800000000000000000000000000000000000000000000000", nullptr, Block(0xC0).bytes));
     ASSERT_TRUE(endFile(*sink));
     expectDocument(dir.path() / "ecb_vk.json", R"({
       "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
@@ -129,9 +149,9 @@ TEST(JsonSinkDocument, VariableKeyAndVariableText) {
            "ct": ")" + hexOf(0xC0, 128) + R"("}]}]})");
 
     // The same sink goes on with the next file, which starts empty.
-    sink->beginFile(VtFile, 256);
-    sink->beginSection(256);
-    sink->variableText(1, Block(0x10).bytes, Block(0x20).bytes);
+    beginFile(*sink, VtFile, 256);
+    sink->beginSection(256, opening(VtFile, 256));
+    sink->record(record(1, nullptr, Block(0x10).bytes, Block(0x20).bytes));
     ASSERT_TRUE(endFile(*sink));
     expectDocument(dir.path() / "ecb_vt.json", R"({
       "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
@@ -146,10 +166,10 @@ TEST(JsonSinkDocument, VariableKeyAndVariableText) {
 TEST(JsonSinkDocument, TablesAndIntermediateValues) {
     TempDir dir;
     auto sink = makeJsonSink(dir.path().string());
-    sink->beginFile(TblFile, 192);
-    sink->beginSection(128);
-    sink->table(1, "00112233445566778899AABBCCDDEEFF", Block(0x30).bytes, Block(0x40).bytes);
-    sink->table(65, "FFEEDDCCBBAA99887766554433221100", Block(0x50).bytes, Block(0x60).bytes);
+    beginFile(*sink, TblFile, 192);
+    sink->beginSection(128, opening(TblFile, 128));
+    sink->record(record(1, "00112233445566778899AABBCCDDEEFF", Block(0x30).bytes, Block(0x40).bytes));
+    sink->record(record(65, "FFEEDDCCBBAA99887766554433221100", Block(0x50).bytes, Block(0x60).bytes));
     ASSERT_TRUE(endFile(*sink));
     expectDocument(dir.path() / "ecb_tbl.json", R"({
       "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
@@ -172,9 +192,11 @@ TEST(JsonSinkDocument, TablesAndIntermediateValues) {
                     values.decryption[r]);
     }
     const char* key = "000102030405060708090A0B0C0D0E0F1011121314151617";
-    sink->beginFile(IvFile, 128);
-    sink->beginSection(192);
-    sink->intermediate(key, Block(0x00).bytes, values);
+    beginFile(*sink, IvFile, 128);
+    RecordValues keyLine;
+    keyLine.key = key;
+    sink->beginSection(192, keyLine);
+    sink->intermediate(Block(0x00).bytes, values);
     ASSERT_TRUE(endFile(*sink));
     Json encryptionRounds = Json::array();
     Json decryptionRounds = Json::array();
@@ -215,16 +237,16 @@ TEST(JsonSinkDocument, MonteCarloRecordsNameTheirLinesInTextOrder) {
         SCOPED_TRACE(c.file->name);
         TempDir dir;
         auto sink = makeJsonSink(dir.path().string());
-        MonteCarloInput input;
-        std::copy_n(Block(0x11).bytes, MaxKeyBytes, input.key);
-        std::copy_n(Block(0x22).bytes, MaxBlockBytes, input.iv);
-        std::copy_n(Block(0x33).bytes, MaxBlockBytes, input.data);
-        MonteCarloRecord record;
-        std::copy_n(Block(0x44).bytes, MaxBlockBytes, record.last);
-        std::copy_n(Block(0x55).bytes, MaxBlockBytes, record.previous);
-        sink->beginFile(*c.file, c.blockLen);
-        sink->beginSection(c.keyLen);
-        sink->monteCarlo(7, input, record);
+        const std::string key = hexOf(0x11, c.keyLen);
+        const Block iv(0x22);
+        const Block first(0x33);
+        const Block last(0x44);
+        const bool decrypting = c.file->direction == DIR_DECRYPT;
+        const bool cbc = c.file->kind == ReportKind::CbcMonteCarlo;
+        beginFile(*sink, *c.file, c.blockLen);
+        sink->beginSection(c.keyLen, opening(*c.file, c.keyLen));
+        sink->record(record(7, key.c_str(), decrypting ? last.bytes : first.bytes,
+                            decrypting ? first.bytes : last.bytes, cbc ? iv.bytes : nullptr));
         ASSERT_TRUE(endFile(*sink));
 
         std::string recordText = c.expectedRecord;
@@ -253,9 +275,9 @@ TEST(JsonSinkDocument, MonteCarloRecordsNameTheirLinesInTextOrder) {
 TEST(JsonSinkFile, NothingReachesTheDiskBeforeEndFileAndOnlyTheFinalNameAfterIt) {
     TempDir dir;
     auto sink = makeJsonSink(dir.path().string());
-    sink->beginFile(VtFile, 128);
-    sink->beginSection(128);
-    sink->variableText(1, Block(0x01).bytes, Block(0x02).bytes);
+    beginFile(*sink, VtFile, 128);
+    sink->beginSection(128, opening(VtFile, 128));
+    sink->record(record(1, nullptr, Block(0x01).bytes, Block(0x02).bytes));
     EXPECT_TRUE(dir.entries().empty());
     ASSERT_TRUE(endFile(*sink));
     EXPECT_EQ(dir.entries(), std::set<std::string>{"ecb_vt.json"});
@@ -269,12 +291,17 @@ TEST(JsonSinkFile, NothingReachesTheDiskBeforeEndFileAndOnlyTheFinalNameAfterIt)
     EXPECT_EQ(text.substr(text.size() - 3), "\n}\n");
 }
 
+// The earlier document goes as soon as its report is begun, before the text
+// report is rewritten; the new one takes its name at the end.
 TEST(JsonSinkFile, ReplacesAnEarlierDocumentOfTheSameName) {
     TempDir dir;
     std::ofstream(dir.path() / "ecb_iv.json") << "stale, and longer than nothing at all";
+    std::ofstream(dir.path() / "ecb_vk.json") << "a document of another report";
     auto sink = makeJsonSink(dir.path().string());
-    sink->beginFile(IvFile, 128);
+    beginFile(*sink, IvFile, 128);
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"ecb_vk.json"});
     ASSERT_TRUE(endFile(*sink));
+    fs::remove(dir.path() / "ecb_vk.json");
     const Json document = Json::parse(readFile(dir.path() / "ecb_iv.json"));
     EXPECT_EQ(document["file"], "ecb_iv.txt");
     EXPECT_EQ(document["sections"], Json::array());
@@ -286,7 +313,7 @@ TEST(JsonSinkFile, EmptyOutputDirectoryIsTheCurrentDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir.path());
     auto sink = makeJsonSink("");
-    sink->beginFile(TblFile, 128);
+    beginFile(*sink, TblFile, 128);
     const bool written = endFile(*sink);
     fs::current_path(before);
     EXPECT_TRUE(written);
@@ -300,10 +327,10 @@ TEST(JsonSinkFile, FailuresSayWhyAndLeaveNoTemporaryFile) {
         SCOPED_TRACE("the output directory does not exist");
         TempDir dir;
         auto sink = makeJsonSink((dir.path() / "missing").string());
-        sink->beginFile(VkFile, 128);
-        char message[256] = {};
-        EXPECT_FALSE(sink->endFile(message, sizeof message));
-        EXPECT_STREQ(message, "Cannot create JSON file ecb_vk.json: No such file or directory");
+        beginFile(*sink, VkFile, 128);
+        std::string message;
+        EXPECT_FALSE(sink->endFile(message));
+        EXPECT_EQ(message, "Cannot create JSON file ecb_vk.json: No such file or directory");
         EXPECT_TRUE(dir.entries().empty());
     }
     {
@@ -311,21 +338,12 @@ TEST(JsonSinkFile, FailuresSayWhyAndLeaveNoTemporaryFile) {
         TempDir dir;
         fs::create_directories(dir.path() / "ecb_vk.json" / "inside");
         auto sink = makeJsonSink(dir.path().string());
-        sink->beginFile(VkFile, 128);
-        char message[256] = {};
-        EXPECT_FALSE(sink->endFile(message, sizeof message));
-        EXPECT_STREQ(message, "Cannot rename JSON file ecb_vk.json: Is a directory");
+        beginFile(*sink, VkFile, 128);
+        std::string message;
+        EXPECT_FALSE(sink->endFile(message));
+        EXPECT_EQ(message, "Cannot rename JSON file ecb_vk.json: Is a directory");
         EXPECT_EQ(dir.entries(), std::set<std::string>{"ecb_vk.json"});
         EXPECT_TRUE(fs::exists(dir.path() / "ecb_vk.json" / "inside"));
-    }
-    {
-        SCOPED_TRACE("a message longer than its buffer is cut, still terminated");
-        TempDir dir;
-        auto sink = makeJsonSink((dir.path() / "missing").string());
-        sink->beginFile(VkFile, 128);
-        char message[12];
-        EXPECT_FALSE(sink->endFile(message, sizeof message));
-        EXPECT_STREQ(message, "Cannot crea");
     }
 }
 
@@ -340,20 +358,21 @@ TEST(JsonSinkFileDeathTest, AWriteCutShortRemovesTheTemporaryFile) {
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         auto sink = makeJsonSink(dir.path().string());
-        sink->beginFile(VtFile, 128);
-        sink->beginSection(128);
+        beginFile(*sink, VtFile, 128);
+        sink->beginSection(128, opening(VtFile, 128));
         for (int i = 1; i <= 128; ++i) {
-            sink->variableText(i, Block(0x01).bytes, Block(0x02).bytes);
+            sink->record(record(i, nullptr, Block(0x01).bytes, Block(0x02).bytes));
         }
-        char message[256] = {};
-        const bool written = sink->endFile(message, sizeof message);
-        std::fprintf(stderr, "%s\n", message);
+        std::string message;
+        const bool written = sink->endFile(message);
+        std::fprintf(stderr, "%s\n", message.c_str());
         std::_Exit(written ? 0 : 1);
     };
     EXPECT_EXIT(writeUnderALimit(), testing::ExitedWithCode(1),
                 "^Cannot write JSON file ecb_vt.json: File too large\n$");
-    EXPECT_EQ(dir.entries(), std::set<std::string>{"ecb_vt.json"});
-    EXPECT_EQ(readFile(dir.path() / "ecb_vt.json"), "the earlier document");
+    // The earlier document went when its report was begun: none is left to
+    // disagree with the text report rewritten meanwhile.
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 }  // namespace

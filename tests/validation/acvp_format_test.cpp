@@ -10,6 +10,7 @@
 #include "formats/acvp/acvp_answer.h"
 #include "formats/acvp/acvp_reader.h"
 #include "formats/acvp/acvp_writer.h"
+#include "formats/registry.h"
 #include "records/validation_compute.h"
 #include "tests/support/bytes.h"
 #include "tests/support/length_pairs.h"
@@ -216,11 +217,24 @@ TEST(AcvpFormat, MalformedResponsesAreRefusedAtTheirPath) {
     }
 }
 
-TEST(AcvpFormat, JsonIsToldFromResponseFilesByContent) {
-    EXPECT_TRUE(acvp::looksLikeJson(" \n[{}]"));
-    EXPECT_TRUE(acvp::looksLikeJson("{"));
-    EXPECT_FALSE(acvp::looksLikeJson("# CAVS 11.1\r\n"));
-    EXPECT_FALSE(acvp::looksLikeJson(""));
+TEST(ValidationFormats, VectorSetsAreToldFromResponseFilesByContentAndFromReportsByVsId) {
+    EXPECT_EQ(validationFormatOfContent(" \n[{}]"), FileFormat::Acvp);
+    EXPECT_EQ(validationFormatOfContent("{"), FileFormat::Acvp);
+    EXPECT_EQ(validationFormatOfContent("# CAVS 11.1\r\n"), FileFormat::Cavp);
+    EXPECT_EQ(validationFormatOfContent(""), FileFormat::Cavp);
+
+    EXPECT_TRUE(isValidationFile("ECBGFSbox128.rsp", ""));
+    EXPECT_TRUE(isValidationFile("CBCMCT256-b192.req", ""));
+    EXPECT_TRUE(isValidationFile("set.json", R"([{"acvVersion":"1.0"},{"vsId":1}])"));
+    EXPECT_FALSE(isValidationFile("ecb_vk.json", R"({"file":"ecb_vk.txt"})"));
+    EXPECT_FALSE(isValidationFile("ecb_vk.txt", "vsId"));
+
+    // A response file is no report: the report formats alone name reports.
+    const ReportFile* file = nullptr;
+    FileFormat format = FileFormat::Text;
+    EXPECT_FALSE(reportOfFileName("ecb_vk.rsp", file, format));
+    EXPECT_TRUE(reportOfFileName("ecb_vk.json", file, format));
+    EXPECT_EQ(format, FileFormat::Json);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A table file made for a shorter block than the run's: its records end
 // before the B/8 bytes the reader takes, so the first record fails as a
 // record cut short does, naming the file and the record, and the run ends at
-// once with exit code 1. The known-answer files before the tables report are
+// once with exit code 1. One line on standard error says what is most likely
+// wrong. The known-answer files before the tables report are
 // complete; the tables report holds its title and the first section header.
 #include <filesystem>
 #include <string>
@@ -18,13 +19,20 @@ namespace {
 struct Case {
     const char* blockBits;
     const char* tables;  // under data/
+    const char* hint;    // the line on standard error
 };
 
 TEST(ShortTableRecords, ATableForAShorterBlockFailsAtItsFirstRecord) {
     const Case cases[] = {
-        {"256", ""},           // 128-bit-block tables
-        {"192", ""},
-        {"256", "/block192"},
+        {"256", "",  // 128-bit-block tables
+         "table.128, record 1 holds 16 block bytes where 256-bit blocks need 32: most likely a "
+         "table file for 128-bit blocks"},
+        {"192", "",
+         "table.128, record 1 holds 16 block bytes where 192-bit blocks need 24: most likely a "
+         "table file for 128-bit blocks"},
+        {"256", "/block192",
+         "table.128, record 1 holds 24 block bytes where 256-bit blocks need 32: most likely a "
+         "table file for 192-bit blocks"},
     };
     for (const Case& c : cases) {
         const std::string tables = std::string(RIJNDAEL_DATA_DIR) + c.tables;
@@ -46,6 +54,7 @@ TEST(ShortTableRecords, ATableForAShorterBlockFailsAtItsFirstRecord) {
                                           record2.substr(0, 1) + "' is not a valid integer value\r\n"))
             << outcome.out;
         EXPECT_EQ(outcome.out.find(test::Prompt), std::string::npos) << "no prompt after a bad table byte";
+        EXPECT_EQ(outcome.err, std::string("rijndael-vectors: ") + c.hint + "\n");
 
         for (const char* complete : {"ecb_vk.txt", "ecb_vt.txt"}) {
             const std::string text = test::readFile(dir.file(complete));

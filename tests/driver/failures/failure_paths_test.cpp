@@ -85,6 +85,9 @@ protected:
         EXPECT_TRUE(result.exited) << result.describe();
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, c.console);
+        // The hint of a table for a shorter block is for -b alone: 128-bit
+        // blocks are the shortest.
+        EXPECT_EQ(result.err, "");
 
         bool reached = false;  // past the report that failed: nothing more may exist
         for (const std::string& name : ReportNames) {
@@ -245,19 +248,34 @@ TEST_F(FailurePaths, ReportsThatCannotBeWritten) {
 // The output directory is made before anything else is written; where it
 // cannot be (a path below /proc, which takes no new directory even from the
 // superuser), the run ends there, after the self-test and before any report.
+// The message names the path in full, however long, escaped as every echoed
+// input is (a backslash and a control byte as \xNN), then the reason.
 TEST_F(FailurePaths, AnOutputDirectoryThatCannotBeMade) {
-    const std::string output = "/proc/rijndael-vectors-test/reports";
-    Launch launch;
-    launch.program = RIJNDAEL_PROGRAM;
-    launch.args = {"--builtin-tables", "-o", output};
-    launch.workingDirectory = dir_.path();
-    launch.timeout = std::chrono::seconds(60);
-    const Outcome result = run(launch);
-    EXPECT_TRUE(result.exited) << result.describe();
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "Cannot create output directory " + output + ": No such file or directory\r\n" + Prompt);
-    EXPECT_FALSE(fs::exists(output));
-    EXPECT_TRUE(fs::is_empty(dir_.path()));
+    const std::string longName = "lo\\ng\x01" + std::string(4994, 'x');
+    struct Case {
+        std::string output;
+        std::string shown;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/proc/rijndael-vectors-test/reports", "/proc/rijndael-vectors-test/reports",
+         "No such file or directory"},
+        {longName, "lo\\x5Cng\\x01" + std::string(4994, 'x'), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.substr(0, 40));
+        Launch launch;
+        launch.program = RIJNDAEL_PROGRAM;
+        launch.args = {"--builtin-tables", "-o", c.output};
+        launch.workingDirectory = dir_.path();
+        launch.timeout = std::chrono::seconds(60);
+        const Outcome result = run(launch);
+        EXPECT_TRUE(result.exited) << result.describe();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "Cannot create output directory " + c.shown + ": " + c.reason + "\r\n" + Prompt);
+        EXPECT_TRUE(fs::is_empty(dir_.path()));
+    }
+    EXPECT_FALSE(fs::exists("/proc/rijndael-vectors-test"));
 }
 
 TEST_F(FailurePaths, ATableFileThatCannotBeOpened) {

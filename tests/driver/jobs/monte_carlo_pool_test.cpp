@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cipher_api/cipher_api.h"
-#include "driver/monte_carlo.h"
+#include "driver/monte_carlo_pool.h"
 #include "tests/support/bytes.h"
 
 namespace rijndael {

@@ -10,6 +10,7 @@
 
 #include "driver/monte_carlo.h"
 #include "driver/sections.h"
+#include "text/hex.h"
 
 namespace rijndael {
 namespace {

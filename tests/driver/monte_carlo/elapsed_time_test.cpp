@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/monte_carlo.h"
+#include "driver/elapsed_time.h"
 #include "driver/sections.h"
 
 namespace rijndael {

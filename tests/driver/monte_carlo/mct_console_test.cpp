@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "driver/monte_carlo.h"
+#include "driver/elapsed_time.h"
 #include "mct_report.h"
 
 namespace rijndael::mct_test {

@@ -73,8 +73,9 @@ protected:
     }
 
     [[noreturn]] void runInChild(const Section& section) {
-        std::freopen("/dev/null", "r", stdin);
-        std::freopen(consolePath_.c_str(), "wb", stdout);
+        if (std::freopen("/dev/null", "r", stdin) == nullptr ||
+            std::freopen(consolePath_.c_str(), "wb", stdout) == nullptr)
+            std::_Exit(3);  // not the failure's exit code 1
         ReportStream report{std::fopen(reportPath_.c_str(), "wb"), "report.txt"};
         runSection(report, section);
         std::fflush(stdout);

@@ -3,7 +3,6 @@
 // is then renamed over the final name.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,9 +11,10 @@ namespace rijndael {
 // Writes `text` as the file `name` in `dir` (empty: the current directory),
 // replacing a file of that name. The temporary file is "<name>.<pid>.tmp" in
 // the same directory, so the rename never crosses file systems. Returns false
-// with `message` (messageSize characters) saying what failed and why; the
-// temporary file is then removed and a file of the final name is unchanged.
+// with `message` saying what failed and why ("Cannot write <kind> <name>:
+// <reason>"); the temporary file is then removed and a file of the final name
+// is unchanged.
 bool writeFileAtomically(const std::string& dir, const std::string& name, std::string_view text,
-                         char* message, std::size_t messageSize);
+                         std::string& message, const char* kind = "JSON file");
 
 }  // namespace rijndael

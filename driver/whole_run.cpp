@@ -1,0 +1,127 @@
+// A whole run from its settings: the self-test, the places, the twelve Monte
+// Carlo sections started at once on their threads, then the eight files
+// through writeKnownAnswerFiles and writeMonteCarloFiles.
+#include "driver/whole_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/monte_carlo_pool.h"
+#include "driver/output_lock.h"
+#include "driver/run.h"
+#include "driver/self_test.h"
+#include "text/escape.h"
+
+namespace rijndael {
+
+namespace {
+
+MonteCarloPool* activePool = nullptr;
+
+void stopActivePool() {
+    if (activePool != nullptr) {
+        activePool->stop();
+    }
+}
+
+// The path in full, escaped as every echoed input is, then the reason.
+[[noreturn]] void directoryFailure(const char* what, const std::string& directory, int error) {
+    const std::string message = std::string("Cannot ") + what + " directory " +
+                                escapedText(directory) + ": " + std::strerror(error);
+    fatalMessage(message.c_str());
+}
+
+// A descriptor on the directory, which outlives every report and table of the
+// run; CurrentDirectory for the current directory (an empty path).
+int openDirectory(const std::string& directory, bool create, const char* what) {
+    if (directory.empty()) {
+        return CurrentDirectory;
+    }
+    if (create) {
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        if (error) {
+            directoryFailure("create output", directory, error.value());
+        }
+    }
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        directoryFailure(what, directory, errno);
+    }
+    return fd;
+}
+
+RunPlaces openPlaces(const ReportSettings& settings) {
+    RunPlaces places;
+    places.builtinTables = settings.builtinTables;
+    places.outputDirectory = openDirectory(settings.outputDir, true, "open output");
+    lockOutputDirectory(places.outputDirectory, settings.outputDir);
+    if (!settings.builtinTables) {
+        places.tablesDirectory = openDirectory(settings.tablesDir, false, "open table");
+    }
+    return places;
+}
+
+// The Monte Carlo sections computed on `threads` threads from the start,
+// while the known-answer files are written. With one thread there is no
+// pool: each record is computed just before it is written.
+class ComputedAhead {
+public:
+    ComputedAhead(std::int32_t blockLen, unsigned threads) {
+        if (threads <= 1) {
+            return;
+        }
+        for (auto& job : jobs_) {
+            owned_.push_back(std::make_unique<MonteCarloJob>());
+            job = owned_.back().get();
+        }
+        startMonteCarloSet(jobs_, blockLen);
+        pool_ = std::make_unique<MonteCarloPool>(
+            std::vector<MonteCarloJob*>(jobs_, jobs_ + MonteCarloSectionCount), threads);
+        activePool = pool_.get();
+        setStopHook(stopActivePool);
+    }
+    ~ComputedAhead() {
+        setStopHook(nullptr);
+        activePool = nullptr;
+    }
+    ComputedAhead(const ComputedAhead&) = delete;
+    ComputedAhead& operator=(const ComputedAhead&) = delete;
+
+    MonteCarloJob* const* jobs() const { return pool_ ? jobs_ : nullptr; }
+    MonteCarloPool* pool() const { return pool_.get(); }
+
+private:
+    std::vector<std::unique_ptr<MonteCarloJob>> owned_;
+    MonteCarloJob* jobs_[MonteCarloSectionCount] = {};
+    std::unique_ptr<MonteCarloPool> pool_;
+};
+
+}  // namespace
+
+int writeReportSet(const ReportSettings& settings) {
+    setConsoleOptions(settings.quiet, settings.waitForEnter);
+    runSelfTest();
+    const RunPlaces places = openPlaces(settings);
+    {
+        ComputedAhead ahead(settings.blockBits, settings.jobs);
+        const ReportFile* files = ReportFiles;
+        writeKnownAnswerFiles(files[0].name, files[1].name, files[2].name, files[3].name,
+                              {places, settings.blockBits, settings.sink});
+        writeMonteCarloFiles(files[4].name, files[5].name, files[6].name, files[7].name,
+                             {places, settings.blockBits, ahead.jobs(), ahead.pool(), settings.sink});
+    }
+    waitForEnter();
+    return 0;
+}
+
+}  // namespace rijndael
