@@ -1,6 +1,7 @@
 // The subcommands cavp, acvp and respond: sets written from seeded inputs,
 // and answers to the files given. Every file is written whole under a
 // temporary name and renamed when complete.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,15 @@ std::uint64_t seedOf(const ValidationSettings& settings) {
     return static_cast<std::uint64_t>(device()) << 32 | device();
 }
 
+// -b in the order given, each length once; 128 when none is given.
 std::vector<std::int32_t> blockLengths(const ValidationSettings& settings) {
-    return settings.blockBits.empty() ? std::vector<std::int32_t>{128} : settings.blockBits;
+    std::vector<std::int32_t> lengths;
+    for (const std::int32_t bits : settings.blockBits) {
+        if (std::find(lengths.begin(), lengths.end(), bits) == lengths.end()) {
+            lengths.push_back(bits);
+        }
+    }
+    return lengths.empty() ? std::vector<std::int32_t>{128} : lengths;
 }
 
 bool makeOutputDir(const std::string& dir) {
@@ -115,6 +123,11 @@ int writeCavpSet(const ValidationSettings& settings) {
     std::printf("Seed: %llu\n", static_cast<unsigned long long>(seed));
     int written = 0;
     for (const std::int32_t blockLen : blockLengths(settings)) {
+        if (!isValidationTestDefined(ValidationTest::GFSbox, 128, blockLen)) {
+            // Its plaintexts are 128-bit values: nothing to carry over.
+            std::printf("GFSbox is defined for 128-bit blocks only: no GFSbox files for %d-bit blocks\n",
+                        static_cast<int>(blockLen));
+        }
         for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
             for (const ValidationTest test : ValidationTests) {
                 for (const std::int32_t keyLen : {128, 192, 256}) {
@@ -248,6 +261,16 @@ int respond(const ValidationSettings& settings) {
     }
     if (malformed) {
         return ValidationBadInput;
+    }
+    // Two answers of one name would leave only the later one.
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        for (std::size_t j = 0; j < k; ++j) {
+            if (requests[j].answerName == requests[k].answerName) {
+                failure(requests[k].path + ": answered as " + requests[k].answerName + " like " +
+                        requests[j].path + "; answer them into different directories");
+                return ValidationBadInput;
+            }
+        }
     }
     std::string date;
     if (!generationDate(date)) {
