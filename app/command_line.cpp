@@ -55,8 +55,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     const std::string jobsDefault =
         "(default: hardware threads, " + std::to_string(defaultJobs()) + " here)";
 
-    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher, or checks "
-                 "report files.",
+    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher and the files of "
+                 "the validation tests, or checks them.",
                  ProgramName};
     useHelpFormatter(app);
     app.set_help_flag("-h,--help", "print this help, then exit");
@@ -92,11 +92,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     reportOptions[2]->excludes(reportOptions[1]);
 
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "check report files written by another implementation against the values "
-                 "this program computes");
+        "check", "check report files, response files (.rsp) or JSON responses written by another "
+                 "implementation against the values this program computes");
     checkCommand->footer(
         "Exit codes: 0 every value holds, 1 a finding was reported, 2 a file cannot be read "
-        "or is no report, or a usage error.");
+        "or is no report, response file or JSON response with its prompt, or a usage error.");
     checkCommand->add_flag("--strict", check.strict, "layout differences are findings, not notes");
     checkCommand
         ->add_option("--max-findings", check.maxFindings,
@@ -111,7 +111,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     checkCommand->add_flag("-q,--quiet", check.quiet, "no progress line on a terminal");
     checkCommand
         ->add_option("PATH", check.paths,
-                     "report files, or directories holding them")
+                     "report files, or directories holding them; or response files (.rsp), or "
+                     "JSON prompts with their responses")
         ->type_name("")
         ->required()
         ->check(checkedBy(checkReportPath));
