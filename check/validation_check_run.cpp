@@ -80,8 +80,14 @@ int runValidationCheck(const CheckSettings& settings) {
             (prompt ? prompts : responses).push_back({path, read.set});
             continue;
         }
+        if (endsWith(path, ".req")) {
+            cannotCheck(path + ": a request holds no results to check; check its answer (.rsp)");
+            unchecked = true;
+            continue;
+        }
         if (!endsWith(path, ".rsp")) {
-            cannotCheck(path + ": neither a response file (.rsp) nor a JSON vector set");
+            cannotCheck(path + ": neither a response file (.rsp) nor a JSON vector set; report files are "
+                               "checked in a call of their own");
             unchecked = true;
             continue;
         }

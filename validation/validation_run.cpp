@@ -262,8 +262,14 @@ int respond(const ValidationSettings& settings) {
     if (malformed) {
         return ValidationBadInput;
     }
-    // Two answers of one name would leave only the later one.
+    // Two answers of one name would leave only the later one, and an answer
+    // must not replace its own request: both refused before anything is written.
     for (std::size_t k = 0; k < requests.size(); ++k) {
+        std::error_code error;
+        if (fs::equivalent(inDir(settings.outputDir, requests[k].answerName), requests[k].path, error)) {
+            failure(requests[k].path + ": the answer would replace the file itself; choose another -o DIR");
+            return ValidationBadInput;
+        }
         for (std::size_t j = 0; j < k; ++j) {
             if (requests[j].answerName == requests[k].answerName) {
                 failure(requests[k].path + ": answered as " + requests[k].answerName + " like " +
@@ -281,11 +287,6 @@ int respond(const ValidationSettings& settings) {
     }
     for (const Request& request : requests) {
         const std::string target = inDir(settings.outputDir, request.answerName);
-        std::error_code error;
-        if (fs::equivalent(target, request.path, error)) {
-            failure(request.path + ": the answer would replace the file itself; choose another -o DIR");
-            return ValidationBadInput;
-        }
         std::string bytes;
         if (request.json) {
             const acvp::Answer answer = acvp::answerVectorSet(request.set);

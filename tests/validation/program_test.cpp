@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -281,8 +280,13 @@ TEST(Acvp, APromptAndItsResponseGoRoundForEveryPair) {
             EXPECT_NE(prompt.find(blockLen), std::string::npos);
         }
         EXPECT_EQ(test::readFile(dir.file(std::string("answers/") + algorithm + "-response.json")), expected);
-        EXPECT_FALSE(std::regex_search(expected, std::regex(R"re("(key|iv|pt|ct)": "[^"]*[a-f])re")))
-            << "upper-case hexadecimal";
+        for (const std::string member : {"\"key\": \"", "\"iv\": \"", "\"pt\": \"", "\"ct\": \""}) {
+            for (std::size_t at = expected.find(member); at != std::string::npos; at = expected.find(member, at + 1)) {
+                const std::size_t value = at + member.size();
+                const std::string digits = expected.substr(value, expected.find('"', value) - value);
+                ASSERT_EQ(digits.find_first_of("abcdef"), std::string::npos) << "upper-case hexadecimal";
+            }
+        }
     }
     const test::Outcome clean =
         runProgram({"check", "set/ACVP-AES-ECB-prompt.json", "answers/ACVP-AES-ECB-response.json"}, dir.path());
@@ -408,10 +412,14 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
     EXPECT_NE(twice.err.find("good.rsp: answered as good.rsp like good.req"), std::string::npos) << twice.err;
     EXPECT_FALSE(fs::exists(dir.file("two")));
 
-    // An answer never replaces its own request.
-    const test::Outcome itself = runProgram({"respond", "good.rsp", "-o", "."}, dir.path());
+    // An answer never replaces its own request, and the file before it is
+    // not answered either.
+    test::writeFile(dir.file("other.req"), GoodRequest);
+    const test::Outcome itself = runProgram({"respond", "other.req", "good.rsp", "-o", "."}, dir.path());
     EXPECT_EQ(itself.exitCode, 2) << itself.describe();
+    EXPECT_EQ(itself.err, "good.rsp: the answer would replace the file itself; choose another -o DIR\n");
     EXPECT_EQ(test::readFile(dir.file("good.rsp")), GoodRequest);
+    EXPECT_FALSE(fs::exists(dir.file("other.rsp")));
 
     const test::Outcome epoch = runProgram({"cavp", "-o", "set"}, dir.path(), {"SOURCE_DATE_EPOCH=soon"});
     EXPECT_EQ(epoch.exitCode, 2) << epoch.describe();
