@@ -1,6 +1,6 @@
-// The JSON vector sets: a prompt and its response written, read and written
-// again for every pair; the packaging kept; malformed prompts and responses
-// refused at their JSON path.
+// The JSON vector sets: the packaging kept, either case read, malformed
+// prompts and responses refused at their JSON path. (The round trip of every
+// pair is in acvp_every_pair_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,76 +14,15 @@
 #include "records/validation_compute.h"
 #include "tests/support/bytes.h"
 #include "tests/support/length_pairs.h"
+#include "tests/validation/generated_prompts.h"
 
 namespace rijndael {
 namespace {
 
 using test::toHex;
 
-// One key length's four groups of a generated prompt.
-acvp::VectorSet promptOfPair(ChainingMode mode, const test::LengthPair& pair) {
-    acvp::VectorSet set = acvp::generatedPrompt(mode, {pair.blockLen}, 5, 17);
-    std::vector<acvp::TestGroup> groups;
-    for (acvp::TestGroup& group : set.groups) {
-        if (group.keyLen == pair.keyLen) {
-            groups.push_back(std::move(group));
-        }
-    }
-    set.groups = std::move(groups);
-    return set;
-}
-
-TEST(AcvpFormat, APromptAndItsResponseReadBackAsWrittenForEveryPair) {
-    for (const test::LengthPair& pair : test::AllLengthPairs) {
-        for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
-            SCOPED_TRACE(test::pairName(pair) + (mode == ChainingMode::Cbc ? ", CBC" : ", ECB"));
-            const acvp::VectorSet prompt = promptOfPair(mode, pair);
-            ASSERT_EQ(prompt.groups.size(), 4u);
-            const std::string promptText = acvp::writePrompt(prompt);
-            EXPECT_EQ(promptText.find("\"blockLen\"") != std::string::npos, pair.blockLen != 128);
-            const acvp::ReadResult readPrompt = acvp::readPrompt(promptText);
-            ASSERT_TRUE(readPrompt.ok) << acvp::located("prompt", readPrompt);
-            EXPECT_EQ(acvp::writePrompt(readPrompt.set), promptText);
-
-            const acvp::Answer answer = acvp::answerVectorSet(readPrompt.set);
-            ASSERT_TRUE(answer.ok) << answer.path;
-            const std::string responseText = acvp::writeResponse(answer.set);
-            const acvp::ReadResult readResponse = acvp::readResponse(responseText);
-            ASSERT_TRUE(readResponse.ok) << acvp::located("response", readResponse);
-            EXPECT_EQ(acvp::writeResponse(readResponse.set), responseText);
-            EXPECT_EQ(readResponse.set.sessionHeader, prompt.sessionHeader);
-
-            // Each group answered as its test type has it.
-            for (std::size_t g = 0; g < 4; ++g) {
-                const acvp::TestGroup& asked = readPrompt.set.groups[g];
-                const acvp::TestGroup& got = readResponse.set.groups[g];
-                SCOPED_TRACE(testing::Message() << "tgId " << asked.tgId);
-                EXPECT_EQ(got.tgId, asked.tgId);
-                ASSERT_EQ(got.tests.size(), asked.tests.size());
-                const acvp::TestCase& first = got.tests[0];
-                EXPECT_EQ(first.tcId, asked.tests[0].tcId);
-                if (asked.type == acvp::TestType::Mct) {
-                    ASSERT_EQ(first.resultsArray.size(), 100u);
-                    const acvp::MonteCarloEntry& entry = first.resultsArray[0];
-                    EXPECT_EQ(toHex(entry.key), toHex(asked.tests[0].key));
-                    EXPECT_EQ(toHex(entry.iv), toHex(asked.tests[0].iv));
-                    EXPECT_EQ(toHex(asked.direction == DIR_ENCRYPT ? entry.pt : entry.ct),
-                              toHex(asked.tests[0].data));
-                } else {
-                    EXPECT_EQ(first.resultIsCt, asked.direction == DIR_ENCRYPT);
-                    const ValidationCase c{asked.tests[9].key, asked.tests[9].iv, asked.tests[9].data};
-                    std::vector<std::uint8_t> expected;
-                    computeValidationCase(acvp::suiteOf(readPrompt.set, asked), asked.direction, c, expected);
-                    EXPECT_EQ(toHex(got.tests[9].result), toHex(expected));
-                    EXPECT_EQ(got.tests[9].result.size(), static_cast<std::size_t>(10 * pair.blockLen / 8));
-                }
-            }
-        }
-    }
-}
-
 TEST(AcvpFormat, TheResponseKeepsThePromptsPackaging) {
-    acvp::VectorSet prompt = promptOfPair(ChainingMode::Ecb, {128, 128});
+    acvp::VectorSet prompt = test::promptOfPair(ChainingMode::Ecb, {128, 128});
     prompt.groups.resize(1);
     const std::string packaged = acvp::writeResponse(acvp::answerVectorSet(prompt).set);
     EXPECT_EQ(packaged.substr(0, 1), "[");

@@ -1,6 +1,8 @@
-// cavp, acvp, respond and the check of their files as a user runs them: the
-// real program in a fresh directory, against the published response files
-// where the package that holds them is installed.
+// respond and the check of response files as a user runs them: the real
+// program in a fresh directory, against the published response files where
+// the package that holds them is installed; the malformed requests and the
+// exits of all three subcommands. Each test computes a few Monte Carlo chains
+// at most, so that they run under the sanitizers too.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,68 +19,19 @@
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 #include "tests/support/published_vectors.h"
+#include "tests/validation/program_run.h"
 #include "tests/support/reference_rijndael.h"
 
 namespace rijndael {
 namespace {
 
 namespace fs = std::filesystem;
-
-// SOURCE_DATE_EPOCH of every run here, and the date line it gives.
-const char* const Epoch = "1303485086";
-const char* const DateLine = "# Generated on Fri Apr 22 15:11:26 2011";
-
-test::Outcome runProgram(const std::vector<std::string>& args, const std::string& directory,
-                         const std::vector<std::string>& environment = {}) {
-    test::Launch launch;
-    launch.program = RIJNDAEL_PROGRAM;
-    launch.args = args;
-    launch.workingDirectory = directory;
-    launch.setEnvironment = environment;
-    if (std::none_of(environment.begin(), environment.end(),
-                     [](const std::string& e) { return e.starts_with("SOURCE_DATE_EPOCH="); })) {
-        launch.setEnvironment.push_back(std::string("SOURCE_DATE_EPOCH=") + Epoch);
-    }
-    launch.timeout = std::chrono::seconds(60);
-    return test::run(launch);
-}
-
-std::string withCrLf(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
-// The text with its "# Generated on" line replaced by `line`.
-std::string redated(const std::string& text, const std::string& line) {
-    const std::size_t at = text.find("# Generated on ");
-    if (at == std::string::npos) {
-        return text;
-    }
-    return text.substr(0, at) + line + text.substr(text.find('\r', at));
-}
-
-// The text from the first section on: the records.
-std::string recordsOf(const std::string& text) {
-    const std::size_t at = text.find("[ENCRYPT]");
-    return at == std::string::npos ? std::string() : text.substr(at);
-}
-
-std::vector<std::string> headerOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (const std::string& line : test::splitCrLf(text)) {
-        if (line.empty()) {
-            break;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::DateLine;
+using test::headerOf;
+using test::recordsOf;
+using test::redated;
+using test::runProgram;
+using test::withCrLf;
 
 // ---- respond over the published files ----------------------------------------------
 
@@ -108,96 +61,44 @@ TEST(Respond, ReproducesEveryPublishedFileFromItsOwnInputs) {
     }
 }
 
-// ---- cavp ----------------------------------------------------------------------------
-
-// The known-answer files of a 128-bit set are the published records byte for
-// byte, under a header of this program's own; wider sets carry the block
-// length in their names and headers and have no GFSbox files, and say so.
-// Every request of the set is answered by respond with its response file.
-TEST(Cavp, WritesThePublishedKnownAnswerRecordsWideSetsAndRequests) {
-    test::TempDir dir("cavp-set");
-    const test::Outcome outcome = runProgram({"cavp", "-o", "set", "-b", "128", "-b", "192", "-b", "256",
-                                              "--seed", "11", "--requests"},
-                                             dir.path());
+// The two published Monte Carlo chains (encryption, 128-bit keys) as a
+// request of the response files and as a prompt of a vector set: respond
+// gives the published results at COUNT = 0 and 99, and check finds both
+// answers whole.
+TEST(Respond, AnswersMonteCarloRequestsWithThePublishedChains) {
+    test::TempDir dir("respond-chains");
+    test::writeFile(dir.file("ECBMCT128.req"),
+                    "# CAVS 11.1\r\n# AESVS MCT test data for ECB\r\n# Key Length : 128\r\n\r\n[ENCRYPT]\r\n\r\n"
+                    "COUNT = 0\r\nKEY = 139a35422f1d61de3c91787fe0507afd\r\n"
+                    "PLAINTEXT = b9145a768b7dc489a096b546f43b231f\r\n\r\n");
+    test::writeFile(dir.file("cbc-prompt.json"),
+                    R"({"vsId": 9, "algorithm": "ACVP-AES-CBC", "revision": "1.0", "testGroups": [{"tgId": 1,
+"testType": "MCT", "direction": "encrypt", "keyLen": 128, "tests": [{"tcId": 1,
+"key": "8809e7dd3a959ee5d8dbb13f501f2274", "iv": "e5c0bb535d7d54572ad06d170a0e58ae",
+"pt": "1fd4ee65603e6130cfc2a82ab3d56c24"}]}]})");
+    const test::Outcome outcome = runProgram({"respond", "ECBMCT128.req", "cbc-prompt.json", "-o", "out"}, dir.path());
     ASSERT_EQ(outcome.exitCode, 0) << outcome.describe();
-    EXPECT_EQ(outcome.out, "Seed: 11\n"
-                           "GFSbox is defined for 128-bit blocks only: no GFSbox files for 192-bit blocks\n"
-                           "GFSbox is defined for 128-bit blocks only: no GFSbox files for 256-bit blocks\n"
-                           "192 files written to set\n");
-    const std::map<std::string, std::string> files = test::filesIn(dir.file("set"));
-    ASSERT_EQ(files.size(), 192u);  // 2 modes x 3 keys x (6 tests + 5 + 5), each with its request
-    EXPECT_EQ(files.count("ECBGFSbox128-b192.rsp"), 0u);
-    std::vector<std::string> respond = {"respond", "-o", "answers"};
-    for (const auto& [name, bytes] : files) {
-        SCOPED_TRACE(name);
-        if (name.ends_with(".req")) {
-            respond.push_back("set/" + name);
-        }
-        EXPECT_TRUE(test::onlyCrLfLineEnds(bytes));
-        const std::vector<std::string> header = headerOf(bytes);
-        ASSERT_GE(header.size(), 6u);
-        EXPECT_EQ(header.front(), "# rijndael-vectors 1.0");
-        EXPECT_EQ(header.back(), DateLine);
-        const bool wide = name.find("-b") != std::string::npos;
-        const std::string blockLine = "# Block Length : " + (wide ? name.substr(name.find("-b") + 2, 3) : "");
-        EXPECT_EQ(std::count(header.begin(), header.end(), blockLine), wide ? 1 : 0);
-        const bool seeded = name.find("MMT") != std::string::npos || name.find("MCT") != std::string::npos;
-        EXPECT_EQ(std::count(header.begin(), header.end(), "# Seed : 11"), seeded ? 1 : 0);
-        for (const std::string& line : test::splitCrLf(recordsOf(bytes))) {
-            const std::size_t value = line.find(" = ");
-            if (value != std::string::npos) {
-                ASSERT_EQ(line.find_first_of("ABCDEF", value), std::string::npos) << "lower-case hexadecimal";
-            }
-        }
-    }
-    // A Monte Carlo request holds COUNT = 0 of each direction, no result.
-    const std::string mctRequest = files.at("ECBMCT256-b256.req");
-    EXPECT_EQ(mctRequest.find("COUNT = 1\r\n"), std::string::npos);
-    EXPECT_EQ(mctRequest.find("CIPHERTEXT"), mctRequest.rfind("CIPHERTEXT")) << "the decryption's data alone";
+    const std::string ecb = test::readFile(dir.file("out/ECBMCT128.rsp"));
+    EXPECT_NE(ecb.find("COUNT = 0\r\nKEY = 139a35422f1d61de3c91787fe0507afd\r\nPLAINTEXT = "
+                       "b9145a768b7dc489a096b546f43b231f\r\nCIPHERTEXT = d7c3ffac9031238650901e157364c386\r\n"),
+              std::string::npos);
+    // COUNT = 99 is the last record, and its result the published one.
+    const std::size_t last = ecb.find("COUNT = 99\r\n");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_TRUE(ecb.ends_with("CIPHERTEXT = fb2649694783b551eacd9d5db6126d47\r\n\r\n"));
+    EXPECT_EQ(ecb.find("COUNT", last + 1), std::string::npos);
+    EXPECT_EQ(ecb.find("COUNT = 100"), std::string::npos);
+    const nlohmann::json cbc = nlohmann::json::parse(test::readFile(dir.file("out/cbc-response.json")));
+    const nlohmann::json& entries = cbc["testGroups"][0]["tests"][0]["resultsArray"];
+    ASSERT_EQ(entries.size(), 100u);
+    EXPECT_EQ(entries[0]["key"], "8809E7DD3A959EE5D8DBB13F501F2274");
+    EXPECT_EQ(entries[0]["ct"], "B127A5B4C4692D87483DB0C3B0D11E64");
+    EXPECT_EQ(entries[99]["ct"], "7BED7671C8913AA1330F193761523E67");
 
-    const test::Outcome answered = runProgram(respond, dir.path());
-    ASSERT_EQ(answered.exitCode, 0) << answered.describe();
-    const std::map<std::string, std::string> answers = test::filesIn(dir.file("answers"));
-    EXPECT_EQ(answers.size(), 96u);
-    for (const auto& [name, bytes] : answers) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(bytes, files.at(name));
-    }
-
-    const std::string published = test::publishedAesDirectory();
-    if (published.empty()) {
-        GTEST_SKIP() << test::publishedAesMissing();
-    }
-    int compared = 0;
-    for (const char* mode : {"ECB", "CBC"}) {
-        for (const char* kind : {"GFSbox", "KeySbox", "VarKey", "VarTxt"}) {
-            for (const char* keyLen : {"128", "192", "256"}) {
-                const std::string name = std::string(mode) + kind + keyLen + ".rsp";
-                SCOPED_TRACE(name);
-                ASSERT_EQ(files.count(name), 1u);
-                const std::string expected = withCrLf(test::readFile(published + "/" + mode + "/" + name));
-                ASSERT_FALSE(expected.empty());
-                EXPECT_EQ(recordsOf(files.at(name)), recordsOf(expected));
-                ++compared;
-            }
-        }
-    }
-    EXPECT_EQ(compared, 24);
-}
-
-TEST(Cavp, ASeedRepeatsASetByteForByte) {
-    test::TempDir dir("cavp-seed");
-    ASSERT_EQ(runProgram({"cavp", "-o", "one", "--seed", "5"}, dir.path()).exitCode, 0);
-    ASSERT_EQ(runProgram({"cavp", "-o", "two", "--seed", "5"}, dir.path()).exitCode, 0);
-    const std::map<std::string, std::string> one = test::filesIn(dir.file("one"));
-    EXPECT_EQ(one.size(), 36u);
-    EXPECT_EQ(one, test::filesIn(dir.file("two")));
-    // Another seed, other multi-block and Monte Carlo inputs; the same known answers.
-    ASSERT_EQ(runProgram({"cavp", "-o", "three", "--seed", "6"}, dir.path()).exitCode, 0);
-    const std::map<std::string, std::string> three = test::filesIn(dir.file("three"));
-    EXPECT_NE(three.at("CBCMMT192.rsp"), one.at("CBCMMT192.rsp"));
-    EXPECT_NE(three.at("ECBMCT128.rsp"), one.at("ECBMCT128.rsp"));
-    EXPECT_EQ(three.at("CBCKeySbox192.rsp"), one.at("CBCKeySbox192.rsp"));
+    const test::Outcome checked =
+        runProgram({"check", "--strict", "out/ECBMCT128.rsp", "cbc-prompt.json", "out/cbc-response.json"}, dir.path());
+    EXPECT_EQ(checked.exitCode, 0) << checked.describe();
+    EXPECT_EQ(checked.out, "out/ECBMCT128.rsp: ok\nout/cbc-response.json: ok\n");
 }
 
 // ---- check of response files ----------------------------------------------------------
@@ -227,7 +128,11 @@ std::size_t lineOf(const std::string& text, std::size_t offset) {
 // A record checked alone would pass.
 TEST(CheckResponseFile, ADoctoredMonteCarloChainIsCaughtWhereItLeavesTheChain) {
     test::TempDir dir("check-chain");
-    ASSERT_EQ(runProgram({"cavp", "-o", "set", "--seed", "3"}, dir.path()).exitCode, 0);
+    test::writeFile(dir.file("ECBMCT192.req"),
+                    "# AESVS MCT test data for ECB\r\n# Key Length : 192\r\n\r\n[ENCRYPT]\r\n\r\nCOUNT = 0\r\n"
+                    "KEY = 4aa0c0e1a0b5fa7f0b2b5e3d66f6a8c0e4bb9b06c7cb2e41\r\n"
+                    "PLAINTEXT = 2ad1b9a6e4c35d0f9e8a7b6c5d4e3f20\r\n\r\n");
+    ASSERT_EQ(runProgram({"respond", "ECBMCT192.req", "-o", "set"}, dir.path()).exitCode, 0);
     std::string text = test::readFile(dir.file("set/ECBMCT192.rsp"));
     ASSERT_FALSE(text.empty());
     const std::size_t record = text.find("COUNT = 37\r\n");
@@ -249,69 +154,6 @@ TEST(CheckResponseFile, ADoctoredMonteCarloChainIsCaughtWhereItLeavesTheChain) {
                   std::to_string(lineOf(text, ctAt)) + ": ENCRYPT COUNT = 37: CIPHERTEXT is " + recomputed +
                   ", expected " + ciphertext + "\n" + "ECBMCT192.rsp: 2 findings\n");
     EXPECT_EQ(outcome.err, "");
-
-    // The set as written holds every value, with not even a note.
-    const test::Outcome clean = runProgram({"check", "--strict", "set/ECBMCT192.rsp", "set/CBCMCT256.rsp",
-                                            "set/CBCMMT128.rsp"},
-                                           dir.path());
-    EXPECT_EQ(clean.exitCode, 0) << clean.describe();
-    EXPECT_EQ(clean.out, "set/ECBMCT192.rsp: ok\nset/CBCMCT256.rsp: ok\nset/CBCMMT128.rsp: ok\n");
-}
-
-// ---- acvp and its vector sets -------------------------------------------------------
-
-// For each mode a prompt of every pair's groups: respond answers it with the
-// expected response byte for byte, and check finds it whole; a doctored
-// answer is found at its JSON path, by tgId and tcId.
-TEST(Acvp, APromptAndItsResponseGoRoundForEveryPair) {
-    test::TempDir dir("acvp-round");
-    const test::Outcome written =
-        runProgram({"acvp", "-o", "set", "-b", "128", "-b", "192", "-b", "256", "--seed", "21"}, dir.path());
-    ASSERT_EQ(written.exitCode, 0) << written.describe();
-    EXPECT_EQ(written.out, "Seed: 21\n4 files written to set\n");
-    const test::Outcome answered = runProgram(
-        {"respond", "set/ACVP-AES-ECB-prompt.json", "set/ACVP-AES-CBC-prompt.json", "-o", "answers"}, dir.path());
-    ASSERT_EQ(answered.exitCode, 0) << answered.describe();
-    for (const char* algorithm : {"ACVP-AES-ECB", "ACVP-AES-CBC"}) {
-        SCOPED_TRACE(algorithm);
-        const std::string prompt = test::readFile(dir.file(std::string("set/") + algorithm + "-prompt.json"));
-        const std::string expected = test::readFile(dir.file(std::string("set/") + algorithm + "-expected.json"));
-        for (const char* blockLen : {"\"blockLen\": 192", "\"blockLen\": 256"}) {
-            EXPECT_NE(prompt.find(blockLen), std::string::npos);
-        }
-        EXPECT_EQ(test::readFile(dir.file(std::string("answers/") + algorithm + "-response.json")), expected);
-        for (const std::string member : {"\"key\": \"", "\"iv\": \"", "\"pt\": \"", "\"ct\": \""}) {
-            for (std::size_t at = expected.find(member); at != std::string::npos; at = expected.find(member, at + 1)) {
-                const std::size_t value = at + member.size();
-                const std::string digits = expected.substr(value, expected.find('"', value) - value);
-                ASSERT_EQ(digits.find_first_of("abcdef"), std::string::npos) << "upper-case hexadecimal";
-            }
-        }
-    }
-    const test::Outcome clean =
-        runProgram({"check", "set/ACVP-AES-ECB-prompt.json", "answers/ACVP-AES-ECB-response.json"}, dir.path());
-    EXPECT_EQ(clean.exitCode, 0) << clean.describe();
-    EXPECT_EQ(clean.out, "answers/ACVP-AES-ECB-response.json: ok\n");
-
-    // The CBC set's AFT groups of 192-bit blocks alone, one result changed.
-    nlohmann::json prompt = nlohmann::json::parse(test::readFile(dir.file("set/ACVP-AES-CBC-prompt.json")));
-    nlohmann::json response = nlohmann::json::parse(test::readFile(dir.file("set/ACVP-AES-CBC-expected.json")));
-    nlohmann::json& promptGroups = prompt[1]["testGroups"];
-    nlohmann::json& responseGroups = response[1]["testGroups"];
-    promptGroups = nlohmann::json::array({promptGroups[12], promptGroups[13]});
-    responseGroups = nlohmann::json::array({responseGroups[12], responseGroups[13]});
-    ASSERT_EQ(promptGroups[1]["direction"], "decrypt");
-    ASSERT_EQ(promptGroups[1]["blockLen"], 192);
-    std::string pt = responseGroups[1]["tests"][4]["pt"];
-    const std::string was = pt;
-    pt[0] = pt[0] == '0' ? '1' : '0';
-    responseGroups[1]["tests"][4]["pt"] = pt;
-    test::writeFile(dir.file("prompt.json"), prompt.dump(1));
-    test::writeFile(dir.file("doctored.json"), response.dump(1));
-    const test::Outcome found = runProgram({"check", "prompt.json", "doctored.json"}, dir.path());
-    EXPECT_EQ(found.exitCode, 1) << found.describe();
-    EXPECT_EQ(found.out, "doctored.json: testGroups[1].tests[4].pt is " + pt + ", expected " + was +
-                             " (tgId 14, tcId 81)\ndoctored.json: 1 finding\n");
 }
 
 // ---- Malformed requests ---------------------------------------------------------------
