@@ -19,8 +19,8 @@
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 #include "tests/support/published_vectors.h"
-#include "tests/validation/program_run.h"
 #include "tests/support/reference_rijndael.h"
+#include "tests/validation/program_run.h"
 
 namespace rijndael {
 namespace {
@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::DateLine;
 using test::headerOf;
-using test::recordsOf;
 using test::redated;
 using test::runProgram;
 using test::withCrLf;

@@ -23,7 +23,6 @@ namespace {
 using test::DateLine;
 using test::headerOf;
 using test::recordsOf;
-using test::redated;
 using test::runProgram;
 using test::withCrLf;
 
