@@ -158,10 +158,41 @@ public:
             }
             checkGroup(asked, response_.groups[g], "testGroups[" + std::to_string(g) + "]");
         }
+        // What the response answers that nobody asked is no answer either.
+        for (std::size_t g = 0; g < response_.groups.size(); ++g) {
+            const acvp::TestGroup& answered = response_.groups[g];
+            const acvp::TestGroup* asked = promptGroup(answered.tgId);
+            const std::string path = "testGroups[" + std::to_string(g) + "]";
+            if (asked == nullptr) {
+                at(path, "tgId " + std::to_string(answered.tgId) + " is no group of the prompt");
+                continue;
+            }
+            for (std::size_t t = 0; t < answered.tests.size(); ++t) {
+                const acvp::TestCase& test = answered.tests[t];
+                bool inPrompt = false;
+                for (const acvp::TestCase& c : asked->tests) {
+                    inPrompt = inPrompt || c.tcId == test.tcId;
+                }
+                if (!inPrompt) {
+                    at(path + ".tests[" + std::to_string(t) + "]",
+                       "tcId " + std::to_string(test.tcId) + " is no test of the prompt's group tgId " +
+                           std::to_string(answered.tgId));
+                }
+            }
+        }
         return std::move(found_);
     }
 
 private:
+    const acvp::TestGroup* promptGroup(std::int64_t tgId) const {
+        for (const acvp::TestGroup& group : prompt_.groups) {
+            if (group.tgId == tgId) {
+                return &group;
+            }
+        }
+        return nullptr;
+    }
+
     void at(std::string path, std::string text) {
         found_.findings.push_back({Location::atPath(std::move(path)), "", "", std::move(text), false});
     }

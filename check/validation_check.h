@@ -22,8 +22,9 @@ FileFindings checkResponseFile(const cavp::File& file, const std::vector<cavp::M
 // Findings at JSON paths of the response, each naming its tgId and tcId: a
 // group or test of the prompt without an answer, a result missing, of the
 // wrong name or differing, an MCT resultsArray entry that is not the chain's
-// record, or entries missing or beyond the 100. The vector sets are matched
-// by vsId by the caller.
+// record, or entries missing or beyond the 100; and a group or test of the
+// response that the prompt does not have. The vector sets are matched by
+// vsId by the caller.
 FileFindings checkVectorSetResponse(const acvp::VectorSet& prompt, const acvp::VectorSet& response);
 
 }  // namespace rijndael::check
