@@ -212,6 +212,10 @@ std::string answerName(const std::string& path, bool json) {
     return stem + "-response.json";
 }
 
+// Requests are read whole, up to this size: the largest published file is
+// under 100 KB, so anything larger is no request and is not read to its end.
+constexpr std::size_t MaxRequestBytes = 16u << 20;
+
 bool readRequest(const std::string& path, Request& request) {
     std::string bytes;
     {
@@ -222,13 +226,17 @@ bool readRequest(const std::string& path, Request& request) {
         }
         char buffer[65536];
         std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        while (bytes.size() <= MaxRequestBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
             bytes.append(buffer, got);
         }
         const bool bad = std::ferror(in) != 0;
         std::fclose(in);
         if (bad) {
             failure(path + ": cannot be read");
+            return false;
+        }
+        if (bytes.size() > MaxRequestBytes) {
+            failure(path + ": larger than 16 MiB, which no request is: not read");
             return false;
         }
     }

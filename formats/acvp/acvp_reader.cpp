@@ -1,5 +1,6 @@
 #include "formats/acvp/acvp_reader.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 
@@ -14,6 +15,8 @@ namespace rijndael::acvp {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::size_t MaxNesting = 16;
 
 // The first error, at its path; reading stops there.
 struct Failure {
@@ -52,7 +55,37 @@ public:
 private:
     [[noreturn]] static void fail(const std::string& path, const std::string& text) { throw Failure{path, text}; }
 
+    // The deepest nesting of arrays and objects, strings skipped: a vector
+    // set nests seven deep, so anything much deeper is refused before a tree
+    // of it is built (megabytes of '[' would make one of gigabytes).
+    static std::size_t nesting(std::string_view bytes) {
+        std::size_t depth = 0;
+        std::size_t deepest = 0;
+        bool inString = false;
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const char c = bytes[k];
+            if (inString) {
+                if (c == '\\') {
+                    ++k;
+                } else if (c == '"') {
+                    inString = false;
+                }
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                deepest = std::max(deepest, ++depth);
+            } else if ((c == ']' || c == '}') && depth > 0) {
+                --depth;
+            }
+        }
+        return deepest;
+    }
+
     void readDocument(std::string_view bytes, VectorSet& set) {
+        if (nesting(bytes) > MaxNesting) {
+            fail("", "arrays and objects nested deeper than " + std::to_string(MaxNesting) +
+                         " levels, which no vector set is");
+        }
         json document;
         try {
             document = json::parse(bytes.begin(), bytes.end());

@@ -262,6 +262,13 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
     EXPECT_EQ(test::readFile(dir.file("good.rsp")), GoodRequest);
     EXPECT_FALSE(fs::exists(dir.file("other.rsp")));
 
+    // A file larger than any request is not read to its end.
+    test::writeFile(dir.file("large.rsp"), std::string((16u << 20) + 1, '#'));
+    const test::Outcome large = runProgram({"respond", "large.rsp", "-o", "big"}, dir.path());
+    EXPECT_EQ(large.exitCode, 2) << large.describe();
+    EXPECT_EQ(large.err, "large.rsp: larger than 16 MiB, which no request is: not read\n");
+    EXPECT_FALSE(fs::exists(dir.file("big")));
+
     const test::Outcome epoch = runProgram({"cavp", "-o", "set"}, dir.path(), {"SOURCE_DATE_EPOCH=soon"});
     EXPECT_EQ(epoch.exitCode, 2) << epoch.describe();
     EXPECT_EQ(epoch.err, "SOURCE_DATE_EPOCH='soon' is not a count of seconds\n");
