@@ -55,8 +55,8 @@ public:
 private:
     [[noreturn]] static void fail(const std::string& path, const std::string& text) { throw Failure{path, text}; }
 
-    // The deepest nesting of arrays and objects, strings skipped: a vector
-    // set nests seven deep, so anything much deeper is refused before a tree
+    // The deepest nesting of arrays and objects, strings skipped: a packaged
+    // response nests eight deep, so anything much deeper is refused before a tree
     // of it is built (megabytes of '[' would make one of gigabytes).
     static std::size_t nesting(std::string_view bytes) {
         std::size_t depth = 0;
