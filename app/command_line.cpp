@@ -92,8 +92,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     reportOptions[2]->excludes(reportOptions[1]);
 
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "check report files, response files (.rsp) or JSON responses written by another "
-                 "implementation against the values this program computes");
+        "check", "check the values of report files, recomputed");
     checkCommand->footer(
         "Exit codes: 0 every value holds, 1 a finding was reported, 2 a file cannot be read "
         "or is no report, response file or JSON response with its prompt, or a usage error.");
