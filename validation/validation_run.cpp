@@ -78,7 +78,7 @@ bool makeOutputDir(const std::string& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
-        failure(dir + ": cannot create the directory: " + error.message());
+        failure("Cannot create output directory " + dir + ": " + error.message());
         return false;
     }
     return true;
