@@ -71,21 +71,20 @@ bool ValidationCommands::owns(const CLI::App* command) const {
 ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& settings) {
     ValidationCommands commands;
     commands.cavp = app.add_subcommand(
-        "cavp", "write the response files of the validation tests (known-answer, MMT, MCT) "
-                "for ECB and CBC");
+        "cavp", "write validation response files, ECB and CBC");
     commands.cavp->footer(ExitCodes);
     addOutput(commands.cavp, settings, "the files");
     addSetOptions(commands.cavp, settings);
     commands.cavp->add_flag("--requests", settings.requests, "also write each file's request (.req)");
 
     commands.acvp = app.add_subcommand(
-        "acvp", "write a JSON vector set (prompt) and its expected response for ECB and for CBC");
+        "acvp", "write a JSON vector set and its response");
     commands.acvp->footer(ExitCodes);
     addOutput(commands.acvp, settings, "the files");
     addSetOptions(commands.acvp, settings);
 
     commands.respond = app.add_subcommand(
-        "respond", "answer request or response files (.req, .rsp) and JSON prompts");
+        "respond", "answer .req, .rsp and JSON prompt files");
     commands.respond->footer(ExitCodes);
     addOutput(commands.respond, settings, "the answers");
     commands.respond->add_option("FILE", settings.files, "the files to answer, told apart by content")
