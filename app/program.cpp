@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "check/check_settings.h"
+#include "check/validation_check_run.h"
 #include "driver/whole_run.h"
 #include "plugin_host/plugin_run.h"
 #include "plugin_host/test_settings.h"
@@ -19,7 +20,12 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
     case CommandLine::Action::Exit:
         return commandLine.exitCode;
     case CommandLine::Action::Check:
+        if (isValidationCheck(commandLine.check.paths)) {
+            return runValidationCheck(commandLine.check);
+        }
         return runCheck(commandLine.check, cipher);
+    case CommandLine::Action::Validation:
+        return runValidationCommand(commandLine.validation);
     case CommandLine::Action::TestPlugin:
         return runPluginTest(commandLine.test);
     case CommandLine::Action::WriteReports:
