@@ -95,7 +95,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                        "child process) instead of the program's own")
             ->type_name("FILE")
             ->check(checkedBy(checkPluginPath)),
+        app.add_option("--timeout", result.cipherTimeout,
+                       "with --cipher: end the run when the plug-in's child runs longer than S "
+                       "seconds, S >= 1 (default: 3600)")
+            ->type_name("S")
+            ->check(countFrom(1)),
     };
+    reportOptions[9]->needs(reportOptions[8]);
     reportOptions[2]->excludes(reportOptions[1]);
 
     CLI::App* checkCommand = app.add_subcommand(

@@ -204,7 +204,8 @@ ChildEnd PluginChild::finish() {
     return end;
 }
 
-ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args) {
+ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args,
+                   std::chrono::milliseconds timeout) {
     std::vector<std::string> words{helper};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -217,8 +218,18 @@ ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& ar
         return {ChildEnd::NotStarted, 0, 0, "cannot start " + helper + ": " + std::strerror(spawned)};
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return {ChildEnd::Broken, 0, 0, std::strerror(errno)};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == pid) break;
+        if (waited < 0 && errno != EINTR) return {ChildEnd::Broken, 0, 0, std::strerror(errno)};
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return {ChildEnd::TimedOut, 0, 0, {}};
+        }
+        ::usleep(10000);
     }
     if (WIFSIGNALED(status)) return {ChildEnd::Crashed, WTERMSIG(status), 0, {}};
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return {ChildEnd::Exited, 0, WEXITSTATUS(status), {}};

@@ -43,9 +43,11 @@ struct ChildEnd {
 };
 
 // Starts `helper` with `args` (argv[1] onward) on the program's standard
-// streams and signal dispositions, and waits for it. Finished when it ended
-// with status 0; Exited with its status; Crashed with the signal.
-ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args);
+// streams and signal dispositions, and waits for it, at most `timeout` (then
+// it is killed: TimedOut). Finished when it ended with status 0; Exited with
+// its status; Crashed with the signal.
+ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args,
+                   std::chrono::milliseconds timeout);
 
 class PluginChild {
 public:

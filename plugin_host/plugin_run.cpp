@@ -12,7 +12,8 @@
 
 namespace rijndael {
 
-int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin) {
+int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin,
+                             int timeoutSeconds) {
     using namespace plugin;
     Launch launch;
     launch.helper = helperExecutable();
@@ -42,7 +43,8 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     }
     if (settings.quiet) args.emplace_back("-q");
     if (json) args.emplace_back("--json");
-    const ChildEnd run = runHelper(launch.helper, args);
+    const std::chrono::milliseconds timeout = std::chrono::seconds(timeoutSeconds);
+    const ChildEnd run = runHelper(launch.helper, args, timeout);
     switch (run.kind) {
         case ChildEnd::Finished:
             waitForEnter();
@@ -50,7 +52,7 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
         case ChildEnd::Exited:
             fatalExit();  // the child wrote its message
         default:
-            fatalMessage(("The plug-in's run " + run.describe(launch.timeout)).c_str());
+            fatalMessage(("The plug-in's run " + run.describe(timeout)).c_str());
     }
 }
 

@@ -12,7 +12,11 @@ namespace rijndael {
 // Checks the plug-in in a child (one line on standard error and exit code 2
 // when it cannot be loaded), runs the start-up self-test of the program's
 // own cipher, then writes the reports in a second child. A plug-in that
-// crashes ends the run like any failure: a message, the prompt, exit code 1.
-int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin);
+// crashes or hangs ends the run like any failure: a message, the prompt, exit
+// code 1.
+// A child that runs longer than timeoutSeconds is killed, and that too ends
+// the run as a failure.
+int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin,
+                             int timeoutSeconds);
 
 }  // namespace rijndael

@@ -58,6 +58,9 @@ TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
         // report: this one crashes on the 192-bit key there.
         {testPlugin("crash_for_192_bit_keys"), {}, 1, "The plug-in's run crashed with SIGSEGV\r\n", {}},
         {testPlugin("bad_no_pairs"), {}, 2, " declares no key/block pair\n", {}},
+        // A hang, here in the known answers of the plug-in's decryption.
+        {testPlugin("hang_when_decrypting"), {"--timeout", "1", "--no-wait"}, 1,
+         "The plug-in's run ran past the time limit of 1 second\r\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugin);
