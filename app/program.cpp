@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "check/check_settings.h"
+#include "check/run_check.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
 #include "records/record_sink.h"

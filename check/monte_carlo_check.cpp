@@ -209,12 +209,7 @@ void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>
     const ReportFile& file = *check.doc.file;
     const bool cbc = file.kind == ReportKind::CbcMonteCarlo;
     const bool encrypting = file.direction == DIR_ENCRYPT;
-    std::vector<std::string> names = {"KEY"};
-    if (cbc) {
-        names.emplace_back("IV");
-    }
-    names.emplace_back(encrypting ? "PT" : "CT");
-    names.emplace_back(encrypting ? "CT" : "PT");
+    const std::vector<const LineLayout*> lines = recordValueLines(check.layout);
     const int blockBytes = check.blockLen / 8;
 
     std::vector<SectionSlots> parts(sections.size());
@@ -228,10 +223,10 @@ void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>
         part.section = {cbc ? ChainingMode::Cbc : ChainingMode::Ecb, file.direction, sections[s].keyLen,
                         check.blockLen};
         const int keyBytes = sections[s].keyLen / 8;
-        takeValues(check, sections[s].section->values, {}, sections[s].section->where,
-                   recordContext(sections[s].keyLen, -1));  // no header values
+        takeValues(check, sections[s].section->values, sectionValueLines(check.layout), sections[s].section->where,
+                   recordContext(sections[s].keyLen, -1));
         const auto records =
-            placeRecords(check, *sections[s].section, 0, MonteCarloRecords, names.size(), sections[s].last);
+            placeRecords(check, *sections[s].section, 0, MonteCarloRecords, lines.size(), sections[s].last);
         part.slots.resize(records.size());
         for (std::size_t k = 0; k < records.size(); ++k) {
             if (records[k] == nullptr) {
@@ -239,13 +234,12 @@ void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>
             }
             Slot& slot = part.slots[k];
             slot.record = records[k];
-            const auto values = takeValues(check, records[k]->values, names, records[k]->where,
-                                           recordContext(sections[s].keyLen, static_cast<long>(k)));
-            std::size_t v = 0;
-            slot.key = values[v++];
-            slot.iv = cbc ? values[v++] : nullptr;
-            slot.data = values[v++];
-            slot.closing = values[v];
+            const TakenValues values = takeValues(check, records[k]->values, lines, records[k]->where,
+                                                  recordContext(sections[s].keyLen, static_cast<long>(k)));
+            slot.key = values.of(LineValue::Key);
+            slot.iv = cbc ? values.of(LineValue::Iv) : nullptr;
+            slot.data = values.of(encrypting ? LineValue::Pt : LineValue::Ct);
+            slot.closing = values.of(encrypting ? LineValue::Ct : LineValue::Pt);
             slot.inputRead = slot.key != nullptr && readHex(*slot.key, keyBytes, slot.input.key) &&
                              (!cbc || (slot.iv != nullptr && readHex(*slot.iv, blockBytes, slot.input.iv))) &&
                              slot.data != nullptr && readHex(*slot.data, blockBytes, slot.input.data);

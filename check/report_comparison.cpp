@@ -4,7 +4,7 @@
 #include <map>
 
 #include "check/file_check.h"
-#include "check/printable_text.h"
+#include "text/escape.h"
 #include "check/report_checker.h"
 
 // The two files are walked side by side: sections by key length, records by
@@ -72,8 +72,8 @@ void Comparison::values(const std::vector<Value>& mine, const std::vector<Value>
             difference(value.where, context, value.name, "is a line that " + otherName_ + " does not hold");
         } else if (upperCase(value.text) != upperCase(other->text)) {
             difference(value.where, context, value.name,
-                       "is " + printableText(value.text) + ", " + placeInOther(other->where) + " has " +
-                           printableText(other->text));
+                       "is " + escapedValue(value.text) + ", " + placeInOther(other->where) + " has " +
+                           escapedValue(other->text));
         }
     }
     seen.clear();
@@ -104,7 +104,7 @@ void Comparison::sections(const ReportDocument& doc, const ReportDocument& other
         }
         for (const Record& record : mine->records) {
             const auto found = theirRecords.find(record.index);
-            const std::string recordText = "record I=" + printableText(record.indexText);
+            const std::string recordText = "record I=" + escapedValue(record.indexText);
             if (found == theirRecords.end()) {
                 difference(record.where, context, {}, recordText + " is not in " + otherName_);
                 continue;
@@ -114,7 +114,7 @@ void Comparison::sections(const ReportDocument& doc, const ReportDocument& other
         }
         for (const auto& [index, record] : theirRecords) {
             difference(mine->records.empty() ? mine->where : mine->records.back().where, context, {},
-                       "no record I=" + printableText(record->indexText) + ", which " +
+                       "no record I=" + escapedValue(record->indexText) + ", which " +
                            placeInOther(record->where) + " holds");
         }
     }

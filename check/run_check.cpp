@@ -8,37 +8,35 @@
 #include <string>
 #include <vector>
 
-#include "check/check_settings.h"
+#include "check/run_check.h"
+
 #include "check/finding_printer.h"
-#include "check/json_document_reader.h"
 #include "check/progress_line.h"
 #include "check/report_checker.h"
 #include "check/report_comparison.h"
 #include "check/report_files.h"
-#include "check/report_parser.h"
+#include "formats/registry.h"
+#include "formats/report_reader.h"
 
 namespace rijndael {
 
 namespace {
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::string tail = suffix;
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The text report and the JSON document of one report share this key: the
-// path without its .txt or .json ("set/ecb_vk"). Empty for other names.
+// The forms of one report in the known formats share this key: the path
+// without the extension of its format ("set/ecb_vk"). Empty for other names.
 std::string formsKey(const std::string& name) {
-    if (!endsWith(name, ".txt") && !endsWith(name, ".json")) {
-        return {};
+    for (const FormatEntry& entry : fileFormats()) {
+        if (name.ends_with(entry.extension)) {
+            return std::filesystem::path(name).lexically_normal().replace_extension().string();
+        }
     }
-    return std::filesystem::path(name).lexically_normal().replace_extension().string();
+    return {};
 }
 
-// A report read and checked, kept until the other form of it comes.
+// A report read and checked, kept until another form of it comes.
 struct OneForm {
     std::string name;
-    bool json = false;
+    FileFormat format = FileFormat::Text;
     check::ReportDocument doc;
 };
 
@@ -109,8 +107,8 @@ bool CheckRun::file(const std::string& name) {
         progress_.clear();
         return cannotCheck(name, error);
     }
-    const bool json = endsWith(name, ".json");
-    check::ReportDocument doc = json ? check::readJsonReport(bytes, name) : check::parseReport(bytes, name);
+    const FileFormat format = formatOfFile(name, bytes);
+    check::ReportDocument doc = readReport(format, bytes, name);
     bytes = {};
     if (!doc.whyNotAReport.empty()) {
         progress_.clear();
@@ -122,14 +120,14 @@ bool CheckRun::file(const std::string& name) {
     const std::string key = formsKey(name);
     if (!key.empty()) {
         const auto other = waiting_.find(key);
-        if (other != waiting_.end() && other->second.json != json) {
+        if (other != waiting_.end() && other->second.format != format) {
             const std::vector<check::Finding> differences =
                 check::compareWithOtherForm(doc, other->second.doc, other->second.name);
             findings.findings.insert(findings.findings.end(), differences.begin(), differences.end());
             check::inFileOrder(findings.findings);
             waiting_.erase(other);
         } else {
-            waiting_.insert_or_assign(key, OneForm{name, json, std::move(doc)});
+            waiting_.insert_or_assign(key, OneForm{name, format, std::move(doc)});
         }
     }
     progress_.clear();

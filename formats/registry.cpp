@@ -59,4 +59,16 @@ FileFormat formatOfContent(std::string_view bytes) {
     return FileFormat::Text;
 }
 
+FileFormat formatOfFile(std::string_view path, std::string_view bytes) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    for (const FormatEntry& entry : Formats) {
+        const std::string_view extension = entry.extension;
+        if (name.size() > extension.size() && name.ends_with(extension)) {
+            return entry.format;
+        }
+    }
+    return formatOfContent(bytes);
+}
+
 }  // namespace rijndael

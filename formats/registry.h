@@ -40,4 +40,9 @@ bool reportOfFileName(std::string_view name, const ReportFile*& file, FileFormat
 // a JSON document, anything else is read as text.
 FileFormat formatOfContent(std::string_view bytes);
 
+// The format a file is read in: the one of its name's extension (".txt",
+// ".json"), whatever the name before it, or else the one of its content (a
+// pipe's "/dev/fd/63", a report renamed "ecb_vk.bak").
+FileFormat formatOfFile(std::string_view path, std::string_view bytes);
+
 }  // namespace rijndael

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "check/check_settings.h"
+#include "check/run_check.h"
 #include "tests/check/doctored_report.h"
 #include "tests/support/aes_oracle.h"
 #include "tests/support/bytes.h"

@@ -2,15 +2,21 @@
 // differences it notes (once each), and what it does with bytes that are no
 // report. The values in these texts are not checked by the parser, so they
 // need not be right.
-#include "check/report_parser.h"
+#include "formats/text/text_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace rijndael::check {
+namespace rijndael {
 namespace {
+
+using read::ReportDocument;
+using read::Section;
+using read::Record;
+using read::Value;
+using read::Finding;
 
 // The beginning of a variable-key report as this program writes it: title,
 // one section with two records, the closing rule. Line numbers: 14 KEYSIZE,
@@ -65,7 +71,7 @@ std::string describe(const std::vector<Finding>& list) {
 }
 
 TEST(ReportParser, FindsSectionsRecordsAndValuesWithTheirLines) {
-    const ReportDocument doc = parseReport(join(variableKeyLines()), "out/ecb_vk.txt");
+    const ReportDocument doc = readTextReport(join(variableKeyLines()), "out/ecb_vk.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
     ASSERT_NE(doc.file, nullptr);
     EXPECT_STREQ(doc.file->name, "ecb_vk.txt");
@@ -139,7 +145,7 @@ TEST(ReportParser, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReportDocument doc = parseReport(c.text, "ecb_vk.txt");
+        const ReportDocument doc = readTextReport(c.text, "ecb_vk.txt");
         ASSERT_EQ(doc.whyNotAReport, "");
         EXPECT_EQ(describe(doc.notes), c.notes);
         EXPECT_EQ(describe(doc.findings), "");
@@ -169,7 +175,7 @@ TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> lines = variableKeyLines();
         lines.insert(lines.begin() + 20, c.line);
-        const ReportDocument doc = parseReport(join(lines), "ecb_vk.txt");
+        const ReportDocument doc = readTextReport(join(lines), "ecb_vk.txt");
         ASSERT_EQ(doc.whyNotAReport, "");
         EXPECT_EQ(describe(doc.findings), c.finding);
         // The records around the line are still read.
@@ -181,7 +187,7 @@ TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
 TEST(ReportParser, AValueKeepsItsBytesAsWritten) {
     std::vector<std::string> lines = variableKeyLines();
     lines[19] = std::string("CT=0EDD\0\r33", 11);  // a NUL and a CR inside the line
-    const ReportDocument doc = parseReport(join(lines), "ecb_vk.txt");
+    const ReportDocument doc = readTextReport(join(lines), "ecb_vk.txt");
     ASSERT_EQ(doc.sections.size(), 1u);
     ASSERT_EQ(doc.sections[0].records.size(), 2u);
     EXPECT_EQ(doc.sections[0].records[0].values[1].text, std::string("0EDD\0\r33", 8));
@@ -190,7 +196,7 @@ TEST(ReportParser, AValueKeepsItsBytesAsWritten) {
 TEST(ReportParser, ACutFileEndsWithAnUnendedLine) {
     const std::string whole = join(variableKeyLines());
     const std::string cut = whole.substr(0, whole.find("CT=C0CC") + 10);
-    const ReportDocument doc = parseReport(cut, "ecb_vk.txt");
+    const ReportDocument doc = readTextReport(cut, "ecb_vk.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
     EXPECT_FALSE(doc.hasClosingRule);
     EXPECT_EQ(doc.end.line, 24u);
@@ -204,25 +210,25 @@ TEST(ReportParser, TheKindComesFromTheFilenameLineElseFromTheName) {
     std::string unnamed = text;
     unnamed.replace(unnamed.find("FILENAME:"), 9, "FILE:");
 
-    const ReportDocument mine = parseReport(text, "mine.txt");
+    const ReportDocument mine = readTextReport(text, "mine.txt");
     ASSERT_NE(mine.file, nullptr);
     EXPECT_STREQ(mine.file->name, "ecb_vk.txt");
     EXPECT_EQ(mine.checkedAs, "ecb_vk.txt");
     EXPECT_EQ(describe(mine.findings), "");
 
     // Called like another report: that report is still missing.
-    const ReportDocument other = parseReport(text, "dir/ecb_vt.txt");
+    const ReportDocument other = readTextReport(text, "dir/ecb_vt.txt");
     ASSERT_NE(other.file, nullptr);
     EXPECT_STREQ(other.file->name, "ecb_vk.txt");
     EXPECT_EQ(describe(other.findings),
               "0: the FILENAME line names ecb_vk.txt, not this file's name: checked as that report\n");
 
-    const ReportDocument byName = parseReport(unnamed, "ecb_vk.txt");
+    const ReportDocument byName = readTextReport(unnamed, "ecb_vk.txt");
     ASSERT_NE(byName.file, nullptr);
     EXPECT_STREQ(byName.file->name, "ecb_vk.txt");
     EXPECT_EQ(describe(byName.notes), "4: title line is 'FILE:  \"ecb_vk.txt\"', expected 'FILENAME:  \"ecb_vk.txt\"'\n");
 
-    const ReportDocument neither = parseReport(unnamed, "mine.txt");
+    const ReportDocument neither = readTextReport(unnamed, "mine.txt");
     EXPECT_EQ(neither.whyNotAReport,
               "no report of this layout: no FILENAME line names one of the eight reports, and the file's name is "
               "none of them");
@@ -252,7 +258,7 @@ TEST(ReportParser, BytesThatAreNoReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReportDocument doc = parseReport(c.bytes, "ecb_vk.txt");
+        const ReportDocument doc = readTextReport(c.bytes, "ecb_vk.txt");
         EXPECT_EQ(doc.whyNotAReport, c.why);
         EXPECT_EQ(doc.notAReportAt.line, c.line);
     }
@@ -261,7 +267,7 @@ TEST(ReportParser, BytesThatAreNoReport) {
 TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
     std::string text = join(variableKeyLines());
     text += std::string(MaxReportLines, '\n');
-    const ReportDocument doc = parseReport(text, "ecb_vk.txt");
+    const ReportDocument doc = readTextReport(text, "ecb_vk.txt");
     EXPECT_EQ(doc.end.line, MaxReportLines);
     ASSERT_FALSE(doc.findings.empty());
     EXPECT_EQ(doc.findings.back().text,
@@ -270,4 +276,4 @@ TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
 }
 
 }  // namespace
-}  // namespace rijndael::check
+}  // namespace rijndael

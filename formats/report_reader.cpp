@@ -1,0 +1,16 @@
+#include "formats/report_reader.h"
+
+#include "formats/json/json_reader.h"
+#include "formats/text/text_reader.h"
+
+namespace rijndael {
+
+read::ReportDocument readReport(FileFormat format, std::string_view bytes, std::string_view path) {
+    switch (format) {
+        case FileFormat::Json: return readJsonReport(bytes, path);
+        case FileFormat::Text: break;
+    }
+    return readTextReport(bytes, path);
+}
+
+}  // namespace rijndael
