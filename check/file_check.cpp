@@ -10,16 +10,25 @@ namespace rijndael::check {
 namespace {
 
 std::string recordRange(long from, long to) {
-    return from == to ? "record I=" + std::to_string(from) + " is missing"
-                      : "records I=" + std::to_string(from) + " to I=" + std::to_string(to) + " are missing";
+    return from == to ? "record " + indexLine(std::to_string(from)) + " is missing"
+                      : "records " + indexLine(std::to_string(from)) + " to " + indexLine(std::to_string(to)) +
+                            " are missing";
 }
 
 }  // namespace
 
+std::string keySizeLine(const std::string& keyLen) {
+    return std::string(KeySizeName) + "=" + keyLen;
+}
+
+std::string indexLine(const std::string& index) {
+    return std::string(line_layout::Index.name) + "=" + index;
+}
+
 std::string recordContext(long keyLen, long index) {
-    std::string context = "KEYSIZE=" + std::to_string(keyLen);
+    std::string context = keySizeLine(std::to_string(keyLen));
     if (index >= 0) {
-        context += " I=" + std::to_string(index);
+        context += " " + indexLine(std::to_string(index));
     }
     return context;
 }
@@ -188,16 +197,16 @@ std::vector<const Record*> placeRecords(FileCheck& check, const Section& section
         long index = record.index;
         if (index < 0) {
             check.finding(record.where, context,
-                          "I line '" + escapedValue(record.indexText) + "' holds no record number, taken as I=" +
-                              std::to_string(next));
+                          std::string(line_layout::Index.name) + " line '" + escapedValue(record.indexText) +
+                              "' holds no record number, taken as " + indexLine(std::to_string(next)));
             index = next;
         }
         if (index >= end || index < next) {
             check.finding(record.where, context,
-                          index >= end ? "I=" + std::to_string(index) + " is beyond the last record, I=" +
-                                             std::to_string(end - 1)
-                                       : "I=" + std::to_string(index) + " is out of order, expected I=" +
-                                             std::to_string(next));
+                          index >= end ? indexLine(std::to_string(index)) + " is beyond the last record, " +
+                                             indexLine(std::to_string(end - 1))
+                                       : indexLine(std::to_string(index)) + " is out of order, expected " +
+                                             indexLine(std::to_string(next)));
             continue;
         }
         if (index > next) {

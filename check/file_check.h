@@ -18,6 +18,12 @@ namespace rijndael::check {
 // "KEYSIZE=192 I=17", or "KEYSIZE=192" for index < 0.
 std::string recordContext(long keyLen, long index);
 
+// "KEYSIZE=" and the text given: the key-size line as a message names it.
+std::string keySizeLine(const std::string& keyLen);
+
+// "I=" and the text given: a record as a message names it.
+std::string indexLine(const std::string& index);
+
 // Reads `value` as exactly `count` bytes of hexadecimal digits of either case.
 // False, with `out` undefined, for any other text.
 bool readHex(const Value& value, int count, std::uint8_t* out);

@@ -166,7 +166,7 @@ void Chain::run() {
                                      repeatsClosing(slot, slots_[static_cast<std::size_t>(k - 1)]);
                 if (carried) {
                     check_.wrongValue(*wrong.front().value, context, wrong.front().expected,
-                                      wrong.front().count, " (follows from I=" + std::to_string(k - 1) + ")");
+                                      wrong.front().count, " (follows from " + indexLine(std::to_string(k - 1)) + ")");
                 } else {
                     for (const Difference& d : wrong) {
                         check_.wrongValue(*d.value, context, d.expected, d.count);

@@ -40,20 +40,20 @@ std::vector<SectionToCheck> sectionsToCheck(FileCheck& check) {
         }
         if (k < 0) {
             check.finding(section.where, {},
-                          "KEYSIZE=" + escapedValue(section.keyLenText) +
+                          keySizeLine(escapedValue(section.keyLenText)) +
                               " is no key length of a report (128, 192 or 256): its section is not checked");
             continue;
         }
         if (seen[k]) {
             check.finding(section.where, {},
-                          "a second section KEYSIZE=" + std::to_string(section.keyLen) + ": it is not checked");
+                          "a second section " + recordContext(section.keyLen, -1) + ": it is not checked");
             continue;
         }
         if (section.keyLen < lastKeyLen && !notedOrder) {
             // Another order is layout: every section is still checked.
             notedOrder = true;
-            check.note(section.where, "section KEYSIZE=" + std::to_string(section.keyLen) + " after KEYSIZE=" +
-                                          std::to_string(lastKeyLen) + ", expected in the order 128, 192, 256");
+            check.note(section.where, "section " + recordContext(section.keyLen, -1) + " after " +
+                                          recordContext(lastKeyLen, -1) + ", expected in the order 128, 192, 256");
         }
         seen[k] = true;
         lastKeyLen = std::max(lastKeyLen, section.keyLen);
@@ -75,7 +75,7 @@ std::vector<SectionToCheck> sectionsToCheck(FileCheck& check) {
                 break;
             }
         }
-        check.finding(where, {}, "section KEYSIZE=" + std::to_string(KeyLengths[k]) + " is missing");
+        check.finding(where, {}, "section " + recordContext(KeyLengths[k], -1) + " is missing");
     }
     return sections;
 }

@@ -17,6 +17,7 @@
 #include "check/report_files.h"
 #include "formats/registry.h"
 #include "formats/report_reader.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
@@ -47,6 +48,7 @@ public:
 
     // Each returns false when standard output cannot be written: the run
     // then stops, since its results are lost.
+    bool formatsFound(const std::string& directory, const std::vector<std::size_t>& filesPerFormat);
     bool missingReports(const std::string& directory, const std::vector<std::string>& names);
     bool file(const std::string& name);
     bool cannotCheck(const std::string& where, const std::string& why);
@@ -84,8 +86,29 @@ bool CheckRun::cannotCheck(const std::string& where, const std::string& why) {
     if (!flushResults()) {
         return false;
     }
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s\n", escapedText(where).c_str(), why.c_str());
     return true;
+}
+
+// "set: found 8 text reports and 8 JSON reports": the formats a directory
+// holds, before its files are checked.
+bool CheckRun::formatsFound(const std::string& directory, const std::vector<std::size_t>& filesPerFormat) {
+    std::vector<std::string> parts;
+    for (std::size_t f = 0; f < filesPerFormat.size(); ++f) {
+        const std::size_t files = filesPerFormat[f];
+        if (files > 0) {
+            parts.push_back(std::to_string(files) + " " + fileFormats()[f].name + (files == 1 ? " report" : " reports"));
+        }
+    }
+    if (parts.empty()) {
+        return true;
+    }
+    std::string text = directory + ": found ";
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    }
+    std::fprintf(stdout, "%s\n", escapedText(text).c_str());
+    return flushResults();
 }
 
 bool CheckRun::missingReports(const std::string& directory, const std::vector<std::string>& names) {
@@ -158,6 +181,9 @@ int runCheck(const CheckSettings& settings) {
         bool written = true;
         if (!scan.error.empty()) {
             written = run.cannotCheck(settings.paths[p], scan.error);
+        }
+        if (written && !scan.filesPerFormat.empty()) {
+            written = run.formatsFound(settings.paths[p], scan.filesPerFormat);
         }
         if (written && !scan.missing.empty()) {
             written = run.missingReports(settings.paths[p], scan.missing);

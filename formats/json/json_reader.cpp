@@ -162,7 +162,7 @@ std::string lineName(NameId id, const std::string& member) {
             return line->name;
         }
     }
-    return "\"" + member + "\"";
+    return "\"" + escapedValue(member) + "\"";
 }
 
 // Where a value stands in the shape. An array or object of another kind than
