@@ -108,6 +108,10 @@ TEST(CheckDoctoredFiles, KnownAnswerValues) {
         changedValue("a digit of a variable-text CT", "ecb_vt.txt", 256, 128, "CT"),
         changedValue("a tables record of the decrypting half", "ecb_tbl.txt", 256, 100, "PT"),
         changedValue("a tables record of the encrypting half", "ecb_tbl.txt", 128, 1, "CT"),
+        // The two halves meet between I=64 and I=65: CT is the output up to
+        // I=64, PT from I=65 on.
+        changedValue("the last record of the encrypting half", "ecb_tbl.txt", 128, 64, "CT"),
+        changedValue("the first record of the decrypting half", "ecb_tbl.txt", 128, 65, "PT"),
         changedValue("an intermediate value", "ecb_iv.txt", 192, -1, "CT7"),
         changedValue("an intermediate value of the decryption half", "ecb_iv.txt", 256, -1, "PT13"),
         // The CT holds for the pattern's key: the KEY line alone is wrong.
@@ -349,6 +353,51 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
                                          ""};
                      },
                      0});
+    // A heading taken out with the empty lines around it, so that the spacing
+    // holds: the first line of its half gets the note.
+    const auto withoutHeading = [](DoctoredReport& report, const std::string& heading, int skip) {
+        std::size_t line = 0;
+        for (int seen = 0; line < report.lines.size(); ++line) {
+            if (report.lines[line] == heading && seen++ == skip) {
+                break;
+            }
+        }
+        report.lines.erase(report.lines.begin() + static_cast<long>(line) - 1,
+                           report.lines.begin() + static_cast<long>(line) + 2);
+        return line - 1;
+    };
+    cases.push_back({"the encryption heading of KEYSIZE=192 taken out", "ecb_iv.txt", "ecb_iv.txt",
+                     [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+                         const std::string heading = "Intermediate Ciphertext Values (Encryption)";
+                         const std::size_t line = withoutHeading(report, heading, 1);
+                         return Expected{at(path, line, "", "note: no heading '" + heading + "' before this line") +
+                                             path + ": ok, 1 note\n",
+                                         ""};
+                     },
+                     0});
+    cases.push_back({"the decryption heading of KEYSIZE=128 taken out", "ecb_iv.txt", "ecb_iv.txt",
+                     [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+                         const std::string heading = "Intermediate Ciphertext Values (Decryption)";
+                         const std::size_t line = withoutHeading(report, heading, 0);
+                         return Expected{at(path, line, "", "note: no heading '" + heading + "' before this line") +
+                                             path + ": ok, 1 note\n",
+                                         ""};
+                     },
+                     0});
+    // Closing rules: 11 '=' in a Monte Carlo file, 10 in a known-answer file.
+    const auto closingRule = [](const std::string& rule, const std::string& expected) {
+        return [=](DoctoredReport& report, std::optional<std::string>&, const std::string& path) {
+            report.lines.back() = rule;
+            return Expected{at(path, report.lines.size() - 1, "",
+                               "note: a closing rule of " + std::to_string(rule.size()) + " '=', expected " + expected) +
+                                path + ": ok, 1 note\n",
+                            ""};
+        };
+    };
+    cases.push_back({"a Monte Carlo file closed by 10 '='", "ecb_d_m.txt", "ecb_d_m.txt",
+                     closingRule(std::string(10, '='), "11"), 0});
+    cases.push_back({"a known-answer file closed by 11 '='", "ecb_vt.txt", "ecb_vt.txt",
+                     closingRule(std::string(11, '='), "10"), 0});
     cases.push_back({"a file of another kind", "ecb_vt.txt", "ecb_vk.txt",
                      [](DoctoredReport&, std::optional<std::string>&, const std::string& path) {
                          return Expected{path + ": the FILENAME line names ecb_vt.txt, not this file's name: checked as "
