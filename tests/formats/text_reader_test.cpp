@@ -277,3 +277,54 @@ TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
 
 }  // namespace
 }  // namespace rijndael
+
+namespace rijndael {
+namespace {
+
+// The rules of each kind as the reports have them: the section rule (25 '='
+// in the ECB Monte Carlo files, 10 elsewhere) and the closing rule (11 in the
+// Monte Carlo files, 10 in the known-answer files). Written here as numbers,
+// so that a layout that changes one is caught on both sides, the writer's
+// and the reader's.
+TEST(ReportParser, TheRulesOfEveryKind) {
+    struct Case {
+        const char* name;
+        std::size_t sectionRule;
+        std::size_t closingRule;
+    };
+    const Case cases[] = {
+        {"ecb_vk.txt", 10, 10},  {"ecb_vt.txt", 10, 10},  {"ecb_tbl.txt", 10, 10}, {"ecb_iv.txt", 10, 10},
+        {"ecb_e_m.txt", 25, 11}, {"ecb_d_m.txt", 25, 11}, {"cbc_e_m.txt", 10, 11}, {"cbc_d_m.txt", 10, 11},
+    };
+    // The notes on rules, one a line; a closing rule shorter than a section
+    // rule may be one cut short, and its note waits for the check.
+    const auto ruleNotes = [](const std::string& text, const char* name) {
+        const ReportDocument doc = readTextReport(text, name);
+        std::string notes = doc.shortClosingRule.empty() ? "" : doc.shortClosingRule + "\n";
+        for (const Finding& note : doc.notes) {
+            if (note.text.find("rule") != std::string::npos) {
+                notes += note.text + "\n";
+            }
+        }
+        return notes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string head = std::string("\r\n=========================\r\n\r\nFILENAME:  \"") + c.name + "\"\r\n\r\n" +
+                                 "\r\n" + std::string(c.sectionRule, '=') + "\r\n\r\nKEYSIZE=128\r\n\r\nI=1\r\n" +
+                                 "KEY=00\r\n\r\n";
+        EXPECT_EQ(ruleNotes(head + std::string(c.closingRule, '='), c.name), "");
+        EXPECT_EQ(ruleNotes(head + std::string(c.closingRule + 1, '='), c.name),
+                  "a closing rule of " + std::to_string(c.closingRule + 1) + " '=', expected " +
+                      std::to_string(c.closingRule) + "\n");
+        const std::string longSection = std::string("\r\n") + std::string(c.sectionRule + 1, '=') + "\r\n\r\nKEYSIZE=";
+        std::string other = head + std::string(c.closingRule, '=');
+        other.replace(other.find("\r\n" + std::string(c.sectionRule, '=') + "\r\n\r\nKEYSIZE="),
+                      c.sectionRule + 13, longSection);
+        EXPECT_EQ(ruleNotes(other, c.name), "a section rule of " + std::to_string(c.sectionRule + 1) +
+                                                " '=', expected " + std::to_string(c.sectionRule) + "\n");
+    }
+}
+
+}  // namespace
+}  // namespace rijndael
