@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/check/doctored_report.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 
@@ -62,7 +62,7 @@ TEST(CheckProgram, TheProgramsOwnReportsHoldEveryValue) {
 TEST(CheckProgram, FindingsInTheCurrentDirectoryAndTheirLimit) {
     test::TempDir dir("check-program");
     ASSERT_FALSE(dir.path().empty());
-    test::DoctoredReport report(test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/ecb_vk.txt"));
+    test::ReportLines report(test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/ecb_vk.txt"));
     std::string lines;
     for (long i = 1; i <= 3; ++i) {
         const std::size_t line = report.find(128, i, "CT");

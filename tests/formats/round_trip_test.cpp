@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -23,6 +22,7 @@
 #include "formats/report_reader.h"
 #include "records/report_set.h"
 #include "tests/support/files.h"
+#include "tests/support/report_lines.h"
 
 namespace rijndael {
 namespace {
@@ -49,11 +49,6 @@ protected:
     }
 
     static std::string file(const std::string& name) { return test::readFile(dir_->file(name)); }
-
-    // The number (from 1) of the line that byte `at` of `text` stands on.
-    static std::size_t lineOf(const std::string& text, std::size_t at) {
-        return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
-    }
 
     // Every finding and note of `bytes` read as the file `name`, one a line.
     static std::string checked(const std::string& name, const std::string& bytes) {
@@ -91,32 +86,28 @@ TEST_F(RoundTrip, EveryFormatReadsBackWithNoFinding) {
 // Records 1 to 64 of a tables section encrypt, 65 to 128 decrypt: a changed
 // output is found on its own line, whichever half it is in.
 TEST_F(RoundTrip, TheHalvesOfTheTablesFileMeetAfterRecord64) {
-    const std::string text = file("ecb_tbl.txt");
     struct Case {
-        const char* record;  // the I line
-        const char* line;    // the output line changed
+        long index;
+        const char* output;
     };
-    for (const Case c : {Case{"I=64\r\n", "CT="}, Case{"I=65\r\n", "PT="}}) {
-        SCOPED_TRACE(c.record);
-        std::string doctored = text;
-        const std::size_t at = doctored.find(c.line, doctored.find(c.record));
-        const std::size_t end = doctored.find("\r\n", at);
-        const std::string was = doctored.substr(at + 3, end - at - 3);
-        doctored[end - 1] = doctored[end - 1] == '0' ? '1' : '0';
-        const std::string record(c.record, std::string_view(c.record).find('\r'));
-        EXPECT_EQ(checked("ecb_tbl.txt", doctored),
-                  "ecb_tbl.txt:" + std::to_string(lineOf(doctored, at)) + ": KEYSIZE=128 " + record + ": " +
-                      std::string(c.line, 2) + " is " + doctored.substr(at + 3, end - at - 3) + ", expected " +
-                      was + "\n");
+    for (const Case c : {Case{64, "CT"}, Case{65, "PT"}}) {
+        SCOPED_TRACE(c.index);
+        test::ReportLines report(file("ecb_tbl.txt"));
+        const std::size_t line = report.find(128, c.index, c.output);
+        const std::string was = report.value(line);
+        const std::string now = report.changeLastDigit(line);
+        EXPECT_EQ(checked("ecb_tbl.txt", report.text()),
+                  "ecb_tbl.txt:" + std::to_string(line + 1) + ": KEYSIZE=128 I=" + std::to_string(c.index) + ": " +
+                      c.output + " is " + now + ", expected " + was + "\n");
     }
 }
 
-// A record taken out between others is missing, however many are taken out.
+// A record taken out between others is missing, however many are taken out;
+// the finding stands at the record after the gap.
 TEST_F(RoundTrip, RecordsMissingBetweenOthers) {
-    const std::string text = file("ecb_vt.txt");
     struct Case {
-        int from;
-        int to;  // records from .. to are taken out of KEYSIZE=128
+        long from;
+        long to;  // records from .. to are taken out of KEYSIZE=128
         const char* finding;
     };
     const Case cases[] = {
@@ -125,13 +116,13 @@ TEST_F(RoundTrip, RecordsMissingBetweenOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.finding);
-        std::string doctored = text;
-        const std::size_t first = doctored.find("\r\n\r\nI=" + std::to_string(c.from) + "\r\n");
-        const std::size_t after = doctored.find("\r\n\r\nI=" + std::to_string(c.to + 1) + "\r\n");
-        doctored.erase(first, after - first);
-        // Reported at the I line of the record after the gap, two lines on.
-        EXPECT_EQ(checked("ecb_vt.txt", doctored),
-                  "ecb_vt.txt:" + std::to_string(lineOf(doctored, first) + 2) + ": " + c.finding + "\n");
+        test::ReportLines report(file("ecb_vt.txt"));
+        for (long index = c.from; index <= c.to; ++index) {
+            report.removeRecord(128, index);
+        }
+        const std::size_t line = report.findRecord(128, c.to + 1);
+        EXPECT_EQ(checked("ecb_vt.txt", report.text()),
+                  "ecb_vt.txt:" + std::to_string(line + 1) + ": " + c.finding + "\n");
     }
 }
 
