@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     lines += bytes.empty() || bytes.back() == '\n' ? 0 : 1;
     if (!doc.whyNotAReport.empty()) {
-        FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "%s", doc.whyNotAReport.c_str());
+        FUZZ_CHECK(isPrintableText(doc.whyNotAReport), "%s", doc.whyNotAReport.c_str());
         return 0;
     }
     const check::FileFindings one = check::checkReport(doc, 1);

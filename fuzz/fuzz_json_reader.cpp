@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const read::ReportDocument doc = readJsonReport(bytes, name);
     if (!doc.whyNotAReport.empty()) {
-        FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "reason not printable: %s",
+        FUZZ_CHECK(isPrintableText(doc.whyNotAReport), "reason not printable: %s",
                    escapedText(doc.whyNotAReport).c_str());
         return 0;
     }
