@@ -4,8 +4,8 @@
 #include <map>
 
 #include "check/file_check.h"
-#include "text/escape.h"
 #include "check/report_checker.h"
+#include "text/escape.h"
 
 // The two files are walked side by side: sections by key length, records by
 // their I number, values by name (the k-th value of a name against the k-th

@@ -100,6 +100,15 @@ const ReportLayout& layoutOf(const ReportFile& file) {
     return ReportLayouts[0];
 }
 
+const ReportLayout& layoutOfKind(ReportKind kind) {
+    for (const ReportLayout& layout : ReportLayouts) {
+        if (layout.file->kind == kind) {
+            return layout;
+        }
+    }
+    return ReportLayouts[0];
+}
+
 const LineLayout* lineShowing(const ReportLayout& layout, LineValue value) {
     for (const RecordStepLayout& step : layout.recordSteps) {
         if (step.line != nullptr && step.line->value == value) {

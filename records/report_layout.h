@@ -129,6 +129,10 @@ extern const ReportLayout ReportLayouts[ReportFileCount];
 // The layout of `file`, one of ReportFiles (or a file of the same name).
 const ReportLayout& layoutOf(const ReportFile& file);
 
+// The layout of the first file of `kind` (the intermediate values' halves,
+// which one file has, for instance).
+const ReportLayout& layoutOfKind(ReportKind kind);
+
 // The line of a record or section that shows `value`, or null.
 const LineLayout* lineShowing(const ReportLayout& layout, LineValue value);
 

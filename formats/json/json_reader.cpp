@@ -114,18 +114,9 @@ enum NameId : int {
 
 static_assert(NameCount <= 32, "the names seen in an object are one 32-bit set");
 
-const ReportLayout& intermediateLayout() {
-    for (const ReportLayout& layout : ReportLayouts) {
-        if (layout.halves.size() == 2) {
-            return layout;
-        }
-    }
-    return ReportLayouts[0];
-}
-
 // The halves of an ecb_iv section, the encryption first.
 const IntermediateHalf& half(NameId id) {
-    return intermediateLayout().halves[id == NameEncryption ? 0 : 1];
+    return layoutOfKind(ReportKind::IntermediateValue).halves[id == NameEncryption ? 0 : 1];
 }
 
 // The members as the layout names them, by NameId.

@@ -44,12 +44,7 @@ constexpr std::size_t EmptyLinesAroundHeading = 1;
 constexpr std::size_t EmptyLinesInRecord = 0;
 
 const ReportLayout& intermediateLayout() {
-    for (const ReportLayout& layout : ReportLayouts) {
-        if (!layout.halves.empty()) {
-            return layout;
-        }
-    }
-    return ReportLayouts[0];
+    return layoutOfKind(ReportKind::IntermediateValue);
 }
 
 // "NAME=" of a line's name.
