@@ -1,7 +1,7 @@
-// The parser on small reports made here: the structure it finds, the layout
-// differences it notes (once each), and what it does with bytes that are no
-// report. The values in these texts are not checked by the parser, so they
-// need not be right.
+// The text reader on small reports made here: the structure it finds, the
+// layout differences it notes (once each), and what it does with bytes that
+// are no report. The values in these texts are not checked by the reader, so
+// they need not be right.
 #include "formats/text/text_reader.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ std::string describe(const std::vector<Finding>& list) {
     return text;
 }
 
-TEST(ReportParser, FindsSectionsRecordsAndValuesWithTheirLines) {
+TEST(TextReader, FindsSectionsRecordsAndValuesWithTheirLines) {
     const ReportDocument doc = readTextReport(join(variableKeyLines()), "out/ecb_vk.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
     ASSERT_NE(doc.file, nullptr);
@@ -99,7 +99,7 @@ TEST(ReportParser, FindsSectionsRecordsAndValuesWithTheirLines) {
     EXPECT_TRUE(second.values[1].ended);
 }
 
-TEST(ReportParser, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
+TEST(TextReader, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     struct Case {
         const char* what;
         std::string text;
@@ -156,7 +156,7 @@ TEST(ReportParser, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     }
 }
 
-TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
+TEST(TextReader, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
     struct Case {
         const char* what;
         std::string line;  // inserted after the CT line of record 1 (line 21)
@@ -184,7 +184,7 @@ TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
     }
 }
 
-TEST(ReportParser, AValueKeepsItsBytesAsWritten) {
+TEST(TextReader, AValueKeepsItsBytesAsWritten) {
     std::vector<std::string> lines = variableKeyLines();
     lines[19] = std::string("CT=0EDD\0\r33", 11);  // a NUL and a CR inside the line
     const ReportDocument doc = readTextReport(join(lines), "ecb_vk.txt");
@@ -193,7 +193,7 @@ TEST(ReportParser, AValueKeepsItsBytesAsWritten) {
     EXPECT_EQ(doc.sections[0].records[0].values[1].text, std::string("0EDD\0\r33", 8));
 }
 
-TEST(ReportParser, ACutFileEndsWithAnUnendedLine) {
+TEST(TextReader, ACutFileEndsWithAnUnendedLine) {
     const std::string whole = join(variableKeyLines());
     const std::string cut = whole.substr(0, whole.find("CT=C0CC") + 10);
     const ReportDocument doc = readTextReport(cut, "ecb_vk.txt");
@@ -205,7 +205,7 @@ TEST(ReportParser, ACutFileEndsWithAnUnendedLine) {
     EXPECT_FALSE(last.ended);
 }
 
-TEST(ReportParser, TheKindComesFromTheFilenameLineElseFromTheName) {
+TEST(TextReader, TheKindComesFromTheFilenameLineElseFromTheName) {
     const std::string text = join(variableKeyLines());
     std::string unnamed = text;
     unnamed.replace(unnamed.find("FILENAME:"), 9, "FILE:");
@@ -234,7 +234,7 @@ TEST(ReportParser, TheKindComesFromTheFilenameLineElseFromTheName) {
               "none of them");
 }
 
-TEST(ReportParser, BytesThatAreNoReport) {
+TEST(TextReader, BytesThatAreNoReport) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -264,7 +264,7 @@ TEST(ReportParser, BytesThatAreNoReport) {
     }
 }
 
-TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
+TEST(TextReader, ReadsNoMoreThanItsLineLimit) {
     std::string text = join(variableKeyLines());
     text += std::string(MaxReportLines, '\n');
     const ReportDocument doc = readTextReport(text, "ecb_vk.txt");
@@ -275,18 +275,13 @@ TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
                   " lines, far more than a report holds: the rest is not read");
 }
 
-}  // namespace
-}  // namespace rijndael
-
-namespace rijndael {
-namespace {
 
 // The rules of each kind as the reports have them: the section rule (25 '='
 // in the ECB Monte Carlo files, 10 elsewhere) and the closing rule (11 in the
 // Monte Carlo files, 10 in the known-answer files). Written here as numbers,
 // so that a layout that changes one is caught on both sides, the writer's
 // and the reader's.
-TEST(ReportParser, TheRulesOfEveryKind) {
+TEST(TextReader, TheRulesOfEveryKind) {
     struct Case {
         const char* name;
         std::size_t sectionRule;
