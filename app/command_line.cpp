@@ -16,6 +16,7 @@
 #include "app/help_formatter.h"
 #include "app/option_checks.h"
 #include "app/usage_message.h"
+#include "app/validation_commands.h"
 #include "rijndael_version.h"
 
 namespace rijndael {
@@ -54,8 +55,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     const std::string jobsDefault =
         "(default: hardware threads, " + std::to_string(defaultJobs()) + " here)";
 
-    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher, or checks "
-                 "report files.",
+    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher and the files of "
+                 "the validation tests, or checks them.",
                  ProgramName};
     useHelpFormatter(app);
     app.set_help_flag("-h,--help", "print this help, then exit");
@@ -91,11 +92,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     reportOptions[2]->excludes(reportOptions[1]);
 
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "check report files written by another implementation against the values "
-                 "this program computes");
+        "check", "check the values of report files, recomputed");
     checkCommand->footer(
         "Exit codes: 0 every value holds, 1 a finding was reported, 2 a file cannot be read "
-        "or is no report, or a usage error.");
+        "or is no report, response file or JSON response with its prompt, or a usage error.");
     checkCommand->add_flag("--strict", check.strict, "layout differences are findings, not notes");
     checkCommand
         ->add_option("--max-findings", check.maxFindings,
@@ -110,10 +110,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     checkCommand->add_flag("-q,--quiet", check.quiet, "no progress line on a terminal");
     checkCommand
         ->add_option("PATH", check.paths,
-                     "report files, or directories holding them")
+                     "report files, or directories holding them; or response files (.rsp), or "
+                     "JSON prompts with their responses")
         ->type_name("")
         ->required()
         ->check(checkedBy(checkReportPath));
+
+    const ValidationCommands validation = addValidationCommands(app, result.validation);
 
     const auto usageError = [&](const std::string& what, bool inCheck) {
         err << usageMessage(ProgramName, what,
@@ -123,7 +126,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return result;
     };
 
+    const auto validationError = [&](const std::string& what, const CLI::App* command) {
+        err << usageMessage(ProgramName, what, "rijndael-vectors " + command->get_name() + " --help");
+        result.action = CommandLine::Action::Exit;
+        result.exitCode = UsageErrorExit;
+        return result;
+    };
+
     if (const auto fault = findArgumentFault(app, argc, argv)) {
+        if (validation.owns(fault->command)) {
+            return validationError(fault->what, fault->command);
+        }
         return usageError(fault->what, fault->command == checkCommand);
     }
     try {
@@ -134,7 +147,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         result.exitCode = app.exit(done, out, err);
         return result;
     } catch (const CLI::ParseError& error) {
+        if (const CLI::App* command = validation.parsed()) {
+            return validationError(error.what(), command);
+        }
         return usageError(error.what(), checkCommand->parsed());
+    }
+
+    if (const CLI::App* command = validation.parsed()) {
+        for (const CLI::Option* option : reportOptions) {
+            if (option->count() > 0) {
+                return validationError(
+                    option->get_name() + " belongs to the report run, not to " + command->get_name(), command);
+            }
+        }
+        setValidationCommand(validation, result.validation);
+        result.action = CommandLine::Action::Validation;
+        return result;
     }
 
     if (checkCommand->parsed()) {

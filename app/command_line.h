@@ -6,15 +6,17 @@
 
 #include "check/check_settings.h"
 #include "driver/report_settings.h"
+#include "validation/validation_settings.h"
 
 namespace rijndael {
 
 struct CommandLine {
-    enum class Action { WriteReports, Check, Exit };
+    enum class Action { WriteReports, Check, Validation, Exit };
     Action action = Action::WriteReports;
     ReportSettings reports;  // for WriteReports; the sink is left for the caller to set
     bool json = false;       // --json: the caller makes the JSON sink
     CheckSettings check;     // for Check
+    ValidationSettings validation;  // for Validation: cavp, acvp, respond
     int exitCode = 0;        // for Exit: 0 after --help or --version, 2 after a usage error
 };
 

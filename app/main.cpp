@@ -1,5 +1,6 @@
 // rijndael-vectors: writes the eight test-vector reports of the Rijndael block
-// cipher, or checks report files (the check subcommand). Run with --help for
+// cipher, or checks report files (the check subcommand); cavp, acvp and
+// respond write and answer the files of the validation tests. Run with --help for
 // the options; without any it writes into the current directory, reads the
 // table files there and waits for Enter at the end.
 #include <csignal>

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "check/run_check.h"
+#include "check/validation_check_run.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
 #include "records/record_sink.h"
@@ -17,7 +18,12 @@ int runProgram(int argc, const char* const* argv) {
     case CommandLine::Action::Exit:
         return commandLine.exitCode;
     case CommandLine::Action::Check:
+        if (isValidationCheck(commandLine.check.paths)) {
+            return runValidationCheck(commandLine.check);
+        }
         return runCheck(commandLine.check);
+    case CommandLine::Action::Validation:
+        return runValidationCommand(commandLine.validation);
     case CommandLine::Action::WriteReports:
         break;
     }

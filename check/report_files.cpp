@@ -70,7 +70,7 @@ PathFiles filesOfPath(const std::string& path) {
     // Files of the current directory are named as they stand, like a shell's *.txt.
     const std::string prefix = path == "." ? std::string() : slashed;
     bool any = false;
-    const std::span<const FormatEntry> formats = fileFormats();
+    const std::span<const FormatEntry> formats = reportFormats();
     out.filesPerFormat.assign(formats.size(), 0);
     for (const ReportFile& file : ReportFiles) {
         bool hasForm = false;

@@ -33,8 +33,8 @@ struct PathFiles {
     // A directory only: the report names of which no form is there, when
     // some other report is.
     std::vector<std::string> missing;
-    // A directory only: the regular files found of each known format, in the
-    // registry's order (formats/registry.h), a count for each.
+    // A directory only: the regular files found of each report format, in the
+    // registry's order (reportFormats(), formats/registry.h), a count for each.
     std::vector<std::size_t> filesPerFormat;
     // Set, with `entries` empty, when PATH does not exist, is a directory
     // that cannot be searched ("cannot search the directory: Permission

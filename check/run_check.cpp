@@ -26,7 +26,7 @@ namespace {
 // The forms of one report in the known formats share this key: the path
 // without the extension of its format ("set/ecb_vk"). Empty for other names.
 std::string formsKey(const std::string& name) {
-    for (const FormatEntry& entry : fileFormats()) {
+    for (const FormatEntry& entry : reportFormats()) {
         if (name.ends_with(entry.extension)) {
             return std::filesystem::path(name).lexically_normal().replace_extension().string();
         }
@@ -97,7 +97,7 @@ bool CheckRun::formatsFound(const std::string& directory, const std::vector<std:
     for (std::size_t f = 0; f < filesPerFormat.size(); ++f) {
         const std::size_t files = filesPerFormat[f];
         if (files > 0) {
-            parts.push_back(std::to_string(files) + " " + fileFormats()[f].name + (files == 1 ? " report" : " reports"));
+            parts.push_back(std::to_string(files) + " " + reportFormats()[f].name + (files == 1 ? " report" : " reports"));
         }
     }
     if (parts.empty()) {

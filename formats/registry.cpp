@@ -5,9 +5,27 @@ namespace rijndael {
 namespace {
 
 constexpr FormatEntry Formats[] = {
-    {FileFormat::Text, "text", ".txt"},
-    {FileFormat::Json, "JSON", ".json"},
+    {FileFormat::Text, "text", ".txt", true},
+    {FileFormat::Json, "JSON", ".json", true},
+    {FileFormat::Cavp, "response file", ".rsp", false},
+    {FileFormat::Acvp, "vector set", ".json", false},
 };
+
+constexpr std::string_view RequestExtension = ".req";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The first byte that is not white space, or NUL for none.
+char firstByte(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (!isBlank(c)) {
+            return c;
+        }
+    }
+    return '\0';
+}
 
 std::string_view stem(const ReportFile& file) {
     const std::string_view name = file.name;
@@ -18,6 +36,14 @@ std::string_view stem(const ReportFile& file) {
 
 std::span<const FormatEntry> fileFormats() {
     return Formats;
+}
+
+std::span<const FormatEntry> reportFormats() {
+    std::size_t count = 0;
+    while (count < std::size(Formats) && Formats[count].reports) {
+        ++count;
+    }
+    return std::span<const FormatEntry>(Formats).first(count);
 }
 
 const FormatEntry& formatEntry(FileFormat format) {
@@ -36,6 +62,9 @@ std::string reportFileName(const ReportFile& file, FileFormat format) {
 bool reportOfFileName(std::string_view name, const ReportFile*& file, FileFormat& format) {
     for (const ReportFile& candidate : ReportFiles) {
         for (const FormatEntry& entry : Formats) {
+            if (!entry.reports) {
+                continue;
+            }
             const std::string_view base = stem(candidate);
             const std::string_view extension = entry.extension;
             if (name.size() == base.size() + extension.size() && name.starts_with(base) &&
@@ -50,19 +79,25 @@ bool reportOfFileName(std::string_view name, const ReportFile*& file, FileFormat
 }
 
 FileFormat formatOfContent(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            continue;
-        }
-        return c == '{' ? FileFormat::Json : FileFormat::Text;
+    return firstByte(bytes) == '{' ? FileFormat::Json : FileFormat::Text;
+}
+
+FileFormat validationFormatOfContent(std::string_view bytes) {
+    const char first = firstByte(bytes);
+    return first == '{' || first == '[' ? FileFormat::Acvp : FileFormat::Cavp;
+}
+
+bool isValidationFile(std::string_view name, std::string_view bytes) {
+    if (name.ends_with(formatEntry(FileFormat::Cavp).extension) || name.ends_with(RequestExtension)) {
+        return true;
     }
-    return FileFormat::Text;
+    return validationFormatOfContent(bytes) == FileFormat::Acvp && bytes.find("\"vsId\"") != std::string_view::npos;
 }
 
 FileFormat formatOfFile(std::string_view path, std::string_view bytes) {
     const std::size_t slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    for (const FormatEntry& entry : Formats) {
+    for (const FormatEntry& entry : reportFormats()) {
         const std::string_view extension = entry.extension;
         if (name.size() > extension.size() && name.ends_with(extension)) {
             return entry.format;

@@ -11,7 +11,8 @@
 
 namespace rijndael {
 
-// Reads `bytes`, the whole content of the file at `path`, as `format`; see
+// Reads `bytes`, the whole content of the file at `path`, as `format` (a
+// report format: any other is read as text); see
 // readTextReport (formats/text/text_reader.h) and readJsonReport
 // (formats/json/json_reader.h) for what each makes of them.
 read::ReportDocument readReport(FileFormat format, std::string_view bytes, std::string_view path);

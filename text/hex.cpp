@@ -15,6 +15,20 @@ std::string hexString(const std::uint8_t* bytes, int count) {
     return text;
 }
 
+std::string lowerHexString(const std::uint8_t* bytes, int count) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    if (count <= 0) {
+        return text;
+    }
+    text.resize(2 * static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        text[2 * k] = digits[bytes[k] >> 4];
+        text[2 * k + 1] = digits[bytes[k] & 0x0f];
+    }
+    return text;
+}
+
 bool isHexText(std::string_view text) {
     for (const char c : text) {
         if (hexDigitValue(c) == NotAHexDigit) {
@@ -56,6 +70,15 @@ std::uint8_t digitOrZero(char c) {
 }
 
 }  // namespace
+
+bool decodeHex(std::string_view text, std::vector<std::uint8_t>& out) {
+    out.resize(text.size() / 2);
+    if (!decodeHex(text, out.data())) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
 
 void hexToBytes(std::uint8_t* dst, const char* text, std::int32_t bitLength) {
     for (std::int32_t bits = bitLength, k = 0; bits > 0; bits -= 8, ++k) {

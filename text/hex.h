@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rijndael {
 
@@ -34,6 +35,10 @@ inline void bytesToHex(char* dst, const std::uint8_t* bytes, int count) {
 
 // The same digits as a string; no digits for a count of 0 or less.
 std::string hexString(const std::uint8_t* bytes, int count);
+
+// The same in lower-case digits, the case of the validation program's
+// response files; no digits for a count of 0 or less.
+std::string lowerHexString(const std::uint8_t* bytes, int count);
 
 inline constexpr std::uint8_t NotAHexDigit = 0xff;
 
@@ -63,6 +68,10 @@ bool isUpperHexText(std::string_view text);
 // text.size() / 2 bytes. Returns false, with out unchanged from the first bad
 // pair on, when a character is no digit or the length is odd.
 bool decodeHex(std::string_view text, std::uint8_t* out);
+
+// The same into `out`, resized to text.size() / 2 bytes; false with `out`
+// empty when the text does not decode.
+bool decodeHex(std::string_view text, std::vector<std::uint8_t>& out);
 
 // Decodes (bitLength + 7) / 8 bytes for a positive bitLength, two characters
 // each, high nibble first; a character that is no hexadecimal digit counts as

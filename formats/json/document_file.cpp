@@ -13,8 +13,8 @@ namespace rijndael {
 namespace {
 
 // `what` is "create", "write" or "rename": "Cannot write JSON file ecb_vk.json: <reason>".
-bool fail(std::string& message, const char* what, const std::string& name, int error) {
-    message = std::string("Cannot ") + what + " JSON file " + name + ": " + std::strerror(error);
+bool fail(std::string& message, const char* what, const char* kind, const std::string& name, int error) {
+    message = std::string("Cannot ") + what + " " + kind + " " + name + ": " + std::strerror(error);
     return false;
 }
 
@@ -35,7 +35,7 @@ bool writeAll(int fd, std::string_view text) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& dir, const std::string& name, std::string_view text,
-                         std::string& message) {
+                         std::string& message, const char* kind) {
     const std::filesystem::path base(dir);
     const std::string finalPath = (base / name).string();
     const std::string tempPath =
@@ -49,7 +49,7 @@ bool writeFileAtomically(const std::string& dir, const std::string& name, std::s
         fd = ::open(tempPath.c_str(), flags, 0666);
     }
     if (fd < 0) {
-        return fail(message, "create", name, errno);
+        return fail(message, "create", kind, name, errno);
     }
 
     // The data must be on the disk before the rename makes it visible, or a
@@ -69,7 +69,7 @@ bool writeFileAtomically(const std::string& dir, const std::string& name, std::s
     }
     if (what) {
         ::unlink(tempPath.c_str());
-        return fail(message, what, name, error);
+        return fail(message, what, kind, name, error);
     }
     return true;
 }

@@ -11,9 +11,10 @@ namespace rijndael {
 // Writes `text` as the file `name` in `dir` (empty: the current directory),
 // replacing a file of that name. The temporary file is "<name>.<pid>.tmp" in
 // the same directory, so the rename never crosses file systems. Returns false
-// with `message` saying what failed and why; the temporary file is then
-// removed and a file of the final name is unchanged.
+// with `message` saying what failed and why ("Cannot write <kind> <name>:
+// <reason>"); the temporary file is then removed and a file of the final name
+// is unchanged.
 bool writeFileAtomically(const std::string& dir, const std::string& name, std::string_view text,
-                         std::string& message);
+                         std::string& message, const char* kind = "JSON file");
 
 }  // namespace rijndael

@@ -245,7 +245,7 @@ TEST(CommandLine, VersionAndHelp) {
         {"-b,--block-bits B", "the report set for blocks of B bits"},
         {"-j,--jobs N", "Monte Carlo sections computed at once"},
         {"--json", "also write <report>.json"},
-        {"check", "check report files"},
+        {"check", "check the values of report files"},
     };
     const std::vector<Line> checkLines = {
         {"PATH ... REQUIRED", "report files, or directories"},

@@ -53,7 +53,7 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
     {
         SCOPED_TRACE("the paths the man page names");
         const std::vector<std::string> paths = absolutePathsOf(manPage);
-        EXPECT_EQ(paths.size(), 3u) << "the tables folder, the schema and README";
+        EXPECT_EQ(paths.size(), 5u) << "the tables folder, the three schemas and README";
         for (const std::string& path : paths) {
             SCOPED_TRACE(path);
             EXPECT_EQ(path.rfind(prefix.path() + "/", 0), 0u) << "not under the prefix of the install";
@@ -61,6 +61,12 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
         }
     }
     EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/README.md")), readFile(sourceFile("README.md")));
+    for (const std::string schema : {"json/report", "acvp/acvp-prompt", "acvp/acvp-response"}) {
+        SCOPED_TRACE(schema);
+        const std::string name = schema.substr(schema.find('/') + 1) + ".schema.json";
+        EXPECT_EQ(readFile(prefix.file("share/rijndael-vectors/" + name)),
+                  readFile(sourceFile("formats/" + schema + ".schema.json")));
+    }
     EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/LICENSE")), readFile(sourceFile("LICENSE")));
     for (const std::string set : {"", "block192/", "block256/"}) {
         for (const std::string keyLen : {"128", "192", "256"}) {

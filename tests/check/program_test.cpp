@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +31,8 @@ test::Launch checkLaunch(const std::vector<std::string>& args, const std::string
     launch.args = {"check"};
     launch.args.insert(launch.args.end(), args.begin(), args.end());
     launch.workingDirectory = directory;
-    // A check that waits for a FIFO's writer fails here instead of hanging.
-    launch.timeout = std::chrono::seconds(30);
+    // A check that waits for a FIFO's writer fails at the launcher's timeout
+    // instead of hanging; a shorter one fails whole-set checks on a slow build.
     return launch;
 }
 

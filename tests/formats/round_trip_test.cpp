@@ -72,7 +72,7 @@ protected:
 test::TempDir* RoundTrip::dir_ = nullptr;
 
 TEST_F(RoundTrip, EveryFormatReadsBackWithNoFinding) {
-    for (const FormatEntry& format : fileFormats()) {
+    for (const FormatEntry& format : reportFormats()) {
         for (int k = 0; k < 4; ++k) {
             const std::string name = reportFileName(ReportFiles[k], format.format);
             SCOPED_TRACE(name);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/hex.h"
 
@@ -14,6 +16,8 @@ TEST(HexText, EncodingWritesUpperCaseDigitsHighNibbleFirst) {
     const std::uint8_t bytes[] = {0x00, 0x0F, 0xA5, 0xFF};
     EXPECT_EQ(hexString(bytes, 4), "000FA5FF");
     EXPECT_EQ(hexString(bytes, 0), "");
+    EXPECT_EQ(lowerHexString(bytes, 4), "000fa5ff");
+    EXPECT_EQ(lowerHexString(bytes, 0), "");
     char text[9];
     bytesToHex(text, bytes, 4);
     EXPECT_STREQ(text, "000FA5FF");
@@ -43,6 +47,9 @@ TEST(HexText, DecodingAndValidation) {
         EXPECT_EQ(isUpperHexText(c.text), c.upper);
         std::uint8_t out[4] = {};
         EXPECT_EQ(decodeHex(c.text, out), c.decodes);
+        std::vector<std::uint8_t> bytes = {0x11};
+        EXPECT_EQ(decodeHex(c.text, bytes), c.decodes);
+        EXPECT_EQ(bytes.size(), c.decodes ? std::string_view(c.text).size() / 2 : 0u);
     }
     std::uint8_t out[3] = {};
     ASSERT_TRUE(decodeHex("00FFa5", out));

@@ -1,0 +1,339 @@
+// The subcommands cavp, acvp and respond: sets written from seeded inputs,
+// and answers to the files given. Every file is written whole under a
+// temporary name and renamed when complete.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "formats/acvp/acvp_answer.h"
+#include "formats/acvp/acvp_reader.h"
+#include "formats/acvp/acvp_writer.h"
+#include "formats/cavp/cavp_answer.h"
+#include "formats/cavp/cavp_reader.h"
+#include "formats/cavp/cavp_writer.h"
+#include "formats/json/document_file.h"
+#include "formats/registry.h"
+#include "text/escape.h"
+#include "rijndael_version.h"
+#include "validation/validation_settings.h"
+
+namespace rijndael {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void failure(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+std::string programLine() { return std::string(ProgramName) + " " + ProgramVersion; }
+
+// SOURCE_DATE_EPOCH when set (reproducible output), otherwise now.
+bool generationDate(std::string& date) {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr || epoch[0] == '\0') {
+        date = cavp::generatedDate(static_cast<std::int64_t>(std::time(nullptr)));
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (errno != 0 || *end != '\0' || seconds < 0 || epoch[0] < '0' || epoch[0] > '9') {
+        failure("SOURCE_DATE_EPOCH='" + escapedValue(epoch) + "' is not a count of seconds");
+        return false;
+    }
+    date = cavp::generatedDate(seconds);
+    return true;
+}
+
+std::uint64_t seedOf(const ValidationSettings& settings) {
+    if (settings.seedGiven) {
+        return settings.seed;
+    }
+    std::random_device device;
+    return static_cast<std::uint64_t>(device()) << 32 | device();
+}
+
+// -b in the order given, each length once; 128 when none is given.
+std::vector<std::int32_t> blockLengths(const ValidationSettings& settings) {
+    std::vector<std::int32_t> lengths;
+    for (const std::int32_t bits : settings.blockBits) {
+        if (std::find(lengths.begin(), lengths.end(), bits) == lengths.end()) {
+            lengths.push_back(bits);
+        }
+    }
+    return lengths.empty() ? std::vector<std::int32_t>{128} : lengths;
+}
+
+bool makeOutputDir(const std::string& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) {
+        failure("Cannot create output directory " + dir + ": " + error.message());
+        return false;
+    }
+    return true;
+}
+
+// The file at `path`, whole or not at all: "Cannot write file DIR/NAME: why".
+bool write(const std::string& path, const std::string& bytes) {
+    std::string message;
+    if (!writeFileAtomically("", path, bytes, message, "file")) {
+        failure(message);
+        return false;
+    }
+    return true;
+}
+
+std::string inDir(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+
+// A request: the file's records without results; a Monte Carlo file's first
+// record of each section only.
+cavp::File requestOf(const cavp::File& file) {
+    cavp::File request = file;
+    for (cavp::Section& section : request.sections) {
+        if (file.suite.test == ValidationTest::MCT) {
+            section.records.resize(1);
+        }
+        for (cavp::Record& record : section.records) {
+            cavp::resultOf(section, record) = {};
+        }
+    }
+    return request;
+}
+
+int writeCavpSet(const ValidationSettings& settings) {
+    std::string date;
+    if (!generationDate(date)) {
+        return ValidationBadInput;
+    }
+    if (!makeOutputDir(settings.outputDir)) {
+        return ValidationWriteFailed;
+    }
+    const std::uint64_t seed = seedOf(settings);
+    std::printf("Seed: %llu\n", static_cast<unsigned long long>(seed));
+    int written = 0;
+    for (const std::int32_t blockLen : blockLengths(settings)) {
+        if (!isValidationTestDefined(ValidationTest::GFSbox, 128, blockLen)) {
+            // Its plaintexts are 128-bit values: nothing to carry over.
+            std::printf("GFSbox is defined for 128-bit blocks only: no GFSbox files for %d-bit blocks\n",
+                        static_cast<int>(blockLen));
+        }
+        for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
+            for (const ValidationTest test : ValidationTests) {
+                for (const std::int32_t keyLen : {128, 192, 256}) {
+                    const ValidationSuite suite{test, mode, keyLen, blockLen};
+                    if (!isValidationTestDefined(test, keyLen, blockLen)) {
+                        continue;
+                    }
+                    const cavp::Answer file = cavp::generatedFile(
+                        suite, seed, cavp::header(suite, programLine(), !isKnownAnswerTest(test), seed, date));
+                    const std::string name = cavp::fileName(suite, false);
+                    if (!file.ok) {
+                        failure(name + ": " + cavp::failureText(file));
+                        return ValidationWriteFailed;
+                    }
+                    if (!write(inDir(settings.outputDir, name), cavp::writeFile(file.file))) {
+                        return ValidationWriteFailed;
+                    }
+                    ++written;
+                    if (settings.requests) {
+                        if (!write(inDir(settings.outputDir, cavp::fileName(suite, true)),
+                                   cavp::writeFile(requestOf(file.file)))) {
+                            return ValidationWriteFailed;
+                        }
+                        ++written;
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%d files written to %s\n", written, settings.outputDir.c_str());
+    return ValidationOk;
+}
+
+int writeAcvpSet(const ValidationSettings& settings) {
+    if (!makeOutputDir(settings.outputDir)) {
+        return ValidationWriteFailed;
+    }
+    const std::uint64_t seed = seedOf(settings);
+    std::printf("Seed: %llu\n", static_cast<unsigned long long>(seed));
+    int written = 0;
+    std::int64_t vsId = 0;
+    for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
+        const acvp::VectorSet prompt = acvp::generatedPrompt(mode, blockLengths(settings), seed, ++vsId);
+        const acvp::Answer answer = acvp::answerVectorSet(prompt);
+        const std::string stem = acvp::algorithmName(mode);
+        if (!answer.ok) {
+            failure(stem + ": " + answer.path + ": " + failedCallName(answer.failure.call) + " returned " +
+                    std::to_string(answer.failure.result));
+            return ValidationWriteFailed;
+        }
+        if (!write(inDir(settings.outputDir, stem + "-prompt.json"), acvp::writePrompt(prompt)) ||
+            !write(inDir(settings.outputDir, stem + "-expected.json"), acvp::writeResponse(answer.set))) {
+            return ValidationWriteFailed;
+        }
+        written += 2;
+    }
+    std::printf("%d files written to %s\n", written, settings.outputDir.c_str());
+    return ValidationOk;
+}
+
+// ---- respond -------------------------------------------------------------------
+
+struct Request {
+    std::string path;
+    std::string answerName;
+    bool json = false;
+    cavp::File file;
+    acvp::VectorSet set;
+};
+
+// "X.req" and "X.rsp" are answered as "X.rsp"; "X-prompt.json" as
+// "X-response.json", any other "X.json" as "X-response.json".
+std::string answerName(const std::string& path, bool json) {
+    std::string stem = fs::path(path).stem().string();
+    if (!json) {
+        return stem + ".rsp";
+    }
+    const std::string prompt = "-prompt";
+    if (stem.size() > prompt.size() && stem.compare(stem.size() - prompt.size(), prompt.size(), prompt) == 0) {
+        stem.resize(stem.size() - prompt.size());
+    }
+    return stem + "-response.json";
+}
+
+// Requests are read whole, up to this size: the largest published file is
+// under 100 KB, so anything larger is no request and is not read to its end.
+constexpr std::size_t MaxRequestBytes = 16u << 20;
+
+bool readRequest(const std::string& path, Request& request) {
+    std::string bytes;
+    {
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        if (in == nullptr) {
+            failure(path + ": cannot be read: " + std::strerror(errno));
+            return false;
+        }
+        char buffer[65536];
+        std::size_t got = 0;
+        while (bytes.size() <= MaxRequestBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+            bytes.append(buffer, got);
+        }
+        const bool bad = std::ferror(in) != 0;
+        std::fclose(in);
+        if (bad) {
+            failure(path + ": cannot be read");
+            return false;
+        }
+        if (bytes.size() > MaxRequestBytes) {
+            failure(path + ": larger than 16 MiB, which no request is: not read");
+            return false;
+        }
+    }
+    request.path = path;
+    request.json = validationFormatOfContent(bytes) == FileFormat::Acvp;
+    request.answerName = answerName(path, request.json);
+    if (request.json) {
+        const acvp::ReadResult read = acvp::readPrompt(bytes);
+        if (!read.ok) {
+            failure(acvp::located(path, read));
+            return false;
+        }
+        request.set = read.set;
+        return true;
+    }
+    const cavp::ReadResult read = cavp::readFile(bytes);
+    if (!read.ok) {
+        failure(cavp::located(path, read.error));
+        return false;
+    }
+    request.file = read.file;
+    return true;
+}
+
+int respond(const ValidationSettings& settings) {
+    std::vector<Request> requests(settings.files.size());
+    bool malformed = false;
+    for (std::size_t k = 0; k < settings.files.size(); ++k) {
+        malformed = !readRequest(settings.files[k], requests[k]) || malformed;
+    }
+    if (malformed) {
+        return ValidationBadInput;
+    }
+    // Two answers of one name would leave only the later one, and an answer
+    // must not replace its own request: both refused before anything is written.
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        std::error_code error;
+        if (fs::equivalent(inDir(settings.outputDir, requests[k].answerName), requests[k].path, error)) {
+            failure(requests[k].path + ": the answer would replace the file itself; choose another -o DIR");
+            return ValidationBadInput;
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            if (requests[j].answerName == requests[k].answerName) {
+                failure(requests[k].path + ": answered as " + requests[k].answerName + " like " +
+                        requests[j].path + "; answer them into different directories");
+                return ValidationBadInput;
+            }
+        }
+    }
+    std::string date;
+    if (!generationDate(date)) {
+        return ValidationBadInput;
+    }
+    if (!makeOutputDir(settings.outputDir)) {
+        return ValidationWriteFailed;
+    }
+    for (const Request& request : requests) {
+        const std::string target = inDir(settings.outputDir, request.answerName);
+        std::string bytes;
+        if (request.json) {
+            const acvp::Answer answer = acvp::answerVectorSet(request.set);
+            if (!answer.ok) {
+                failure(request.path + ": " + answer.path + ": " + failedCallName(answer.failure.call) +
+                        " returned " + std::to_string(answer.failure.result));
+                return ValidationWriteFailed;
+            }
+            bytes = acvp::writeResponse(answer.set);
+        } else {
+            const cavp::Answer answer = cavp::answerFile(request.file, date);
+            if (!answer.ok) {
+                failure(cavp::located(request.path, {answer.line, cavp::failureText(answer)}));
+                return ValidationWriteFailed;
+            }
+            bytes = cavp::writeFile(answer.file);
+        }
+        if (!write(target, bytes)) {
+            return ValidationWriteFailed;
+        }
+        std::printf("%s: answered in %s\n", request.path.c_str(), target.c_str());
+    }
+    return ValidationOk;
+}
+
+}  // namespace
+
+int runValidationCommand(const ValidationSettings& settings) {
+    switch (settings.command) {
+    case ValidationSettings::Command::Cavp:
+        return writeCavpSet(settings);
+    case ValidationSettings::Command::Acvp:
+        return writeAcvpSet(settings);
+    case ValidationSettings::Command::Respond:
+        return respond(settings);
+    case ValidationSettings::Command::None:
+        break;
+    }
+    return ValidationBadInput;
+}
+
+}  // namespace rijndael
