@@ -651,30 +651,19 @@ const ReportFile* reportOfName(std::string_view base) {
     return reportOfFileName(base, file, format) && format == FileFormat::Json ? file : nullptr;
 }
 
-}  // namespace
 
-read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName) {
-    ReportDocument doc;
-    doc.hasClosingRule = true;  // a document is whole or is no JSON
-    if (bytes.empty()) {
-        doc.whyNotAReport = "an empty file, no report";
-        return doc;
-    }
-    Reader reader;
-    if (!Json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
-        doc.whyNotAReport = reader.whyNot;
-        return doc;
-    }
-
-    const std::string_view base = baseName(fileName);
-    const ReportFile* byName = reportOfName(base);
+// The report the document holds: the one its "file" member names, or else
+// the one of its name, with a finding when the member does not say so. False
+// when it is neither.
+bool takeReportKind(ReportDocument& doc, const Reader& reader, std::string_view fileName) {
+    const ReportFile* byName = reportOfName(baseName(fileName));
     const Plain& file = reader.head[NameFile];
     const ReportFile* named = file.isString ? findReportFile(file.text.c_str()) : nullptr;
     doc.file = named != nullptr ? named : byName;
     if (doc.file == nullptr) {
         doc.whyNotAReport = "no report document: no \"file\" member names one of the eight reports, "
                             "and the file's name is none of them";
-        return doc;
+        return false;
     }
     if (byName != doc.file) {
         doc.checkedAs = doc.file->name;
@@ -692,16 +681,11 @@ read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fil
                                     ", not the report of this file's name: checked as that report",
                                 false});
     }
-    std::string blockBits = blockBitsFinding(reader.head[NameBlockBits], read::blockLengthShown(reader.sections));
-    if (!blockBits.empty()) {
-        doc.findings.push_back({Location::atPath(json_member::BlockBits), {}, {}, std::move(blockBits), false});
-    }
-    doc.findings.insert(doc.findings.end(), std::make_move_iterator(reader.findings.begin()),
-                        std::make_move_iterator(reader.findings.end()));
-    if (!reader.sectionsSeen) {
-        doc.findings.push_back({Location::atPath(json_member::Sections), {}, {}, "is missing", false});
-    }
+    return true;
+}
 
+// The notes on the members that frame the values and on lower-case digits.
+void takeNotes(ReportDocument& doc, const Reader& reader) {
     std::string note = headNote(reader, *doc.file);
     if (!note.empty()) {
         doc.notes.push_back({Location{}, {}, {}, std::move(note), true});
@@ -711,6 +695,35 @@ read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fil
                              "lower-case hexadecimal digits at " + reader.lowerCasePath + ", expected upper case",
                              true});
     }
+}
+
+}  // namespace
+
+read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName) {
+    ReportDocument doc;
+    doc.hasClosingRule = true;  // a document is whole or is no JSON
+    if (bytes.empty()) {
+        doc.whyNotAReport = "an empty file, no report";
+        return doc;
+    }
+    Reader reader;
+    if (!Json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
+        doc.whyNotAReport = reader.whyNot;
+        return doc;
+    }
+    if (!takeReportKind(doc, reader, fileName)) {
+        return doc;
+    }
+    std::string blockBits = blockBitsFinding(reader.head[NameBlockBits], read::blockLengthShown(reader.sections));
+    if (!blockBits.empty()) {
+        doc.findings.push_back({Location::atPath(json_member::BlockBits), {}, {}, std::move(blockBits), false});
+    }
+    doc.findings.insert(doc.findings.end(), std::make_move_iterator(reader.findings.begin()),
+                        std::make_move_iterator(reader.findings.end()));
+    if (!reader.sectionsSeen) {
+        doc.findings.push_back({Location::atPath(json_member::Sections), {}, {}, "is missing", false});
+    }
+    takeNotes(doc, reader);
     doc.sections = std::move(reader.sections);
     return doc;
 }
