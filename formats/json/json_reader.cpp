@@ -651,7 +651,6 @@ const ReportFile* reportOfName(std::string_view base) {
     return reportOfFileName(base, file, format) && format == FileFormat::Json ? file : nullptr;
 }
 
-
 // The report the document holds: the one its "file" member names, or else
 // the one of its name, with a finding when the member does not say so. False
 // when it is neither.
