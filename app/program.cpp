@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "check/check_settings.h"
+#include "check/run_check.h"
 #include "check/validation_check_run.h"
 #include "driver/whole_run.h"
 #include "plugin_host/plugin_run.h"

@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "check/json_document_reader.h"
+#include "formats/json/json_reader.h"
 #include "check/report_files.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::string monteCarloShaped() {
 
 void read(benchmark::State& state, const std::string& bytes) {
     for (auto _ : state) {
-        const check::ReportDocument doc = check::readJsonReport(bytes, "ecb_vk.json");
+        const read::ReportDocument doc = readJsonReport(bytes, "ecb_vk.json");
         benchmark::DoNotOptimize(doc.sections.size());
     }
 }

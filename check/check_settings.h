@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cipher_api/cipher_implementation.h"
-
 namespace rijndael {
 
 struct CheckSettings {
@@ -16,15 +14,5 @@ struct CheckSettings {
     unsigned jobs = 1;               // Monte Carlo records checked at once, at least 1
     bool quiet = false;              // no progress line, even on a terminal
 };
-
-// Checks every file named by settings.paths and writes the findings and a
-// summary per file on standard output, each file's as soon as it is known,
-// every value recomputed on `cipher`.
-// While a file is checked, a progress line on standard error names it, when
-// standard error is a terminal and not `quiet`. Returns 0 when every value
-// holds, 1 when a finding was reported, 2 when a file cannot be read or is no
-// report, or when standard output cannot be written (then at once, with a
-// message on standard error).
-int runCheck(const CheckSettings& settings, const CipherImplementation& cipher);
 
 }  // namespace rijndael

@@ -2,67 +2,39 @@
 
 #include <algorithm>
 
-#include "check/printable_text.h"
-#include "cipher_api/hex_digits.h"
+#include "text/escape.h"
+#include "text/hex.h"
 
 namespace rijndael::check {
 
 namespace {
 
-// The product's one digit table; -1 for a character that is no digit.
-int hexDigit(char c) {
-    const std::uint8_t value = rijndael::detail::HexDigitValue[static_cast<unsigned char>(c)];
-    return value == rijndael::detail::NotAHexDigit ? -1 : value;
-}
-
-bool isHex(std::string_view text) {
-    for (char c : text) {
-        if (hexDigit(c) < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string recordRange(long from, long to) {
-    return from == to ? "record I=" + std::to_string(from) + " is missing"
-                      : "records I=" + std::to_string(from) + " to I=" + std::to_string(to) + " are missing";
+    return from == to ? "record " + indexLine(std::to_string(from)) + " is missing"
+                      : "records " + indexLine(std::to_string(from)) + " to " + indexLine(std::to_string(to)) +
+                            " are missing";
 }
 
 }  // namespace
 
+std::string keySizeLine(const std::string& keyLen) {
+    return std::string(KeySizeName) + "=" + keyLen;
+}
+
+std::string indexLine(const std::string& index) {
+    return std::string(line_layout::Index.name) + "=" + index;
+}
+
 std::string recordContext(long keyLen, long index) {
-    std::string context = "KEYSIZE=" + std::to_string(keyLen);
+    std::string context = keySizeLine(std::to_string(keyLen));
     if (index >= 0) {
-        context += " I=" + std::to_string(index);
+        context += " " + indexLine(std::to_string(index));
     }
     return context;
 }
 
-std::string hexText(const std::uint8_t* bytes, int count) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(2 * static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        text += Digits[bytes[k] >> 4];
-        text += Digits[bytes[k] & 0x0F];
-    }
-    return text;
-}
-
 bool readHex(const Value& value, int count, std::uint8_t* out) {
-    if (count < 0 || value.text.size() != 2 * static_cast<std::size_t>(count)) {
-        return false;
-    }
-    for (int k = 0; k < count; ++k) {
-        const int high = hexDigit(value.text[2 * k]);
-        const int low = hexDigit(value.text[2 * k + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        out[k] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-    return true;
+    return count >= 0 && value.text.size() == 2 * static_cast<std::size_t>(count) && decodeHex(value.text, out);
 }
 
 bool holds(const Value& value, const std::uint8_t* bytes, int count) {
@@ -76,12 +48,6 @@ bool holds(const Value& value, const std::uint8_t* bytes, int count) {
         }
     }
     return true;
-}
-
-void bytesOfHex(const char* text, int count, std::uint8_t* out) {
-    for (int k = 0; k < count; ++k) {
-        out[k] = static_cast<std::uint8_t>(hexDigit(text[2 * k]) << 4 | hexDigit(text[2 * k + 1]));
-    }
 }
 
 std::string upperCase(const std::string& text) {
@@ -101,7 +67,7 @@ void FileCheck::unreadableValue(const Value& value, const std::string& context, 
         text += "empty";
     } else {
         text += '\'';
-        text += printableText(value.text);
+        text += escapedValue(value.text);
         text += '\'';
     }
     text += ", not " + std::to_string(digits) + " hexadecimal digits";
@@ -110,14 +76,14 @@ void FileCheck::unreadableValue(const Value& value, const std::string& context, 
 
 void FileCheck::wrongValue(const Value& value, const std::string& context, const std::uint8_t* expected,
                            int count, const std::string& suffix) {
-    const std::string want = hexText(expected, count);
+    const std::string want = hexString(expected, count);
     std::string text;
     if (value.text.empty()) {
         text = "is empty, expected " + want;
-    } else if (!isHex(value.text)) {
-        text = "is '" + printableText(value.text) + "', not hexadecimal digits; expected " + want;
+    } else if (!isHexText(value.text)) {
+        text = "is '" + escapedValue(value.text) + "', not hexadecimal digits; expected " + want;
     } else if (value.text.size() != want.size()) {
-        text = "is " + printableText(value.text) + " (" + std::to_string(value.text.size()) +
+        text = "is " + escapedValue(value.text) + " (" + std::to_string(value.text.size()) +
                " digits), expected " + want + " (" + std::to_string(want.size()) + ")";
     } else {
         text = "is " + value.text + ", expected " + want;
@@ -134,21 +100,69 @@ bool FileCheck::expectValue(const Value& value, const std::string& context, cons
     return false;
 }
 
-std::vector<const Value*> takeValues(FileCheck& check, const std::vector<Value>& values,
-                                     const std::vector<std::string>& names, const Location& owner,
-                                     const std::string& context) {
-    std::vector<const Value*> found(names.size(), nullptr);
+std::vector<const LineLayout*> recordValueLines(const ReportLayout& layout) {
+    std::vector<const LineLayout*> lines;
+    for (const LineLayout* line : recordLines(layout)) {
+        if (line->value != LineValue::Index) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::vector<const LineLayout*> sectionValueLines(const ReportLayout& layout) {
+    return {layout.sectionLines.begin(), layout.sectionLines.end()};
+}
+
+namespace {
+
+// "KEY, PT, CT": the names of `count` things, in order.
+template <class Name>
+std::string nameList(std::size_t count, Name name) {
+    std::string list;
+    for (std::size_t k = 0; k < count; ++k) {
+        list += (k == 0 ? "" : ", ") + std::string(name(k));
+    }
+    return list;
+}
+
+// The note on lines of a text record in another order than the layout's.
+void noteLineOrder(FileCheck& check, const TakenValues& taken, const Location& owner,
+                   const std::string& context) {
+    std::vector<const Value*> inFile;
+    for (const Value* value : taken.found) {
+        if (value != nullptr) {
+            inFile.push_back(value);
+        }
+    }
+    const auto byLine = [](const Value* a, const Value* b) { return a->where.line < b->where.line; };
+    if (std::is_sorted(inFile.begin(), inFile.end(), byLine)) {
+        return;
+    }
+    std::sort(inFile.begin(), inFile.end(), byLine);
+    const std::string written = nameList(inFile.size(), [&](std::size_t k) { return inFile[k]->name; });
+    const std::string expected = nameList(taken.lines.size(), [&](std::size_t k) { return taken.lines[k]->name; });
+    check.notedLineOrder = true;
+    check.note(owner, context + ": lines in the order " + written + ", expected " + expected);
+}
+
+}  // namespace
+
+TakenValues takeValues(FileCheck& check, const std::vector<Value>& values,
+                       const std::vector<const LineLayout*>& lines, const Location& owner,
+                       const std::string& context) {
+    TakenValues taken{lines, std::vector<const Value*>(lines.size(), nullptr)};
     std::vector<bool> used(values.size(), false);
-    for (std::size_t j = 0; j < names.size(); ++j) {
+    for (std::size_t j = 0; j < lines.size(); ++j) {
         for (std::size_t k = 0; k < values.size(); ++k) {
-            if (!used[k] && values[k].name == names[j]) {
+            if (!used[k] && values[k].name == lines[j]->name) {
                 used[k] = true;
-                found[j] = &values[k];
+                taken.found[j] = &values[k];
                 break;
             }
         }
-        if (found[j] == nullptr) {
-            check.finding(owner, context, "no " + names[j] + " line");
+        if (taken.found[j] == nullptr) {
+            check.finding(owner, context, std::string("no ") + lines[j]->name + " line");
         }
     }
     for (std::size_t k = 0; k < values.size(); ++k) {
@@ -157,28 +171,9 @@ std::vector<const Value*> takeValues(FileCheck& check, const std::vector<Value>&
         }
     }
     if (!check.notedLineOrder && !owner.isPath()) {
-        std::vector<const Value*> inFile;
-        for (const Value* value : found) {
-            if (value != nullptr) {
-                inFile.push_back(value);
-            }
-        }
-        const auto byLine = [](const Value* a, const Value* b) { return a->where.line < b->where.line; };
-        if (!std::is_sorted(inFile.begin(), inFile.end(), byLine)) {
-            std::sort(inFile.begin(), inFile.end(), byLine);
-            std::string written;
-            for (const Value* value : inFile) {
-                written += (written.empty() ? "" : ", ") + value->name;
-            }
-            std::string expected;
-            for (const std::string& name : names) {
-                expected += (expected.empty() ? "" : ", ") + name;
-            }
-            check.notedLineOrder = true;
-            check.note(owner, context + ": lines in the order " + written + ", expected " + expected);
-        }
+        noteLineOrder(check, taken, owner, context);
     }
-    return found;
+    return taken;
 }
 
 bool isComplete(const Record& record, std::size_t valueCount) {
@@ -202,16 +197,16 @@ std::vector<const Record*> placeRecords(FileCheck& check, const Section& section
         long index = record.index;
         if (index < 0) {
             check.finding(record.where, context,
-                          "I line '" + printableText(record.indexText) + "' holds no record number, taken as I=" +
-                              std::to_string(next));
+                          std::string(line_layout::Index.name) + " line '" + escapedValue(record.indexText) +
+                              "' holds no record number, taken as " + indexLine(std::to_string(next)));
             index = next;
         }
         if (index >= end || index < next) {
             check.finding(record.where, context,
-                          index >= end ? "I=" + std::to_string(index) + " is beyond the last record, I=" +
-                                             std::to_string(end - 1)
-                                       : "I=" + std::to_string(index) + " is out of order, expected I=" +
-                                             std::to_string(next));
+                          index >= end ? indexLine(std::to_string(index)) + " is beyond the last record, " +
+                                             indexLine(std::to_string(end - 1))
+                                       : indexLine(std::to_string(index)) + " is out of order, expected " +
+                                             indexLine(std::to_string(next)));
             continue;
         }
         if (index > next) {

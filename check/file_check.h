@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "check/report_document.h"
 #include "cipher_api/cipher_implementation.h"
+#include "records/report_layout.h"
 #include "records/record_values.h"
 
 namespace rijndael::check {
@@ -19,8 +19,11 @@ namespace rijndael::check {
 // "KEYSIZE=192 I=17", or "KEYSIZE=192" for index < 0.
 std::string recordContext(long keyLen, long index);
 
-// Upper-case digits of `count` bytes.
-std::string hexText(const std::uint8_t* bytes, int count);
+// "KEYSIZE=" and the text given: the key-size line as a message names it.
+std::string keySizeLine(const std::string& keyLen);
+
+// "I=" and the text given: a record as a message names it.
+std::string indexLine(const std::string& index);
 
 // Reads `value` as exactly `count` bytes of hexadecimal digits of either case.
 // False, with `out` undefined, for any other text.
@@ -29,9 +32,6 @@ bool readHex(const Value& value, int count, std::uint8_t* out);
 // True when `value` reads as exactly these `count` bytes.
 bool holds(const Value& value, const std::uint8_t* bytes, int count);
 
-// The bytes of a hexadecimal text this program made itself (2 * count digits).
-void bytesOfHex(const char* text, int count, std::uint8_t* out);
-
 // The digits of `value` in upper case, for a key text handed to makeKey.
 std::string upperCase(const std::string& text);
 
@@ -39,10 +39,15 @@ class FileCheck {
 public:
     FileCheck(const ReportDocument& doc, std::int32_t blockLen, unsigned jobs,
               const CipherImplementation& cipher)
-        : doc(doc), blockLen(blockLen), jobs(jobs < 1 ? 1 : jobs), cut(!doc.hasClosingRule),
+        : doc(doc),
+          layout(layoutOf(*doc.file)),
+          blockLen(blockLen),
+          jobs(jobs < 1 ? 1 : jobs),
+          cut(!doc.hasClosingRule),
           cipher(cipher) {}
 
     const ReportDocument& doc;
+    const ReportLayout& layout;   // of the report the file holds
     const std::int32_t blockLen;  // from the digits of the file's block lines
     const unsigned jobs;          // threads for the Monte Carlo records
     const bool cut;               // no closing rule: what is missing at the end is missing by truncation
@@ -81,14 +86,36 @@ public:
                      int count);
 };
 
-// The values of a record (or a section header) by their expected names, in
-// order: found[j] is the first value called names[j], or null. A finding for
-// each name that is missing and each value left over. Lines of a text report
-// in another order than `names` give a layout note, the first time only (the
-// members of a JSON object have no order).
-std::vector<const Value*> takeValues(FileCheck& check, const std::vector<Value>& values,
-                                     const std::vector<std::string>& names, const Location& owner,
-                                     const std::string& context);
+// The values of a record (or a section header) matched to the lines the
+// layout has there.
+struct TakenValues {
+    std::vector<const LineLayout*> lines;
+    std::vector<const Value*> found;  // found[j]: the first value called lines[j]->name, or null
+
+    // The value of the line that shows `value`, or null.
+    const Value* of(LineValue value) const {
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            if (lines[j]->value == value) {
+                return found[j];
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The lines of a record of `layout` after its I line, in their order.
+std::vector<const LineLayout*> recordValueLines(const ReportLayout& layout);
+
+// The lines of a section's header before its first record (none in most kinds).
+std::vector<const LineLayout*> sectionValueLines(const ReportLayout& layout);
+
+// The values of a record (or a section header) by the names of `lines`, in
+// order. A finding for each name that is missing and each value left over.
+// Lines of a text report in another order than `lines` give a layout note,
+// the first time only (the members of a JSON object have no order).
+TakenValues takeValues(FileCheck& check, const std::vector<Value>& values,
+                       const std::vector<const LineLayout*>& lines, const Location& owner,
+                       const std::string& context);
 
 // True when a record has all `valueCount` values and its last line is ended:
 // anything less at the end of a cut file is the part that was cut off.

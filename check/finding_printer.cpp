@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "text/escape.h"
+
 namespace rijndael::check {
 
 namespace {
@@ -13,7 +15,7 @@ std::string plural(std::size_t count, const char* word) {
 }  // namespace
 
 std::string formatFinding(const std::string& fileName, const Finding& finding, bool strict) {
-    std::string line = fileName;
+    std::string line = escapedText(fileName);
     if (!finding.where.isPath() && finding.where.line > 0) {
         // Two appends: GCC 12 warns falsely (-Wrestrict) on ":" + std::string.
         line += ':';
@@ -68,9 +70,9 @@ PrintedFile printFindings(std::FILE* out, const std::string& fileName, const Fil
     }
     if (printed.findings > shown) {
         const std::size_t rest = printed.findings - shown;
-        std::fprintf(out, "%s: %zu more finding%s\n", fileName.c_str(), rest, rest == 1 ? "" : "s");
+        std::fprintf(out, "%s: %zu more finding%s\n", escapedText(fileName).c_str(), rest, rest == 1 ? "" : "s");
     }
-    std::string summary = fileName + ": " + (printed.findings == 0 ? "ok" : plural(printed.findings, "finding"));
+    std::string summary = escapedText(fileName) + ": " + (printed.findings == 0 ? "ok" : plural(printed.findings, "finding"));
     if (printed.notes > 0) {
         summary += ", " + plural(printed.notes, "note");
     }

@@ -4,6 +4,7 @@
 #include "check/kind_checks.h"
 #include "records/known_answer_records.h"
 #include "records/report_set.h"
+#include "text/hex.h"
 
 // The variable-key, variable-text and tables files. A record whose input line
 // differs from the pattern of its file is reported at that line; its result is
@@ -28,44 +29,48 @@ void checkVariableKeySection(FileCheck& check, const SectionToCheck& part) {
     const std::string sectionContext = recordContext(keyLen, -1);
     const std::uint8_t zero[MaxBlockBytes] = {};
 
-    const auto header = takeValues(check, section.values, {"PT"}, section.where, sectionContext);
-    if (header[0] != nullptr) {
-        check.expectValue(*header[0], sectionContext, zero, blockBytes);
+    const std::vector<const LineLayout*> headerLines = sectionValueLines(check.layout);
+    const std::vector<const LineLayout*> recordLines = recordValueLines(check.layout);
+    const Value* pattern =
+        takeValues(check, section.values, headerLines, section.where, sectionContext).of(LineValue::Pt);
+    if (pattern != nullptr) {
+        check.expectValue(*pattern, sectionContext, zero, blockBytes);
     }
-    const auto slots = placeRecords(check, section, 1, keyLen, 2, part.last);
+    const auto slots = placeRecords(check, section, 1, keyLen, recordLines.size(), part.last);
     for (long index = 1; index <= keyLen; ++index) {
         const Record* record = slots[static_cast<std::size_t>(index - 1)];
         if (record == nullptr) {
             continue;
         }
         const std::string context = recordContext(keyLen, index);
-        const auto values = takeValues(check, record->values, {"KEY", "CT"}, record->where, context);
+        const TakenValues values = takeValues(check, record->values, recordLines, record->where, context);
+        const Value* keyValue = values.of(LineValue::Key);
+        const Value* ctValue = values.of(LineValue::Ct);
         char keyText[MaxHexText];
         variableKeyText(keyText, keyLen, static_cast<int>(index));
         std::uint8_t key[MaxKeyBytes];
-        bytesOfHex(keyText, keyLen / 8, key);
-        const bool keyHolds = values[0] != nullptr && check.expectValue(*values[0], context, key, keyLen / 8);
-        if (values[1] == nullptr) {
+        hexToBytes(key, keyText, keyLen);
+        const bool keyHolds = keyValue != nullptr && check.expectValue(*keyValue, context, key, keyLen / 8);
+        if (ctValue == nullptr) {
             continue;
         }
-        const VariableKeyRecord expected =
-            variableKeyRecord(check.cipher, keyLen, check.blockLen, keyText);
+        const VariableKeyRecord expected = variableKeyRecord(check.cipher, keyLen, check.blockLen, keyText);
         if (expected.failure.call != FailedCall::None) {
-            check.valueFinding(*values[1], context, failureText(expected.failure));
+            check.valueFinding(*ctValue, context, failureText(expected.failure));
             continue;
         }
-        if (holds(*values[1], expected.ct, blockBytes)) {
+        if (holds(*ctValue, expected.ct, blockBytes)) {
             continue;
         }
         std::uint8_t written[MaxKeyBytes];
-        if (!keyHolds && values[0] != nullptr && readHex(*values[0], keyLen / 8, written)) {
-            const VariableKeyRecord own = variableKeyRecord(check.cipher, keyLen, check.blockLen,
-                                                            upperCase(values[0]->text).c_str());
-            if (own.failure.call == FailedCall::None && holds(*values[1], own.ct, blockBytes)) {
+        if (!keyHolds && keyValue != nullptr && readHex(*keyValue, keyLen / 8, written)) {
+            const VariableKeyRecord own =
+                variableKeyRecord(check.cipher, keyLen, check.blockLen, upperCase(keyValue->text).c_str());
+            if (own.failure.call == FailedCall::None && holds(*ctValue, own.ct, blockBytes)) {
                 continue;
             }
         }
-        check.wrongValue(*values[1], context, expected.ct, blockBytes);
+        check.wrongValue(*ctValue, context, expected.ct, blockBytes);
     }
 }
 
@@ -83,45 +88,49 @@ void checkVariableTextSection(FileCheck& check, const SectionToCheck& part) {
     // The key the file shows, when it is a key but not the expected one.
     VariableTextKey writtenKey;
     bool otherKey = false;
-    const auto header = takeValues(check, section.values, {"KEY"}, section.where, sectionContext);
-    if (header[0] != nullptr && !check.expectValue(*header[0], sectionContext, zero, keyLen / 8)) {
+    const std::vector<const LineLayout*> headerLines = sectionValueLines(check.layout);
+    const std::vector<const LineLayout*> recordLines = recordValueLines(check.layout);
+    const Value* keyValue =
+        takeValues(check, section.values, headerLines, section.where, sectionContext).of(LineValue::Key);
+    if (keyValue != nullptr && !check.expectValue(*keyValue, sectionContext, zero, keyLen / 8)) {
         std::uint8_t written[MaxKeyBytes];
-        if (readHex(*header[0], keyLen / 8, written)) {
-            makeVariableTextKey(check.cipher, writtenKey, keyLen, blockLen,
-                                upperCase(header[0]->text).c_str());
+        if (readHex(*keyValue, keyLen / 8, written)) {
+            makeVariableTextKey(check.cipher, writtenKey, keyLen, blockLen, upperCase(keyValue->text).c_str());
             otherKey = true;
         }
     }
 
-    const auto slots = placeRecords(check, section, 1, blockLen, 2, part.last);
+    const auto slots = placeRecords(check, section, 1, blockLen, recordLines.size(), part.last);
     for (long index = 1; index <= blockLen; ++index) {
         const Record* record = slots[static_cast<std::size_t>(index - 1)];
         if (record == nullptr) {
             continue;
         }
         const std::string context = recordContext(keyLen, index);
-        const auto values = takeValues(check, record->values, {"PT", "CT"}, record->where, context);
+        const TakenValues values = takeValues(check, record->values, recordLines, record->where, context);
+        const Value* ptValue = values.of(LineValue::Pt);
+        const Value* ctValue = values.of(LineValue::Ct);
         std::uint8_t pt[MaxBlockBytes];
         variableTextPlaintext(pt, blockLen, static_cast<int>(index));
-        const bool ptHolds = values[0] != nullptr && check.expectValue(*values[0], context, pt, blockBytes);
-        if (values[1] == nullptr) {
+        const bool ptHolds = ptValue != nullptr && check.expectValue(*ptValue, context, pt, blockBytes);
+        if (ctValue == nullptr) {
             continue;
         }
         std::uint8_t ct[MaxBlockBytes];
         variableTextRecord(expectedKey, pt, ct);
-        if (holds(*values[1], ct, blockBytes)) {
+        if (holds(*ctValue, ct, blockBytes)) {
             continue;
         }
         std::uint8_t writtenPt[MaxBlockBytes];
-        const bool ptRead = values[0] != nullptr && readHex(*values[0], blockBytes, writtenPt);
+        const bool ptRead = ptValue != nullptr && readHex(*ptValue, blockBytes, writtenPt);
         if (otherKey || (!ptHolds && ptRead)) {
             std::uint8_t own[MaxBlockBytes];
             variableTextRecord(otherKey ? writtenKey : expectedKey, ptRead ? writtenPt : pt, own);
-            if (holds(*values[1], own, blockBytes)) {
+            if (holds(*ctValue, own, blockBytes)) {
                 continue;
             }
         }
-        check.wrongValue(*values[1], context, ct, blockBytes);
+        check.wrongValue(*ctValue, context, ct, blockBytes);
     }
 }
 
@@ -133,19 +142,21 @@ void checkTablesSection(FileCheck& check, const SectionToCheck& part) {
     const std::int32_t keyLen = part.keyLen;
     const int blockBytes = check.blockLen / 8;
 
-    takeValues(check, section.values, {}, section.where, recordContext(keyLen, -1));  // no header values
-    const auto slots = placeRecords(check, section, 1, KnownAnswerTableRecords, 3, part.last);
+    const std::vector<const LineLayout*> headerLines = sectionValueLines(check.layout);
+    const std::vector<const LineLayout*> recordLines = recordValueLines(check.layout);
+    takeValues(check, section.values, headerLines, section.where, recordContext(keyLen, -1));
+    const auto slots = placeRecords(check, section, 1, KnownAnswerTableRecords, recordLines.size(), part.last);
     for (long index = 1; index <= KnownAnswerTableRecords; ++index) {
         const Record* record = slots[static_cast<std::size_t>(index - 1)];
         if (record == nullptr) {
             continue;
         }
         const std::string context = recordContext(keyLen, index);
-        const auto values = takeValues(check, record->values, {"KEY", "PT", "CT"}, record->where, context);
+        const TakenValues values = takeValues(check, record->values, recordLines, record->where, context);
         const bool encrypting = index <= TableEncryptionRecords;
-        const Value* key = values[0];
-        const Value* in = encrypting ? values[1] : values[2];
-        const Value* out = encrypting ? values[2] : values[1];
+        const Value* key = values.of(LineValue::Key);
+        const Value* in = values.of(encrypting ? LineValue::Pt : LineValue::Ct);
+        const Value* out = values.of(encrypting ? LineValue::Ct : LineValue::Pt);
         std::uint8_t keyBytes[MaxKeyBytes];
         std::uint8_t block[MaxBlockBytes];
         bool readable = true;

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/kind_checks.h"
@@ -73,6 +74,9 @@ private:
     std::vector<Difference> differences(const Slot& slot, const MonteCarloInput& expected) const;
     bool repeatsClosing(const Slot& slot, const Slot& before) const;
     void reportUnreadable(const Slot& slot, const std::string& context);
+    void stepOverMissing();
+    const MonteCarloInput* inputsToUse(long k, const Slot& slot, const std::string& context);
+    void checkRecord(long k, const Slot& slot);
 
     FileCheck& check_;
     const MonteCarloSection& mc_;
@@ -80,6 +84,11 @@ private:
     const int keyBytes_;
     const int blockBytes_;
     const bool cbc_;
+
+    MonteCarloInput expected_ = monteCarloStart();
+    bool known_ = true;       // `expected_` holds the inputs of the next record
+    long wrongClosing_ = -1;  // the record before had a wrong closing line
+    long missing_ = 0;        // records missing right before this one
 };
 
 std::vector<Chain::Difference> Chain::differences(const Slot& slot, const MonteCarloInput& expected) const {
@@ -122,85 +131,122 @@ void Chain::reportUnreadable(const Slot& slot, const std::string& context) {
 }
 
 void Chain::run() {
-    MonteCarloInput expected = monteCarloStart();
-    bool known = true;         // `expected` holds the inputs of the next record
-    long wrongClosing = -1;    // the record before had a wrong closing line
-    long missing = 0;          // records missing right before this one
     for (long k = 0; k < MonteCarloRecords; ++k) {
-        Slot& slot = slots_[static_cast<std::size_t>(k)];
-        const std::string context = recordContext(mc_.keyLen, k);
-        MonteCarloRecord computed;
+        const Slot& slot = slots_[static_cast<std::size_t>(k)];
         if (slot.record == nullptr) {
-            ++missing;  // reported where the records were placed
+            ++missing_;  // reported where the records were placed
             continue;
         }
-        // The chain is followed over a few missing records, computed one after
-        // the other here; after a longer gap this record starts it again from
-        // what it shows.
-        if (missing > 0) {
-            known = known && missing <= MaxSteppedRecords;
-            for (; known && missing > 0; --missing) {
-                monteCarloRecord(check_.cipher, mc_, expected, computed);
-                MonteCarloInput next;
-                nextMonteCarloInput(mc_, expected, computed, next);
-                expected = next;
-                known = computed.failure.call == FailedCall::None;
-            }
-            missing = 0;
-            wrongClosing = -1;
-        }
-
-        const MonteCarloInput* used = &slot.input;
-        const MonteCarloRecord* record = &slot.own;
-        if (!known) {
-            if (!slot.inputRead) {
-                reportUnreadable(slot, context);
-                continue;
-            }
-        } else {
-            const std::vector<Difference> wrong = differences(slot, expected);
-            if (wrong.empty() && !slot.inputRead) {
-                used = &expected;  // an input line is missing: take the expected one
-            } else if (!wrong.empty()) {
-                const bool carried = k > 0 && wrongClosing == k - 1 &&
-                                     repeatsClosing(slot, slots_[static_cast<std::size_t>(k - 1)]);
-                if (carried) {
-                    check_.wrongValue(*wrong.front().value, context, wrong.front().expected,
-                                      wrong.front().count, " (follows from I=" + std::to_string(k - 1) + ")");
-                } else {
-                    for (const Difference& d : wrong) {
-                        check_.wrongValue(*d.value, context, d.expected, d.count);
-                    }
-                    const bool holdsForOwn = slot.inputRead && slot.closingRead &&
-                                             slot.own.failure.call == FailedCall::None &&
-                                             sameBytes(slot.own.last, slot.closingBytes, blockBytes_);
-                    if (!holdsForOwn) {
-                        used = &expected;
-                    }
-                }
-            }
-            if (used == &expected) {
-                monteCarloRecord(check_.cipher, mc_, expected, computed);
-                record = &computed;
-            }
-        }
-        if (record->failure.call != FailedCall::None) {
-            check_.finding(slot.record->where, context,
-                           std::string("cannot be recomputed: this program's ") +
-                               failedCallName(record->failure.call) + " returned " +
-                               std::to_string(record->failure.result));
-            known = false;
-            continue;
-        }
-        wrongClosing = -1;
-        if (slot.closing != nullptr && !check_.expectValue(*slot.closing, context, record->last, blockBytes_)) {
-            wrongClosing = k;
-        }
-        MonteCarloInput next;
-        nextMonteCarloInput(mc_, *used, *record, next);
-        expected = next;
-        known = true;
+        stepOverMissing();
+        checkRecord(k, slot);
     }
+}
+
+// The chain is followed over a few missing records, computed one after the
+// other here; after a longer gap the next record starts it again from what it
+// shows.
+void Chain::stepOverMissing() {
+    if (missing_ == 0) {
+        return;
+    }
+    known_ = known_ && missing_ <= MaxSteppedRecords;
+    for (; known_ && missing_ > 0; --missing_) {
+        MonteCarloRecord computed;
+        monteCarloRecord(check_.cipher, mc_, expected_, computed);
+        MonteCarloInput next;
+        nextMonteCarloInput(mc_, expected_, computed, next);
+        expected_ = next;
+        known_ = computed.failure.call == FailedCall::None;
+    }
+    missing_ = 0;
+    wrongClosing_ = -1;
+}
+
+// The inputs record k's closing line is checked from, after the findings on
+// its input lines: its own where the chain is not known, carried on from a
+// wrong closing line, or holding for them; else the chain's. Null when the
+// chain is not known and the record's own inputs cannot be read.
+const MonteCarloInput* Chain::inputsToUse(long k, const Slot& slot, const std::string& context) {
+    if (!known_) {
+        if (!slot.inputRead) {
+            reportUnreadable(slot, context);
+            return nullptr;
+        }
+        return &slot.input;
+    }
+    const std::vector<Difference> wrong = differences(slot, expected_);
+    if (wrong.empty()) {
+        // An input line that is missing or unreadable: take the expected one.
+        return slot.inputRead ? &slot.input : &expected_;
+    }
+    const bool carried =
+        k > 0 && wrongClosing_ == k - 1 && repeatsClosing(slot, slots_[static_cast<std::size_t>(k - 1)]);
+    if (carried) {
+        check_.wrongValue(*wrong.front().value, context, wrong.front().expected, wrong.front().count,
+                          " (follows from " + indexLine(std::to_string(k - 1)) + ")");
+        return &slot.input;
+    }
+    for (const Difference& d : wrong) {
+        check_.wrongValue(*d.value, context, d.expected, d.count);
+    }
+    const bool holdsForOwn = slot.inputRead && slot.closingRead && slot.own.failure.call == FailedCall::None &&
+                             sameBytes(slot.own.last, slot.closingBytes, blockBytes_);
+    return holdsForOwn ? &slot.input : &expected_;
+}
+
+// Checks record k's inputs against the chain and its closing line against
+// what its inputs give, then goes on to the next record's inputs.
+void Chain::checkRecord(long k, const Slot& slot) {
+    const std::string context = recordContext(mc_.keyLen, k);
+    const MonteCarloInput* used = inputsToUse(k, slot, context);
+    if (used == nullptr) {
+        return;
+    }
+    MonteCarloRecord computed;
+    const MonteCarloRecord* record = &slot.own;
+    if (used == &expected_) {
+        monteCarloRecord(check_.cipher, mc_, expected_, computed);
+        record = &computed;
+    }
+    if (record->failure.call != FailedCall::None) {
+        check_.finding(slot.record->where, context,
+                       std::string("cannot be recomputed: this program's ") + failedCallName(record->failure.call) +
+                           " returned " + std::to_string(record->failure.result));
+        known_ = false;
+        return;
+    }
+    wrongClosing_ = -1;
+    if (slot.closing != nullptr && !check_.expectValue(*slot.closing, context, record->last, blockBytes_)) {
+        wrongClosing_ = k;
+    }
+    MonteCarloInput next;
+    nextMonteCarloInput(mc_, *used, *record, next);
+    expected_ = next;
+    known_ = true;
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a record of `part`'s section, taken and read as bytes.
+void fillSlot(FileCheck& check, const SectionSlots& part, const Record& record, long index,
+              const std::vector<const LineLayout*>& lines, Slot& slot) {
+    const MonteCarloSection& mc = part.section;
+    const bool cbc = mc.mode == ChainingMode::Cbc;
+    const bool encrypting = mc.direction == DIR_ENCRYPT;
+    const int keyBytes = mc.keyLen / 8;
+    const int blockBytes = mc.blockLen / 8;
+    slot.record = &record;
+    const TakenValues values = takeValues(check, record.values, lines, record.where, recordContext(mc.keyLen, index));
+    slot.key = values.of(LineValue::Key);
+    slot.iv = cbc ? values.of(LineValue::Iv) : nullptr;
+    slot.data = values.of(encrypting ? LineValue::Pt : LineValue::Ct);
+    slot.closing = values.of(encrypting ? LineValue::Ct : LineValue::Pt);
+    slot.inputRead = slot.key != nullptr && readHex(*slot.key, keyBytes, slot.input.key) &&
+                     (!cbc || (slot.iv != nullptr && readHex(*slot.iv, blockBytes, slot.input.iv))) &&
+                     slot.data != nullptr && readHex(*slot.data, blockBytes, slot.input.data);
+    slot.closingRead = slot.closing != nullptr && readHex(*slot.closing, blockBytes, slot.closingBytes);
 }
 
 }  // namespace
@@ -208,57 +254,32 @@ void Chain::run() {
 void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>& sections) {
     const ReportFile& file = *check.doc.file;
     const bool cbc = file.kind == ReportKind::CbcMonteCarlo;
-    const bool encrypting = file.direction == DIR_ENCRYPT;
-    std::vector<std::string> names = {"KEY"};
-    if (cbc) {
-        names.emplace_back("IV");
-    }
-    names.emplace_back(encrypting ? "PT" : "CT");
-    names.emplace_back(encrypting ? "CT" : "PT");
-    const int blockBytes = check.blockLen / 8;
+    const std::vector<const LineLayout*> lines = recordValueLines(check.layout);
 
+    // Every record read first; those whose inputs read are computed on the
+    // check's threads, each computation writing its own slot only.
     std::vector<SectionSlots> parts(sections.size());
-    struct Work {
-        const MonteCarloSection* section;
-        Slot* slot;
-    };
-    std::vector<Work> work;
+    std::vector<std::pair<const MonteCarloSection*, Slot*>> work;
     for (std::size_t s = 0; s < sections.size(); ++s) {
         SectionSlots& part = parts[s];
+        const Section& section = *sections[s].section;
         part.section = {cbc ? ChainingMode::Cbc : ChainingMode::Ecb, file.direction, sections[s].keyLen,
                         check.blockLen};
-        const int keyBytes = sections[s].keyLen / 8;
-        takeValues(check, sections[s].section->values, {}, sections[s].section->where,
-                   recordContext(sections[s].keyLen, -1));  // no header values
-        const auto records =
-            placeRecords(check, *sections[s].section, 0, MonteCarloRecords, names.size(), sections[s].last);
+        takeValues(check, section.values, sectionValueLines(check.layout), section.where,
+                   recordContext(sections[s].keyLen, -1));
+        const auto records = placeRecords(check, section, 0, MonteCarloRecords, lines.size(), sections[s].last);
         part.slots.resize(records.size());
         for (std::size_t k = 0; k < records.size(); ++k) {
-            if (records[k] == nullptr) {
-                continue;
-            }
-            Slot& slot = part.slots[k];
-            slot.record = records[k];
-            const auto values = takeValues(check, records[k]->values, names, records[k]->where,
-                                           recordContext(sections[s].keyLen, static_cast<long>(k)));
-            std::size_t v = 0;
-            slot.key = values[v++];
-            slot.iv = cbc ? values[v++] : nullptr;
-            slot.data = values[v++];
-            slot.closing = values[v];
-            slot.inputRead = slot.key != nullptr && readHex(*slot.key, keyBytes, slot.input.key) &&
-                             (!cbc || (slot.iv != nullptr && readHex(*slot.iv, blockBytes, slot.input.iv))) &&
-                             slot.data != nullptr && readHex(*slot.data, blockBytes, slot.input.data);
-            slot.closingRead = slot.closing != nullptr && readHex(*slot.closing, blockBytes, slot.closingBytes);
-            if (slot.inputRead) {
-                work.push_back({&part.section, &slot});
+            if (records[k] != nullptr) {
+                fillSlot(check, part, *records[k], static_cast<long>(k), lines, part.slots[k]);
+                if (part.slots[k].inputRead) {
+                    work.emplace_back(&part.section, &part.slots[k]);
+                }
             }
         }
     }
-
-    // Each computation writes its own slot only.
     parallelFor(work.size(), check.jobs, [&](std::size_t k) {
-        monteCarloRecord(check.cipher, *work[k].section, work[k].slot->input, work[k].slot->own);
+        monteCarloRecord(check.cipher, *work[k].first, work[k].second->input, work[k].second->own);
     });
 
     for (SectionSlots& part : parts) {

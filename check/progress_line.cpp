@@ -1,6 +1,6 @@
 #include "check/progress_line.h"
 
-#include "check/printable_text.h"
+#include "text/escape.h"
 
 namespace rijndael::check {
 
@@ -10,7 +10,7 @@ void ProgressLine::show(const std::string& name, std::size_t number, std::size_t
     }
     clear();
     std::string text = "checking ";
-    text += printableText(name);
+    text += escapedValue(name);
     text += " (" + std::to_string(number) + " of " + std::to_string(total) + ")";
     std::fprintf(stream_, "%s", text.c_str());
     std::fflush(stream_);

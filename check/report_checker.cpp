@@ -6,29 +6,12 @@
 
 #include "check/file_check.h"
 #include "check/kind_checks.h"
-#include "check/printable_text.h"
 #include "records/report_set.h"
+#include "text/escape.h"
 
 namespace rijndael::check {
 
 namespace {
-
-bool isHexText(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    });
-}
-
-void countBlockLine(const Value& value, std::size_t (&counts)[3]) {
-    if (value.name == "KEY" || !isHexText(value.text)) {
-        return;
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (value.text.size() == static_cast<std::size_t>(KeyLengths[k] / 4)) {
-            ++counts[k];
-        }
-    }
-}
 
 int keyIndex(long keyLen) {
     for (int k = 0; k < 3; ++k) {
@@ -39,41 +22,11 @@ int keyIndex(long keyLen) {
     return -1;
 }
 
-}  // namespace
-
-void inFileOrder(std::vector<Finding>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Finding& a, const Finding& b) { return a.where.line < b.where.line; });
-}
-
-std::int32_t blockLengthOf(const ReportDocument& doc) {
-    std::size_t counts[3] = {};
-    for (const Section& section : doc.sections) {
-        for (const Value& value : section.values) {
-            countBlockLine(value, counts);
-        }
-        for (const Record& record : section.records) {
-            for (const Value& value : record.values) {
-                countBlockLine(value, counts);
-            }
-        }
-    }
-    int best = 0;
-    for (int k = 1; k < 3; ++k) {
-        if (counts[k] > counts[best]) {
-            best = k;
-        }
-    }
-    return KeyLengths[best];
-}
-
-FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
-                         const CipherImplementation& cipher) {
-    FileCheck check(doc, blockLengthOf(doc), jobs, cipher);
-    check.out.checkedAs = doc.checkedAs;
-
-    // One section per key length, in the file's order; others are reported
-    // and left out.
+// One section per key length, in the file's order; others are reported and
+// left out. Key lengths that have no section are reported missing, or, past
+// the last section of a cut file, make it truncated.
+std::vector<SectionToCheck> sectionsToCheck(FileCheck& check) {
+    const ReportDocument& doc = check.doc;
     std::vector<SectionToCheck> sections;
     bool seen[3] = {};
     long lastKeyLen = 0;  // the longest key of the sections so far
@@ -87,20 +40,20 @@ FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
         }
         if (k < 0) {
             check.finding(section.where, {},
-                          "KEYSIZE=" + printableText(section.keyLenText) +
+                          keySizeLine(escapedValue(section.keyLenText)) +
                               " is no key length of a report (128, 192 or 256): its section is not checked");
             continue;
         }
         if (seen[k]) {
             check.finding(section.where, {},
-                          "a second section KEYSIZE=" + std::to_string(section.keyLen) + ": it is not checked");
+                          "a second section " + recordContext(section.keyLen, -1) + ": it is not checked");
             continue;
         }
         if (section.keyLen < lastKeyLen && !notedOrder) {
             // Another order is layout: every section is still checked.
             notedOrder = true;
-            check.note(section.where, "section KEYSIZE=" + std::to_string(section.keyLen) + " after KEYSIZE=" +
-                                          std::to_string(lastKeyLen) + ", expected in the order 128, 192, 256");
+            check.note(section.where, "section " + recordContext(section.keyLen, -1) + " after " +
+                                          recordContext(lastKeyLen, -1) + ", expected in the order 128, 192, 256");
         }
         seen[k] = true;
         lastKeyLen = std::max(lastKeyLen, section.keyLen);
@@ -122,10 +75,13 @@ FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
                 break;
             }
         }
-        check.finding(where, {}, "section KEYSIZE=" + std::to_string(KeyLengths[k]) + " is missing");
+        check.finding(where, {}, "section " + recordContext(KeyLengths[k], -1) + " is missing");
     }
+    return sections;
+}
 
-    switch (doc.file->kind) {
+void checkSections(FileCheck& check, const std::vector<SectionToCheck>& sections) {
+    switch (check.doc.file->kind) {
         case ReportKind::VariableKey:
             for (const SectionToCheck& s : sections) checkVariableKeySection(check, s);
             break;
@@ -143,17 +99,42 @@ FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
             checkMonteCarloSections(check, sections);
             break;
     }
+}
 
-    if (check.cut) {
-        if (check.truncated || doc.sections.empty()) {
-            check.finding(doc.end, {},
-                          "the file is cut short after " +
-                              (check.lastComplete.empty() ? std::string("its title") : check.lastComplete));
-        } else {
-            check.note(doc.end, doc.shortClosingRule.empty() ? std::string("no closing rule of '=' at the end")
-                                                             : doc.shortClosingRule);
-        }
+// A file without its closing rule: cut short, when something it should hold
+// is missing at its end, or else only without the rule.
+void checkEnd(FileCheck& check) {
+    const ReportDocument& doc = check.doc;
+    if (!check.cut) {
+        return;
     }
+    if (check.truncated || doc.sections.empty()) {
+        check.finding(doc.end, {},
+                      "the file is cut short after " +
+                          (check.lastComplete.empty() ? std::string("its title") : check.lastComplete));
+    } else {
+        check.note(doc.end, doc.shortClosingRule.empty() ? std::string("no closing rule of '=' at the end")
+                                                         : doc.shortClosingRule);
+    }
+}
+
+}  // namespace
+
+void inFileOrder(std::vector<Finding>& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Finding& a, const Finding& b) { return a.where.line < b.where.line; });
+}
+
+std::int32_t blockLengthOf(const ReportDocument& doc) {
+    const std::int32_t shown = read::blockLengthShown(doc.sections);
+    return shown == 0 ? KeyLengths[0] : shown;
+}
+
+FileFindings checkReport(const ReportDocument& doc, unsigned jobs, const CipherImplementation& cipher) {
+    FileCheck check(doc, blockLengthOf(doc), jobs, cipher);
+    check.out.checkedAs = doc.checkedAs;
+    checkSections(check, sectionsToCheck(check));
+    checkEnd(check);
 
     FileFindings result = std::move(check.out);
     result.findings.insert(result.findings.begin(), doc.findings.begin(), doc.findings.end());

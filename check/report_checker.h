@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "check/report_document.h"
 #include "cipher_api/cipher_implementation.h"
+#include "records/read_report.h"
 
 namespace rijndael::check {
 
@@ -18,10 +18,9 @@ namespace rijndael::check {
 std::int32_t blockLengthOf(const ReportDocument& doc);
 
 // Checks `doc`, which must be a report (whyNotAReport empty), computing its
-// Monte Carlo records on up to `jobs` threads, every value on `cipher`. The result holds the
-// reading's findings and notes too, each list in file order.
-FileFindings checkReport(const ReportDocument& doc, unsigned jobs,
-                         const CipherImplementation& cipher);
+// Monte Carlo records on up to `jobs` threads. The result holds the reading's
+// findings and notes too, each list in file order.
+FileFindings checkReport(const ReportDocument& doc, unsigned jobs, const CipherImplementation& cipher);
 
 // Sorts findings by their line, keeping the order of those on one line (and
 // of those at JSON paths, which all have line 0).

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "check/file_check.h"
-#include "check/printable_text.h"
 #include "check/report_checker.h"
+#include "text/escape.h"
 
 // The two files are walked side by side: sections by key length, records by
 // their I number, values by name (the k-th value of a name against the k-th
@@ -37,7 +37,7 @@ const Value* sameNamed(const std::vector<Value>& values, const std::string& name
 
 class Comparison {
 public:
-    explicit Comparison(const std::string& otherName) : otherName_(otherName) {}
+    explicit Comparison(const std::string& otherName) : otherName_(escapedText(otherName)) {}
 
     void sections(const ReportDocument& doc, const ReportDocument& other);
     std::vector<Finding> result() const;
@@ -58,7 +58,7 @@ private:
         return where.line > 0 ? otherName_ + ":" + std::to_string(where.line) : otherName_;
     }
 
-    const std::string& otherName_;
+    const std::string otherName_;  // escaped, as it stands in messages
     std::size_t count_ = 0;
     Finding first_;
 };
@@ -72,8 +72,8 @@ void Comparison::values(const std::vector<Value>& mine, const std::vector<Value>
             difference(value.where, context, value.name, "is a line that " + otherName_ + " does not hold");
         } else if (upperCase(value.text) != upperCase(other->text)) {
             difference(value.where, context, value.name,
-                       "is " + printableText(value.text) + ", " + placeInOther(other->where) + " has " +
-                           printableText(other->text));
+                       "is " + escapedValue(value.text) + ", " + placeInOther(other->where) + " has " +
+                           escapedValue(other->text));
         }
     }
     seen.clear();
@@ -92,7 +92,7 @@ void Comparison::sections(const ReportDocument& doc, const ReportDocument& other
         if (mine == nullptr || theirs == nullptr) {
             if (mine != nullptr || theirs != nullptr) {
                 difference(mine != nullptr ? mine->where : doc.end, {},  {},
-                           "section KEYSIZE=" + std::to_string(keyLen) + " is in only one of this file and " +
+                           "section " + recordContext(keyLen, -1) + " is in only one of this file and " +
                                otherName_);
             }
             continue;
@@ -104,7 +104,7 @@ void Comparison::sections(const ReportDocument& doc, const ReportDocument& other
         }
         for (const Record& record : mine->records) {
             const auto found = theirRecords.find(record.index);
-            const std::string recordText = "record I=" + printableText(record.indexText);
+            const std::string recordText = "record " + indexLine(escapedValue(record.indexText));
             if (found == theirRecords.end()) {
                 difference(record.where, context, {}, recordText + " is not in " + otherName_);
                 continue;
@@ -114,7 +114,7 @@ void Comparison::sections(const ReportDocument& doc, const ReportDocument& other
         }
         for (const auto& [index, record] : theirRecords) {
             difference(mine->records.empty() ? mine->where : mine->records.back().where, context, {},
-                       "no record I=" + printableText(record->indexText) + ", which " +
+                       "no record " + indexLine(escapedValue(record->indexText)) + ", which " +
                            placeInOther(record->where) + " holds");
         }
     }

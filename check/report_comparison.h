@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "check/report_document.h"
+#include "records/read_report.h"
 
 namespace rijndael::check {
 

@@ -70,15 +70,20 @@ PathFiles filesOfPath(const std::string& path) {
     // Files of the current directory are named as they stand, like a shell's *.txt.
     const std::string prefix = path == "." ? std::string() : slashed;
     bool any = false;
+    const std::span<const FormatEntry> formats = reportFormats();
+    out.filesPerFormat.assign(formats.size(), 0);
     for (const ReportFile& file : ReportFiles) {
-        const std::string text = prefix + file.name;
-        const std::string document = text.substr(0, text.size() - 4) + ".json";
-        const bool hasText = takeEntry(text, out);
-        const bool hasDocument = takeEntry(document, out);
-        if (!hasText && !hasDocument) {
+        bool hasForm = false;
+        for (std::size_t f = 0; f < formats.size(); ++f) {
+            if (takeEntry(prefix + reportFileName(file, formats[f].format), out)) {
+                hasForm = true;
+                out.filesPerFormat[f] += out.entries.back().whyNotRead.empty() ? 1 : 0;
+            }
+        }
+        if (!hasForm) {
             out.missing.emplace_back(file.name);
         }
-        any = any || hasText || hasDocument;
+        any = any || hasForm;
     }
     if (!any) {
         out.missing.clear();

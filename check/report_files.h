@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/registry.h"
+
 namespace rijndael::check {
 
 // Files are read whole, up to this size; a report of 256-bit blocks is about
@@ -23,14 +25,17 @@ struct PathEntry {
 // What a PATH stands for.
 struct PathFiles {
     // PATH itself, whatever it is (a FIFO or /dev/fd/N too), or for a
-    // directory the entries under the eight report names and their JSON
-    // documents (ecb_vk.txt, ecb_vk.json, ecb_vt.txt, ...) in the order a run
+    // directory the entries under the eight report names in every known
+    // format (ecb_vk.txt, ecb_vk.json, ecb_vt.txt, ...) in the order a run
     // writes them, regular files to read and others not. In a directory no
     // FIFO is opened, so a scan never waits for a writer.
     std::vector<PathEntry> entries;
-    // A directory only: the report names of which neither the report nor its
-    // document is there, when some other one is.
+    // A directory only: the report names of which no form is there, when
+    // some other report is.
     std::vector<std::string> missing;
+    // A directory only: the regular files found of each report format, in the
+    // registry's order (reportFormats(), formats/registry.h), a count for each.
+    std::vector<std::size_t> filesPerFormat;
     // Set, with `entries` empty, when PATH does not exist, is a directory
     // that cannot be searched ("cannot search the directory: Permission
     // denied"), or is a directory without any entry under a report's name.

@@ -8,48 +8,47 @@
 #include <string>
 #include <vector>
 
-#include "check/check_settings.h"
+#include "check/run_check.h"
+
 #include "check/finding_printer.h"
-#include "check/json_document_reader.h"
 #include "check/progress_line.h"
 #include "check/report_checker.h"
 #include "check/report_comparison.h"
 #include "check/report_files.h"
-#include "check/report_parser.h"
+#include "formats/registry.h"
+#include "formats/report_reader.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
 namespace {
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::string tail = suffix;
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The text report and the JSON document of one report share this key: the
-// path without its .txt or .json ("set/ecb_vk"). Empty for other names.
+// The forms of one report in the known formats share this key: the path
+// without the extension of its format ("set/ecb_vk"). Empty for other names.
 std::string formsKey(const std::string& name) {
-    if (!endsWith(name, ".txt") && !endsWith(name, ".json")) {
-        return {};
+    for (const FormatEntry& entry : reportFormats()) {
+        if (name.ends_with(entry.extension)) {
+            return std::filesystem::path(name).lexically_normal().replace_extension().string();
+        }
     }
-    return std::filesystem::path(name).lexically_normal().replace_extension().string();
+    return {};
 }
 
-// A report read and checked, kept until the other form of it comes.
+// A report read and checked, kept until another form of it comes.
 struct OneForm {
     std::string name;
-    bool json = false;
+    FileFormat format = FileFormat::Text;
     check::ReportDocument doc;
 };
 
 class CheckRun {
 public:
     CheckRun(const CheckSettings& settings, const CipherImplementation& cipher, std::size_t files)
-        : settings_(settings), cipher_(cipher), files_(files),
-          progress_(stderr, !settings.quiet && ::isatty(STDERR_FILENO) == 1) {}
+        : settings_(settings), cipher_(cipher), files_(files), progress_(stderr, !settings.quiet && ::isatty(STDERR_FILENO) == 1) {}
 
     // Each returns false when standard output cannot be written: the run
     // then stops, since its results are lost.
+    bool formatsFound(const std::string& directory, const std::vector<std::size_t>& filesPerFormat);
     bool missingReports(const std::string& directory, const std::vector<std::string>& names);
     bool file(const std::string& name);
     bool cannotCheck(const std::string& where, const std::string& why);
@@ -88,8 +87,29 @@ bool CheckRun::cannotCheck(const std::string& where, const std::string& why) {
     if (!flushResults()) {
         return false;
     }
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s\n", escapedText(where).c_str(), why.c_str());
     return true;
+}
+
+// "set: found 8 text reports and 8 JSON reports": the formats a directory
+// holds, before its files are checked.
+bool CheckRun::formatsFound(const std::string& directory, const std::vector<std::size_t>& filesPerFormat) {
+    std::vector<std::string> parts;
+    for (std::size_t f = 0; f < filesPerFormat.size(); ++f) {
+        const std::size_t files = filesPerFormat[f];
+        if (files > 0) {
+            parts.push_back(std::to_string(files) + " " + reportFormats()[f].name + (files == 1 ? " report" : " reports"));
+        }
+    }
+    if (parts.empty()) {
+        return true;
+    }
+    std::string text = directory + ": found ";
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    }
+    std::fprintf(stdout, "%s\n", escapedText(text).c_str());
+    return flushResults();
 }
 
 bool CheckRun::missingReports(const std::string& directory, const std::vector<std::string>& names) {
@@ -111,8 +131,8 @@ bool CheckRun::file(const std::string& name) {
         progress_.clear();
         return cannotCheck(name, error);
     }
-    const bool json = endsWith(name, ".json");
-    check::ReportDocument doc = json ? check::readJsonReport(bytes, name) : check::parseReport(bytes, name);
+    const FileFormat format = formatOfFile(name, bytes);
+    check::ReportDocument doc = readReport(format, bytes, name);
     bytes = {};
     if (!doc.whyNotAReport.empty()) {
         progress_.clear();
@@ -124,14 +144,14 @@ bool CheckRun::file(const std::string& name) {
     const std::string key = formsKey(name);
     if (!key.empty()) {
         const auto other = waiting_.find(key);
-        if (other != waiting_.end() && other->second.json != json) {
+        if (other != waiting_.end() && other->second.format != format) {
             const std::vector<check::Finding> differences =
                 check::compareWithOtherForm(doc, other->second.doc, other->second.name);
             findings.findings.insert(findings.findings.end(), differences.begin(), differences.end());
             check::inFileOrder(findings.findings);
             waiting_.erase(other);
         } else {
-            waiting_.insert_or_assign(key, OneForm{name, json, std::move(doc)});
+            waiting_.insert_or_assign(key, OneForm{name, format, std::move(doc)});
         }
     }
     progress_.clear();
@@ -162,6 +182,9 @@ int runCheck(const CheckSettings& settings, const CipherImplementation& cipher) 
         bool written = true;
         if (!scan.error.empty()) {
             written = run.cannotCheck(settings.paths[p], scan.error);
+        }
+        if (written && !scan.filesPerFormat.empty()) {
+            written = run.formatsFound(settings.paths[p], scan.filesPerFormat);
         }
         if (written && !scan.missing.empty()) {
             written = run.missingReports(settings.paths[p], scan.missing);

@@ -38,6 +38,14 @@ std::span<const FormatEntry> fileFormats() {
     return Formats;
 }
 
+std::span<const FormatEntry> reportFormats() {
+    std::size_t count = 0;
+    while (count < std::size(Formats) && Formats[count].reports) {
+        ++count;
+    }
+    return std::span<const FormatEntry>(Formats).first(count);
+}
+
 const FormatEntry& formatEntry(FileFormat format) {
     for (const FormatEntry& entry : Formats) {
         if (entry.format == format) {
@@ -84,6 +92,18 @@ bool isValidationFile(std::string_view name, std::string_view bytes) {
         return true;
     }
     return validationFormatOfContent(bytes) == FileFormat::Acvp && bytes.find("\"vsId\"") != std::string_view::npos;
+}
+
+FileFormat formatOfFile(std::string_view path, std::string_view bytes) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    for (const FormatEntry& entry : reportFormats()) {
+        const std::string_view extension = entry.extension;
+        if (name.size() > extension.size() && name.ends_with(extension)) {
+            return entry.format;
+        }
+    }
+    return formatOfContent(bytes);
 }
 
 }  // namespace rijndael

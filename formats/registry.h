@@ -31,6 +31,10 @@ struct FormatEntry {
 // response files and the vector sets.
 std::span<const FormatEntry> fileFormats();
 
+// The formats of the report files alone (text and JSON documents), which
+// stand first among them.
+std::span<const FormatEntry> reportFormats();
+
 const FormatEntry& formatEntry(FileFormat format);
 
 // The name of `file`'s report in `format`: "ecb_vk.json" for ecb_vk.txt.
@@ -44,6 +48,11 @@ bool reportOfFileName(std::string_view name, const ReportFile*& file, FileFormat
 // The format of a file by its first byte that is not white space: '{' opens
 // a JSON document, anything else is read as text.
 FileFormat formatOfContent(std::string_view bytes);
+
+// The report format a file is read in: the one of its name's extension
+// (".txt", ".json"), whatever the name before it, or else the one of its
+// content (a pipe's "/dev/fd/63", a report renamed "ecb_vk.bak").
+FileFormat formatOfFile(std::string_view path, std::string_view bytes);
 
 // The validation format of a file by its content: a JSON value (the first
 // byte that is not white space opens an object or an array) is a vector set,

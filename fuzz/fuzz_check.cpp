@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "check/finding_printer.h"
-#include "check/printable_text.h"
 #include "check/report_checker.h"
-#include "check/report_parser.h"
+#include "formats/text/text_reader.h"
+#include "text/escape.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/stand_in/stand_in_cipher.h"
 
@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact-size copy, so that AddressSanitizer sees the first byte read past it.
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const check::ReportDocument doc = check::parseReport(bytes, name);
+    const read::ReportDocument doc = readTextReport(bytes, name);
     std::size_t lines = 0;
     for (char c : bytes) {
         lines += c == '\n';
     }
     lines += bytes.empty() || bytes.back() == '\n' ? 0 : 1;
     if (!doc.whyNotAReport.empty()) {
-        FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "%s", doc.whyNotAReport.c_str());
+        FUZZ_CHECK(isPrintableText(doc.whyNotAReport), "%s", doc.whyNotAReport.c_str());
         return 0;
     }
     const check::FileFindings one = check::checkReport(doc, 1, stand_in::implementation());
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectInOrder(one.notes, lines);
     const std::vector<std::string> text = printed(one);
     for (const std::string& line : text) {
-        FUZZ_CHECK(check::isPrintableText(line), "unprintable line %s", check::printableText(line, 400).c_str());
+        FUZZ_CHECK(isPrintableText(line), "unprintable line %s", escapedText(line).c_str());
     }
     // Again on three threads for every fourth input (by its first byte): a
     // check costs as much again, and most of it is the Monte Carlo records.

@@ -16,11 +16,10 @@
 #include <string>
 
 #include "check/finding_printer.h"
-#include "check/printable_text.h"
 #include "check/report_checker.h"
 #include "fuzz/fuzz_support.h"
-#include "check/json_document_reader.h"
-#include "cipher_api/cipher_implementation.h"
+#include "formats/json/json_reader.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ using namespace rijndael;
 
 void expectLocated(const check::Finding& finding, const std::string& line) {
     FUZZ_CHECK(finding.where.line == 0, "a finding at line %zu: %s", finding.where.line, line.c_str());
-    FUZZ_CHECK(check::isPrintableText(line), "not printable: %s", check::printableText(line, 400).c_str());
+    FUZZ_CHECK(isPrintableText(line), "not printable: %s", escapedText(line).c_str());
 }
 
 }  // namespace
@@ -43,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact-size copy, so that AddressSanitizer sees the first byte read past it.
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const check::ReportDocument doc = check::readJsonReport(bytes, name);
+    const read::ReportDocument doc = readJsonReport(bytes, name);
     if (!doc.whyNotAReport.empty()) {
-        FUZZ_CHECK(check::isPrintableText(doc.whyNotAReport), "reason not printable: %s",
-                   check::printableText(doc.whyNotAReport, 400).c_str());
+        FUZZ_CHECK(isPrintableText(doc.whyNotAReport), "reason not printable: %s",
+                   escapedText(doc.whyNotAReport).c_str());
         return 0;
     }
     FUZZ_CHECK(doc.file != nullptr, "a document without a report");

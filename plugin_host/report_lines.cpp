@@ -20,7 +20,7 @@ int lineLines(const LineLayout& line) {
     return 1 + (line.blankLineBefore ? 1 : 0);
 }
 
-int recordLines(const ReportLayout& layout) {
+int linesOfRecord(const ReportLayout& layout) {
     int lines = 0;
     for (const RecordStepLayout& step : layout.recordSteps) {
         if (step.step == RecordStep::Line && step.line != nullptr) lines += lineLines(*step.line);
@@ -52,7 +52,7 @@ int linesBeforeSection(const ReportLayout& layout, std::int32_t blockLen, std::i
     for (const std::int32_t k : KeyLengths) {
         if (k == keyLen) break;
         lines += linesIn(sectionHeaderText(layout, k)) + openingLines(layout) +
-                 (layout.halves.empty() ? sectionRecords(layout, k, blockLen) * recordLines(layout)
+                 (layout.halves.empty() ? sectionRecords(layout, k, blockLen) * linesOfRecord(layout)
                                         : halvesLines(k, blockLen));
     }
     return lines;
@@ -77,7 +77,7 @@ int recordLine(const ReportLayout& layout, std::int32_t blockLen, std::int32_t k
                           layout.file->kind == ReportKind::CbcMonteCarlo;
     const int before = linesBeforeSection(layout, blockLen, keyLen) +
                        linesIn(sectionHeaderText(layout, keyLen)) + openingLines(layout) +
-                       (index - (fromZero ? 0 : 1)) * recordLines(layout);
+                       (index - (fromZero ? 0 : 1)) * linesOfRecord(layout);
     for (const RecordStepLayout& step : layout.recordSteps) {
         if (step.step == RecordStep::Line && step.line != nullptr) {
             return before + (step.line->blankLineBefore ? 1 : 0) + 1;

@@ -6,14 +6,11 @@ namespace rijndael {
 
 namespace {
 
-// The lines every kind is made of. Block lines are flushed one by one, so a
-// run stopped by a signal leaves whole block lines; the I and KEY lines wait
-// for the block line after them.
-constexpr LineLayout IndexLine{"I", "i", LineValue::Index, true, false};
-constexpr LineLayout KeyLine{"KEY", "key", LineValue::Key, false, false};
-constexpr LineLayout IvLine{"IV", "iv", LineValue::Iv, false, true};
-constexpr LineLayout PtLine{"PT", "pt", LineValue::Pt, false, true};
-constexpr LineLayout CtLine{"CT", "ct", LineValue::Ct, false, true};
+constexpr const LineLayout& IndexLine = line_layout::Index;
+constexpr const LineLayout& KeyLine = line_layout::Key;
+constexpr const LineLayout& IvLine = line_layout::Iv;
+constexpr const LineLayout& PtLine = line_layout::Pt;
+constexpr const LineLayout& CtLine = line_layout::Ct;
 
 constexpr RecordStepLayout line(const LineLayout& l) { return {RecordStep::Line, &l}; }
 
@@ -51,9 +48,13 @@ constexpr RecordStepLayout CbcDecryptSteps[] = {
 constexpr const LineLayout* VariableKeySection[] = {&PtLine};
 constexpr const LineLayout* KeySection[] = {&KeyLine};
 
+constexpr const char* EncryptionHeading = "Intermediate Ciphertext Values (Encryption)";
+constexpr const char* DecryptionHeading = "Intermediate Ciphertext Values (Decryption)";
+static_assert(std::string_view(EncryptionHeading).starts_with(IntermediateHeadingStart));
+static_assert(std::string_view(DecryptionHeading).starts_with(IntermediateHeadingStart));
 constexpr IntermediateHalf IntermediateHalves[] = {
-    {"Intermediate Ciphertext Values (Encryption)", "encryption", &PtLine, "CT", &CtLine},
-    {"Intermediate Ciphertext Values (Decryption)", "decryption", &CtLine, "PT", &PtLine},
+    {EncryptionHeading, "encryption", &PtLine, "CT", &CtLine},
+    {DecryptionHeading, "decryption", &CtLine, "PT", &PtLine},
 };
 
 constexpr int TitleRule = 25;
@@ -99,6 +100,15 @@ const ReportLayout& layoutOf(const ReportFile& file) {
     return ReportLayouts[0];
 }
 
+const ReportLayout& layoutOfKind(ReportKind kind) {
+    for (const ReportLayout& layout : ReportLayouts) {
+        if (layout.file->kind == kind) {
+            return layout;
+        }
+    }
+    return ReportLayouts[0];
+}
+
 const LineLayout* lineShowing(const ReportLayout& layout, LineValue value) {
     for (const RecordStepLayout& step : layout.recordSteps) {
         if (step.line != nullptr && step.line->value == value) {
@@ -111,6 +121,23 @@ const LineLayout* lineShowing(const ReportLayout& layout, LineValue value) {
         }
     }
     return nullptr;
+}
+
+std::vector<const LineLayout*> recordLines(const ReportLayout& layout) {
+    std::vector<const LineLayout*> lines;
+    for (const RecordStepLayout& step : layout.recordSteps) {
+        if (step.line != nullptr) {
+            lines.push_back(step.line);
+        }
+    }
+    return lines;
+}
+
+int emptyLinesAfterKeySize(const ReportLayout& layout) {
+    const LineLayout* first = !layout.sectionLines.empty() ? layout.sectionLines.front()
+                              : !layout.recordSteps.empty() ? recordLines(layout).front()
+                                                            : nullptr;
+    return layout.lineEndsAfterKeySize - 1 + (first != nullptr && first->blankLineBefore ? 1 : 0);
 }
 
 }  // namespace rijndael

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "records/report_set.h"
 
@@ -37,6 +38,20 @@ struct LineLayout {
     bool flushed;          // it reaches the file as soon as it is written
 };
 
+// The lines every kind is made of. Block lines are flushed one by one, so a
+// run stopped by a signal leaves whole block lines; the I and KEY lines wait
+// for the block line after them.
+namespace line_layout {
+inline constexpr LineLayout Index{"I", "i", LineValue::Index, true, false};
+inline constexpr LineLayout Key{"KEY", "key", LineValue::Key, false, false};
+inline constexpr LineLayout Iv{"IV", "iv", LineValue::Iv, false, true};
+inline constexpr LineLayout Pt{"PT", "pt", LineValue::Pt, false, true};
+inline constexpr LineLayout Ct{"CT", "ct", LineValue::Ct, false, true};
+// Every line that shows a key or block, in no report's order: what a reader
+// takes for a value line.
+inline constexpr const LineLayout* ValueLines[] = {&Key, &Iv, &Pt, &Ct};
+}  // namespace line_layout
+
 // One step of writing a record: a line, or a point where the writer checks a
 // result before it goes on (and ends the run when the result is wrong).
 enum class RecordStep : std::uint8_t {
@@ -56,6 +71,9 @@ struct RecordStepLayout {
 // heading and the states of the encryption, then a heading and the states of
 // the decryption. A half is its first line, numbered round lines
 // (`roundName` + r), and its last line.
+// Both headings begin with these words, which no other line of a report has.
+inline constexpr const char* IntermediateHeadingStart = "Intermediate Ciphertext Values";
+
 struct IntermediateHalf {
     const char* heading;       // stands between two empty lines
     const char* member;        // the half's JSON object
@@ -101,14 +119,30 @@ inline constexpr const char* Rounds = "rounds";
 }  // namespace json_member
 inline constexpr const char* JsonAlgorithm = "Rijndael";
 
+// The most digits of a round number in a numbered line: "CT13" (Nr - 1 is at
+// most 13).
+inline constexpr std::size_t MaxRoundDigits = 2;
+
 // The layout of each of the eight files, in the order of ReportFiles.
 extern const ReportLayout ReportLayouts[ReportFileCount];
 
 // The layout of `file`, one of ReportFiles (or a file of the same name).
 const ReportLayout& layoutOf(const ReportFile& file);
 
+// The layout of the first file of `kind` (the intermediate values' halves,
+// which one file has, for instance).
+const ReportLayout& layoutOfKind(ReportKind kind);
+
 // The line of a record or section that shows `value`, or null.
 const LineLayout* lineShowing(const ReportLayout& layout, LineValue value);
+
+// The lines of a record in their order, the I line first; empty for the
+// intermediate values.
+std::vector<const LineLayout*> recordLines(const ReportLayout& layout);
+
+// The empty lines before the first line after "KEYSIZE=<K>": before a section
+// line, or before the first record when the section has none.
+int emptyLinesAfterKeySize(const ReportLayout& layout);
 
 // A rule of `length` '=' characters, 1 to 25 (the longest a layout has).
 constexpr std::string_view equalsRule(int length) {

@@ -44,6 +44,12 @@ TEST(CheckJson, TheDocumentsOfARunPass) {
     ASSERT_TRUE(outcome.exited) << outcome.describe();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.describe();
     EXPECT_EQ(outcome.out, expected);
+
+    // A directory of documents alone is a set of reports in that format.
+    const test::Outcome whole = check(dir, {"."});
+    ASSERT_TRUE(whole.exited) << whole.describe();
+    EXPECT_EQ(whole.exitCode, 0) << whole.describe();
+    EXPECT_EQ(whole.out, ".: found 8 JSON reports\n" + expected);
 }
 
 TEST(CheckJson, ADoctoredValueIsReportedAtItsPath) {

@@ -10,7 +10,7 @@
 
 #include "check/finding_printer.h"
 #include "check/report_checker.h"
-#include "check/report_parser.h"
+#include "formats/text/text_reader.h"
 #include "tests/support/bytes.h"
 #include "cipher_api/cipher_implementation.h"
 
@@ -52,7 +52,7 @@ std::vector<std::string> lines(const check::FileFindings& found) {
 }
 
 TEST(CheckThreads, SameFindingsOnAnyNumberOfThreads) {
-    const check::ReportDocument doc = check::parseReport(cbcReport(), "cbc_d_m.txt");
+    const read::ReportDocument doc = readTextReport(cbcReport(), "cbc_d_m.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
     const std::vector<std::string> one = lines(check::checkReport(doc, 1, builtinCipher()));
     // Every record is wrong somewhere, and the missing ones are reported;

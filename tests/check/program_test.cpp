@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/check/doctored_report.h"
+#include "tests/support/report_lines.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 
@@ -47,7 +47,7 @@ std::string fullRunReport(const std::string& name) {
 TEST(CheckProgram, TheProgramsOwnReportsHoldEveryValue) {
     // Strict: not even a layout note.
     const std::string dir = RIJNDAEL_FULL_RUN_DIR;
-    std::string expected;
+    std::string expected = dir + ": found 8 text reports\n";
     for (const char* name : ReportNames) {
         expected += dir + "/" + name + ": ok\n";
     }
@@ -61,7 +61,7 @@ TEST(CheckProgram, TheProgramsOwnReportsHoldEveryValue) {
 TEST(CheckProgram, FindingsInTheCurrentDirectoryAndTheirLimit) {
     test::TempDir dir("check-program");
     ASSERT_FALSE(dir.path().empty());
-    test::DoctoredReport report(test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/ecb_vk.txt"));
+    test::ReportLines report(test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/ecb_vk.txt"));
     std::string lines;
     for (long i = 1; i <= 3; ++i) {
         const std::size_t line = report.find(128, i, "CT");
@@ -74,7 +74,7 @@ TEST(CheckProgram, FindingsInTheCurrentDirectoryAndTheirLimit) {
 
     const test::Outcome all = runCheck({"."}, dir.path());
     EXPECT_EQ(all.exitCode, 1) << all.describe();
-    EXPECT_EQ(all.out, ".: note: " + OthersMissing + "\n" + lines + "ecb_vk.txt: 3 findings\n");
+    EXPECT_EQ(all.out, ".: found 1 text report\n.: note: " + OthersMissing + "\n" + lines + "ecb_vk.txt: 3 findings\n");
     EXPECT_EQ(all.err, "");
 
     const test::Outcome one = runCheck({"--max-findings", "1", "ecb_vk.txt"}, dir.path());
@@ -122,35 +122,37 @@ TEST(CheckProgram, WhatAPathStandsFor) {
     const std::string sixMissing =
         "6 of the eight reports are not there: ecb_tbl.txt, ecb_iv.txt, ecb_e_m.txt, ecb_d_m.txt, cbc_e_m.txt, "
         "cbc_d_m.txt";
+    // The formats a directory holds, counted by the files that are read.
+    const std::string OneText = ".: found 1 text report\n";
     runPathCases({
         {"a path that does not exist", nothing, {"missing.txt"}, "", "missing.txt: No such file or directory\n", 2},
         {"a directory without any report", nothing, {"."}, "",
          ".: a directory that holds no report file (ecb_vk.txt, ecb_vt.txt, ecb_tbl.txt, ecb_iv.txt, ecb_e_m.txt, "
          "ecb_d_m.txt, cbc_e_m.txt, cbc_d_m.txt)\n",
          2},
-        {"one report, the others missing", vkAlone, {"."}, ".: note: " + OthersMissing + "\necb_vk.txt: ok\n", "", 0},
+        {"one report, the others missing", vkAlone, {"."}, OneText + ".: note: " + OthersMissing + "\necb_vk.txt: ok\n", "", 0},
         {"one report, the others missing, strict", vkAlone, {"--strict", "."},
-         ".: " + OthersMissing + "\necb_vk.txt: ok\n", "", 1},
+         OneText + ".: " + OthersMissing + "\necb_vk.txt: ok\n", "", 1},
         {"a FIFO in place of a report",
          [&](const test::TempDir& dir) {
              vkAlone(dir);
              ASSERT_EQ(::mkfifo(dir.file("ecb_vt.txt").c_str(), 0600), 0);
          },
-         {"-q", "."}, ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
+         {"-q", "."}, OneText + ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
          "ecb_vt.txt: a FIFO, not a regular file: not read\n", 2},
         {"a dangling symbolic link in place of a report",
          [&](const test::TempDir& dir) {
              vkAlone(dir);
              ASSERT_EQ(::symlink("gone/ecb_vt.txt", dir.file("ecb_vt.txt").c_str()), 0);
          },
-         {"."}, ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
+         {"."}, OneText + ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
          "ecb_vt.txt: a symbolic link to a file that does not exist\n", 2},
         {"a directory in place of a report's document",
          [&](const test::TempDir& dir) {
              vkAlone(dir);
              ASSERT_EQ(::mkdir(dir.file("ecb_vk.json").c_str(), 0700), 0);
          },
-         {"."}, ".: note: " + OthersMissing + "\necb_vk.txt: ok\n",
+         {"."}, OneText + ".: note: " + OthersMissing + "\necb_vk.txt: ok\n",
          "ecb_vk.json: a directory, not a regular file: not read\n", 2},
         // As `check <(zcat ecb_vk.txt.gz)` reads it.
         {"a pipe named on the command line", nothing, {"/dev/stdin"}, "/dev/stdin: ok (checked as ecb_vk.txt)\n", "",

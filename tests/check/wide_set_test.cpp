@@ -73,6 +73,7 @@ TEST(CheckWideSet, ADocumentThatDisagreesWithItsReport) {
          "ecb_vk.txt: holds 128-bit blocks, ecb_vk.json 256-bit blocks: the two files disagree\n"
          "ecb_vk.txt: 1 finding\n"},
         {"a value planted in the document", vkText, std::string(vkDocument).replace(ctAt, 64, otherCt), {"."},
+         ".: found 1 text report and 1 JSON report\n"
          ".: note: 7 of the eight reports are not there: ecb_vt.txt, ecb_tbl.txt, ecb_iv.txt, ecb_e_m.txt, "
          "ecb_d_m.txt, cbc_e_m.txt, cbc_d_m.txt\n"
          "ecb_vk.txt: ok\n"

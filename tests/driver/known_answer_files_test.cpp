@@ -12,6 +12,7 @@
 #include "tests/support/aes_oracle.h"
 #include "tests/support/bytes.h"
 #include "tests/support/files.h"
+#include "tests/support/line_diff.h"
 #include "tests/support/reference_rijndael.h"
 
 namespace rijndael::test {
@@ -161,19 +162,8 @@ std::string expectedIntermediateValues() {
     return out + Rule10;
 }
 
-// Compares two report texts line by line, naming the first line that differs.
 void expectSameReport(const std::string& got, const std::string& expected) {
-    const std::vector<std::string> gotLines = splitCrLf(got);
-    const std::vector<std::string> expectedLines = splitCrLf(expected);
-    for (std::size_t n = 0; n < gotLines.size() && n < expectedLines.size(); ++n) {
-        if (gotLines[n] != expectedLines[n]) {
-            ADD_FAILURE() << "line " << n + 1 << " is\n  " << gotLines[n] << "\nexpected\n  " << expectedLines[n];
-            return;
-        }
-    }
-    EXPECT_EQ(gotLines.size(), expectedLines.size()) << "number of lines";
-    EXPECT_EQ(got.size(), expected.size()) << "number of bytes";
-    EXPECT_TRUE(got == expected);
+    test::expectSameLines(got, expected, "the report");
 }
 
 TEST(KnownAnswerFiles, TheRunEndedWithExitCode0) {

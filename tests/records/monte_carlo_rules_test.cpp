@@ -48,8 +48,9 @@ TEST(UpdateKey, TakesTheLastKeyBitsOfThePreviousAndLastOutputsForEveryPair) {
     }
 }
 
-// The byte ranges as README spells them out for readers who port the rule.
-TEST(UpdateKey, ByteRangesOfTheWideSets) {
+// The byte ranges as README spells them out for readers who port the rule,
+// all nine pairs in one table; the key bytes past keyLen / 8 stay as they were.
+TEST(UpdateKey, ByteRangesOfEveryPair) {
     Bytes previous(32);
     Bytes last(32);
     for (int k = 0; k < 32; ++k) {
@@ -62,28 +63,38 @@ TEST(UpdateKey, ByteRangesOfTheWideSets) {
         std::string key;  // the all-zero key after the update
     };
     const Case cases[] = {
-        // key[0..15] ^= L[16..31]
-        {256, 128, test::countingHex(0x90, 16)},
-        // key[0..7] ^= P[16..23], key[8..31] ^= L[0..23]
-        {192, 256, test::countingHex(0x50, 8) + test::countingHex(0x80, 24)},
-        // key ^= L[0..31]
-        {256, 256, test::countingHex(0x80, 32)},
+        // key[0..15] ^= L[0..15]
+        {128, 128, test::countingHex(0x80, 16)},
         // key[0..7] ^= P[8..15], key[8..23] ^= L[0..15]
         {128, 192, test::countingHex(0x48, 8) + test::countingHex(0x80, 16)},
+        // key[0..15] ^= P[0..15], key[16..31] ^= L[0..15]
+        {128, 256, test::countingHex(0x40, 16) + test::countingHex(0x80, 16)},
+        // key[0..15] ^= L[8..23]
+        {192, 128, test::countingHex(0x88, 16)},
+        // key[0..23] ^= L[0..23]
+        {192, 192, test::countingHex(0x80, 24)},
+        // key[0..7] ^= P[16..23], key[8..31] ^= L[0..23]
+        {192, 256, test::countingHex(0x50, 8) + test::countingHex(0x80, 24)},
+        // key[0..15] ^= L[16..31]
+        {256, 128, test::countingHex(0x90, 16)},
+        // key[0..23] ^= L[8..31]
+        {256, 192, test::countingHex(0x88, 24)},
+        // key[0..31] ^= L[0..31]
+        {256, 256, test::countingHex(0x80, 32)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.keyLen << ", block " << c.blockLen);
         Bytes key(32, 0);
         updateKey(key.data(), c.keyLen, c.blockLen, previous.data(), last.data());
-        EXPECT_EQ(toUpperHex(key.data(), static_cast<std::size_t>(c.keyLen / 8)),
-                  test::toUpperHex(test::fromHex(c.key)));
+        EXPECT_EQ(toUpperHex(key), toUpperHex(test::fromHex(c.key + std::string(64 - c.key.size(), '0'))));
     }
 }
 
 TEST(UpdateKey, LeavesTheKeyAloneForLengthsOutsideTheReportSets) {
     const Bytes outputs(32, 0x5A);
-    const std::int32_t pairs[][2] = {{0, 128}, {64, 128}, {160, 128}, {-128, 128},
-                                     {128, 0}, {128, 64}, {128, 512}};
+    const std::int32_t pairs[][2] = {{0, 128},   {64, 128}, {100, 128}, {160, 128}, {255, 128},
+                                     {257, 128}, {512, 128}, {-128, 128}, {128, 0},  {128, 64},
+                                     {128, 512}};
     for (const auto& pair : pairs) {
         SCOPED_TRACE(testing::Message() << "key " << pair[0] << ", block " << pair[1]);
         Bytes key(32, 0x11);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/report_lines.h"
 #include "tests/wide/wide_run.h"
 
 namespace rijndael::wide {
@@ -25,42 +26,23 @@ constexpr int Records = 400;
 constexpr int Steps = 10000;
 constexpr int SampleRecords[] = {RIJNDAEL_SAMPLE_RECORDS};
 
-struct McRecord {
-    int I = -1;
-    std::map<std::string, std::string> lines;  // KEY, IV, PT, CT by name
-
-    Bytes bytes(const std::string& name) const {
-        const auto found = lines.find(name);
-        return found == lines.end() ? Bytes() : fromHex(found->second);
-    }
-};
-
-struct McSection {
-    std::int32_t keyLen = 0;
-    std::vector<McRecord> records;
-};
+using McRecord = test::LineRecord;
+using McSection = test::LineSection;
 
 std::vector<McSection> readMonteCarloReport(const std::string& path) {
-    std::vector<McSection> sections;
-    for (const std::string& text : test::splitCrLf(test::readFile(path))) {
-        const std::size_t equals = text.find('=');
-        if (equals == std::string::npos || equals == 0) {
-            continue;
-        }
-        const std::string name = text.substr(0, equals);
-        const std::string value = text.substr(equals + 1);
-        if (name == "KEYSIZE") {
-            sections.push_back({std::stoi(value), {}});
-        } else if (sections.empty()) {
-            continue;
-        } else if (name == "I") {
-            sections.back().records.push_back({std::stoi(value), {}});
-        } else if (!sections.back().records.empty()) {
-            EXPECT_TRUE(sections.back().records.back().lines.emplace(name, value).second)
-                << path << ": a second " << name << " line in record " << sections.back().records.back().I;
+    std::vector<McSection> sections = test::ReportLines(test::readFile(path)).sections();
+    for (const McSection& section : sections) {
+        for (const McRecord& record : section.records) {
+            EXPECT_TRUE(record.repeated.empty())
+                << path << ": a second " << record.repeated.front() << " line in record " << record.index;
         }
     }
     return sections;
+}
+
+Bytes bytesOf(const McRecord& record, const std::string& name) {
+    const auto found = record.lines.find(name);
+    return found == record.lines.end() ? Bytes() : fromHex(found->second);
 }
 
 struct McFile {
@@ -98,7 +80,7 @@ Bytes shownPreviousOutput(const McFile& file, const McRecord& next) {
     if (!file.cbc) {
         return {};
     }
-    return next.bytes(file.encrypting ? "PT" : "IV");
+    return bytesOf(next, file.encrypting ? "PT" : "IV");
 }
 
 class BLOCK_SUITE(MonteCarlo) : public testing::TestWithParam<McFile> {
@@ -127,9 +109,9 @@ TEST_P(BLOCK_SUITE(MonteCarlo), EveryRecordFollowsFromTheOneBefore) {
         for (int i = 0; i < Records; ++i) {
             const McRecord& record = section.records[static_cast<std::size_t>(i)];
             SCOPED_TRACE("I=" + std::to_string(i));
-            ASSERT_EQ(record.I, i);
+            ASSERT_EQ(record.index, i);
             ASSERT_EQ(record.lines.size(), file.cbc ? 4u : 3u);
-            EXPECT_EQ(record.bytes("KEY").size(), static_cast<std::size_t>(keyLen / 8));
+            EXPECT_EQ(bytesOf(record, "KEY").size(), static_cast<std::size_t>(keyLen / 8));
             EXPECT_EQ(record.lines.at(file.first).size(), 2 * BlockBytes);
             EXPECT_EQ(record.lines.at(file.last).size(), 2 * BlockBytes);
             if (file.cbc) {
@@ -153,8 +135,8 @@ TEST_P(BLOCK_SUITE(MonteCarlo), EveryRecordFollowsFromTheOneBefore) {
                 previous = Bytes(BlockBytes);
             }
             if (!previous.empty()) {
-                EXPECT_EQ(toUpperHex(next.bytes("KEY")),
-                          toUpperHex(updatedKey(record.bytes("KEY"), previous, record.bytes(file.last))));
+                EXPECT_EQ(toUpperHex(bytesOf(next, "KEY")),
+                          toUpperHex(updatedKey(bytesOf(record, "KEY"), previous, bytesOf(record, file.last))));
             }
         }
     }
@@ -168,9 +150,9 @@ struct Outcome {
 };
 
 Outcome recompute(const McFile& file, const McRecord& record) {
-    const Bytes key = record.bytes("KEY");
-    Bytes data = record.bytes(file.first);
-    Bytes iv = record.bytes("IV");
+    const Bytes key = bytesOf(record, "KEY");
+    Bytes data = bytesOf(record, file.first);
+    Bytes iv = bytesOf(record, "IV");
     Outcome outcome;
     for (int step = 0; step < Steps; ++step) {
         outcome.previousOutput = outcome.lastOutput;
@@ -212,7 +194,7 @@ TEST_P(BLOCK_SUITE(MonteCarlo), SampledRecordsAgreeWithTheReference) {
             }
             const McRecord& next = records[static_cast<std::size_t>(i + 1)];
             EXPECT_EQ(next.lines.at("KEY"),
-                      toUpperHex(updatedKey(record.bytes("KEY"), outcome.previousOutput, outcome.lastOutput)));
+                      toUpperHex(updatedKey(bytesOf(record, "KEY"), outcome.previousOutput, outcome.lastOutput)));
             if (file.cbc) {
                 EXPECT_EQ(next.lines.at("IV"), toUpperHex(outcome.chaining));
                 EXPECT_EQ(next.lines.at(file.first),

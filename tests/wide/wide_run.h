@@ -1,6 +1,6 @@
 // What the tests of one report set share: the block length of the set, where
 // the whole run of that set and the 128-bit run left their files, and how to
-// compare two report texts line by line.
+// compare two report texts line by line (tests/support/line_diff.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/files.h"
+#include "tests/support/line_diff.h"
 #include "tests/support/reference_rijndael.h"
 
 // Test suites named after the set, Block256KnownAnswers for instance, so that
@@ -52,8 +53,6 @@ inline Bytes countingBytes(std::size_t count) {
     return bytes;
 }
 
-// Compares at CR LF: the first line that differs (with its number) and the
-// line counts, so that a failure points at the place instead of dumping files.
-void expectSameLines(const std::string& actual, const std::string& expected, const std::string& what);
+using test::expectSameLines;
 
 }  // namespace rijndael::wide

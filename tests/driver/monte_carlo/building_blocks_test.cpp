@@ -1,4 +1,5 @@
-// hexToBytes, the key text and the key update, called directly: the Monte Carlo
+// hexToBytes and the key text, called directly (the key update is tested with
+// the other record rules in tests/records/): the Monte Carlo
 // procedures themselves only run with their full counts (see mct_files_test.cpp).
 #include <gtest/gtest.h>
 
@@ -96,63 +97,6 @@ TEST(KeyText, WritesTheByteTenAsZeroA) {
     char text[33];
     buildKeyText(text, key, 128);
     EXPECT_STREQ(text, "0A00A0FF000000000000000000000000");
-}
-
-// The key update, stated as the rule it implements: the key is XORed with the
-// last keyLen bits of the 9999th output followed by the 10000th.
-TEST(UpdateKey, XorsTheLastKeyLenBitsOfThePreviousAndLastOutputs) {
-    std::uint8_t previous[32];
-    std::uint8_t last[32];
-    std::uint8_t start[32];
-    for (int k = 0; k < 32; ++k) {
-        start[k] = static_cast<std::uint8_t>(k);
-        // Bytes 16 onward are never part of a 128-bit output: a distinct value
-        // there shows a read past the block.
-        previous[k] = static_cast<std::uint8_t>(k < 16 ? 0x40 + k : 0xEE);
-        last[k] = static_cast<std::uint8_t>(k < 16 ? 0x80 + 3 * k : 0xDD);
-    }
-    std::vector<std::uint8_t> outputs(previous, previous + 16);
-    outputs.insert(outputs.end(), last, last + 16);
-
-    for (std::int32_t keyLen : {128, 192, 256}) {
-        SCOPED_TRACE(testing::Message() << "key length " << keyLen);
-        const std::size_t keyBytes = static_cast<std::size_t>(keyLen / 8);
-        std::uint8_t key[32];
-        std::memcpy(key, start, sizeof key);
-        updateKey(key, keyLen, 128, previous, last);
-
-        std::uint8_t expected[32];
-        std::memcpy(expected, start, sizeof expected);
-        for (std::size_t k = 0; k < keyBytes; ++k) expected[k] ^= outputs[32 - keyBytes + k];
-        EXPECT_EQ(hex(key, sizeof key), hex(expected, sizeof expected));
-    }
-}
-
-TEST(UpdateKey, TakesBytes8To15OfThePreviousOutputFor192Bits) {
-    std::uint8_t previous[16];
-    std::uint8_t last[16];
-    for (int k = 0; k < 16; ++k) {
-        previous[k] = static_cast<std::uint8_t>(0x10 + k);
-        last[k] = static_cast<std::uint8_t>(0xF0 + k);
-    }
-    std::uint8_t key[32] = {};
-    updateKey(key, 192, 128, previous, last);
-    EXPECT_EQ(hex(key, 24), "18191A1B1C1D1E1FF0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF");
-    EXPECT_EQ(hex(key + 24, 8), "0000000000000000");
-}
-
-TEST(UpdateKey, LeavesTheKeyUnchangedForOtherLengths) {
-    std::uint8_t previous[16];
-    std::uint8_t last[16];
-    std::memset(previous, 0x5A, sizeof previous);
-    std::memset(last, 0xC3, sizeof last);
-    for (std::int32_t keyLen : {0, 64, 100, 160, 255, 257, 512, -128}) {
-        SCOPED_TRACE(testing::Message() << "key length " << keyLen);
-        std::uint8_t key[32];
-        std::memset(key, 0x11, sizeof key);
-        updateKey(key, keyLen, 128, previous, last);
-        EXPECT_EQ(hex(key, sizeof key), std::string(64, '1'));
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/check/doctored_report.h"
+#include "tests/support/report_lines.h"
 
 #include <stdexcept>
 
@@ -14,9 +14,34 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-DoctoredReport::DoctoredReport(const std::string& bytes) : lines(splitCrLf(bytes)) {}
+ReportLines::ReportLines(const std::string& bytes) : lines(splitCrLf(bytes)) {}
 
-std::size_t DoctoredReport::findRecord(long keySize, long index) const {
+std::vector<LineSection> ReportLines::sections() const {
+    std::vector<LineSection> sections;
+    for (const std::string& text : lines) {
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            continue;
+        }
+        const std::string name = text.substr(0, equals);
+        const std::string value = text.substr(equals + 1);
+        if (name == "KEYSIZE") {
+            sections.push_back({std::stoi(value), {}});
+        } else if (sections.empty()) {
+            continue;
+        } else if (name == "I") {
+            sections.back().records.push_back({std::stoi(value), {}, {}});
+        } else if (!sections.back().records.empty()) {
+            LineRecord& record = sections.back().records.back();
+            if (!record.lines.emplace(name, value).second) {
+                record.repeated.push_back(name);
+            }
+        }
+    }
+    return sections;
+}
+
+std::size_t ReportLines::findRecord(long keySize, long index) const {
     const std::string header = "KEYSIZE=" + std::to_string(keySize);
     const std::string record = "I=" + std::to_string(index);
     std::size_t k = 0;
@@ -31,7 +56,7 @@ std::size_t DoctoredReport::findRecord(long keySize, long index) const {
     throw std::runtime_error("no record " + record + " in " + header);
 }
 
-std::size_t DoctoredReport::find(long keySize, long index, const std::string& name, int skip) const {
+std::size_t ReportLines::find(long keySize, long index, const std::string& name, int skip) const {
     const std::string header = "KEYSIZE=" + std::to_string(keySize);
     std::size_t k = 0;
     if (index >= 0) {
@@ -50,20 +75,20 @@ std::size_t DoctoredReport::find(long keySize, long index, const std::string& na
     throw std::runtime_error("no line " + name + " in " + header + " I=" + std::to_string(index));
 }
 
-std::string DoctoredReport::value(std::size_t line) const { return lines.at(line).substr(lines.at(line).find('=') + 1); }
+std::string ReportLines::value(std::size_t line) const { return lines.at(line).substr(lines.at(line).find('=') + 1); }
 
-void DoctoredReport::setValue(std::size_t line, const std::string& value) {
+void ReportLines::setValue(std::size_t line, const std::string& value) {
     lines.at(line) = lines.at(line).substr(0, lines.at(line).find('=') + 1) + value;
 }
 
-std::string DoctoredReport::changeLastDigit(std::size_t line) {
+std::string ReportLines::changeLastDigit(std::size_t line) {
     std::string v = value(line);
     v.back() = v.back() == '0' ? '1' : '0';
     setValue(line, v);
     return v;
 }
 
-void DoctoredReport::removeRecord(long keySize, long index) {
+void ReportLines::removeRecord(long keySize, long index) {
     const std::size_t first = findRecord(keySize, index);
     std::size_t end = first + 1;
     while (end < lines.size() && !lines[end].empty()) {
@@ -72,7 +97,7 @@ void DoctoredReport::removeRecord(long keySize, long index) {
     lines.erase(lines.begin() + static_cast<long>(first) - 1, lines.begin() + static_cast<long>(end));
 }
 
-std::string DoctoredReport::text(const std::string& end) const {
+std::string ReportLines::text(const std::string& end) const {
     std::string joined;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         joined += lines[k];

@@ -1,20 +1,30 @@
-#include "check/report_parser.h"
+#include "formats/text/text_reader.h"
 
 #include <string>
 #include <vector>
 
-#include "check/printable_text.h"
+#include "formats/text/text_layout.h"
+#include "records/report_layout.h"
+#include "text/escape.h"
+#include "text/hex.h"
 
-// The parser takes the file line by line and sorts every line into the report's
-// skeleton: title lines up to the rule before the first KEYSIZE line, then
-// sections (rule, KEYSIZE), the values of a section's header, records (I line
-// and its values) and the closing rule. Empty lines only separate; how many
-// stand where is a layout observation, as are the rules' lengths. Nothing is
-// checked against the cipher here.
+// The reader takes the file line by line and sorts every line into the
+// report's skeleton: title lines up to the rule before the first KEYSIZE line,
+// then sections (rule, KEYSIZE), the values of a section's header, records (I
+// line and its values) and the closing rule. Empty lines only separate; how
+// many stand where is a layout observation, as are the rules' lengths. Every
+// name, rule and heading it looks for is the layout's. Nothing is checked
+// against the cipher here.
 
-namespace rijndael::check {
+namespace rijndael {
 
 namespace {
+
+using read::Location;
+using read::Record;
+using read::ReportDocument;
+using read::Section;
+using read::Value;
 
 enum class LineEnd : std::uint8_t { CrLf, Lf, None };
 
@@ -25,9 +35,32 @@ struct TextLine {
 
 enum class LineType : std::uint8_t { Blank, Rule, KeySize, Index, Value, Heading, TooLong, Other };
 
-constexpr std::string_view EncryptionHeading = "Intermediate Ciphertext Values (Encryption)";
-constexpr std::string_view DecryptionHeading = "Intermediate Ciphertext Values (Decryption)";
-constexpr std::string_view SubmitterPrefix = "Principal Submitter: ";
+// Every section is opened by a line end and its rule (sectionHeaderText), so
+// one empty line stands before the rule, and one before the KEYSIZE line.
+constexpr std::size_t EmptyLinesAroundRule = 1;
+// A heading stands between two empty lines (headingText).
+constexpr std::size_t EmptyLinesAroundHeading = 1;
+// Between the lines of a record, and of a section's header, none.
+constexpr std::size_t EmptyLinesInRecord = 0;
+
+const ReportLayout& intermediateLayout() {
+    return layoutOfKind(ReportKind::IntermediateValue);
+}
+
+// "NAME=" of a line's name.
+std::string assigned(const char* name) {
+    return std::string(name) + '=';
+}
+
+const std::string& keySizePrefix() {
+    static const std::string prefix = assigned(KeySizeName);
+    return prefix;
+}
+
+const std::string& indexPrefix() {
+    static const std::string prefix = assigned(line_layout::Index.name);
+    return prefix;
+}
 
 // Splits at LF, taking a CR right before it as part of the line end. Stops
 // after MaxReportLines lines and says so through `cut`.
@@ -79,16 +112,35 @@ long parseCount(std::string_view text) {
     return value;
 }
 
-// KEY, IV, PT, CT, or PT/CT with a round number of one or two digits.
-bool isValueName(std::string_view name) {
-    if (name == "KEY" || name == "IV" || name == "PT" || name == "CT") {
-        return true;
+// The round name of a half ("CT", "PT") that `name` begins with, or empty.
+std::string_view roundNameOf(std::string_view name) {
+    for (const IntermediateHalf& half : intermediateLayout().halves) {
+        if (startsWith(name, half.roundName)) {
+            return half.roundName;
+        }
     }
-    if (name.size() < 3 || name.size() > 4 || (!startsWith(name, "PT") && !startsWith(name, "CT"))) {
+    return {};
+}
+
+// A value line's name (KEY, IV, PT, CT), or a round's: a half's round name
+// with a round number of up to MaxRoundDigits digits.
+bool isValueName(std::string_view name) {
+    for (const LineLayout* line : line_layout::ValueLines) {
+        if (name == line->name) {
+            return true;
+        }
+    }
+    const std::string_view roundName = roundNameOf(name);
+    if (roundName.empty() || name.size() <= roundName.size() || name.size() > roundName.size() + MaxRoundDigits) {
         return false;
     }
-    const std::string_view round = name.substr(2);
-    return round[0] != '0' && isDigit(round[0]) && (round.size() == 1 || isDigit(round[1]));
+    const std::string_view round = name.substr(roundName.size());
+    for (const char c : round) {
+        if (!isDigit(c)) {
+            return false;
+        }
+    }
+    return round[0] != '0';
 }
 
 bool isRule(std::string_view text) {
@@ -101,8 +153,9 @@ bool isRule(std::string_view text) {
 // a line of its own.
 bool isCutPiece(std::string_view text, LineType type, std::string_view rest) {
     if (type == LineType::KeySize) {
-        for (std::string_view keyLen : {"128", "192", "256"}) {
-            if (rest.size() < keyLen.size() && startsWith(keyLen, rest)) {
+        for (const std::int32_t keyLen : KeyLengths) {
+            const std::string digits = std::to_string(keyLen);
+            if (rest.size() < digits.size() && startsWith(digits, rest)) {
                 return true;
             }
         }
@@ -111,16 +164,27 @@ bool isCutPiece(std::string_view text, LineType type, std::string_view rest) {
     if (type != LineType::Other && type != LineType::Heading) {
         return false;
     }
-    for (std::string_view line : {std::string_view("KEYSIZE="), std::string_view("KEY="), std::string_view("IV="),
-                                  std::string_view("PT="), std::string_view("CT="), std::string_view("I="),
-                                  EncryptionHeading, DecryptionHeading}) {
-        if (text.size() < line.size() && startsWith(line, text)) {
+    const auto cutFrom = [text](std::string_view line) {
+        return text.size() < line.size() && startsWith(line, text);
+    };
+    if (cutFrom(keySizePrefix()) || cutFrom(indexPrefix())) {
+        return true;
+    }
+    for (const LineLayout* line : line_layout::ValueLines) {
+        if (cutFrom(assigned(line->name))) {
+            return true;
+        }
+    }
+    for (const IntermediateHalf& half : intermediateLayout().halves) {
+        if (cutFrom(half.heading)) {
             return true;
         }
     }
     // A round's name without its '=': PT1, CT12.
-    return text.size() >= 3 && text.size() <= 4 && (startsWith(text, "PT") || startsWith(text, "CT")) &&
-           isDigit(text[2]) && isDigit(text.back());
+    const std::string_view roundName = roundNameOf(text);
+    return !roundName.empty() && text.size() > roundName.size() &&
+           text.size() <= roundName.size() + MaxRoundDigits && isDigit(text[roundName.size()]) &&
+           isDigit(text.back());
 }
 
 LineType classify(std::string_view text, std::string_view& name, std::string_view& rest) {
@@ -133,15 +197,15 @@ LineType classify(std::string_view text, std::string_view& name, std::string_vie
     if (isRule(text)) {
         return LineType::Rule;
     }
-    if (startsWith(text, "KEYSIZE=")) {
-        rest = text.substr(8);
+    if (startsWith(text, keySizePrefix())) {
+        rest = text.substr(keySizePrefix().size());
         return LineType::KeySize;
     }
-    if (startsWith(text, "I=")) {
-        rest = text.substr(2);
+    if (startsWith(text, indexPrefix())) {
+        rest = text.substr(indexPrefix().size());
         return LineType::Index;
     }
-    if (startsWith(text, "Intermediate Ciphertext Values")) {
+    if (startsWith(text, IntermediateHeadingStart)) {
         return LineType::Heading;
     }
     const std::size_t equals = text.find('=');
@@ -153,19 +217,8 @@ LineType classify(std::string_view text, std::string_view& name, std::string_vie
     return LineType::Other;
 }
 
-bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 bool isLowerCaseHex(std::string_view text) {
-    bool lower = false;
-    for (char c : text) {
-        if (!isHexDigit(c)) {
-            return false;
-        }
-        lower = lower || (c >= 'a' && c <= 'f');
-    }
-    return lower;
+    return isHexText(text) && !isUpperHexText(text);
 }
 
 std::string_view baseName(std::string_view path) {
@@ -176,34 +229,30 @@ std::string_view baseName(std::string_view path) {
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
 std::string quoted(std::string_view bytes) {
     std::string text(1, '\'');
-    text += printableText(bytes);
+    text += escapedValue(bytes);
     text += '\'';
     return text;
 }
 
-// The title block this program writes for `file` (the tables report with its
+// The title block the writer writes for `file` (the tables report with its
 // description first), line by line.
 std::vector<std::string> expectedTitle(const ReportFile& file) {
     std::vector<std::string> lines;
-    if (file.kind == ReportKind::Tables) {
-        std::string_view description = TablesDescription;
-        while (!description.empty()) {
-            const std::size_t end = description.find("\r\n");
-            lines.emplace_back(description.substr(0, end));
-            description = end == std::string_view::npos ? std::string_view{} : description.substr(end + 2);
-        }
+    const std::string text = titleText(layoutOf(file), file.name);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        lines.emplace_back(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 2);
     }
-    lines.emplace_back("");
-    lines.emplace_back(25, '=');
-    lines.emplace_back("");
-    lines.push_back(std::string("FILENAME:  \"") + file.name + "\"");
-    lines.emplace_back("");
-    lines.emplace_back(file.modeLine);
-    lines.emplace_back(file.testLine);
-    lines.emplace_back("");
-    lines.emplace_back("Algorithm Name: Rijndael");
-    lines.push_back(std::string(SubmitterPrefix) + Submitter);
     return lines;
+}
+
+// "FILENAME:" of the FILENAME line, which a reader takes with any spaces
+// and quotes around the name.
+std::string_view fileNameTag() {
+    const std::string_view prefix = FileNameLinePrefix;
+    return prefix.substr(0, prefix.find(':') + 1);
 }
 
 // The report named by a FILENAME line among the first lines, or null.
@@ -211,10 +260,10 @@ const ReportFile* kindFromFilenameLine(const std::vector<TextLine>& lines) {
     constexpr std::size_t TitleSearch = 64;
     for (std::size_t k = 0; k < lines.size() && k < TitleSearch; ++k) {
         std::string_view text = lines[k].text;
-        if (!startsWith(text, "FILENAME:") || text.size() > MaxReportLine) {
+        if (!startsWith(text, fileNameTag()) || text.size() > MaxReportLine) {
             continue;
         }
-        text.remove_prefix(9);
+        text.remove_prefix(fileNameTag().size());
         while (!text.empty() && text.front() == ' ') {
             text.remove_prefix(1);
         }
@@ -231,7 +280,8 @@ const ReportFile* kindFromFilenameLine(const std::vector<TextLine>& lines) {
 
 class Parser {
 public:
-    Parser(ReportDocument& doc, const std::vector<TextLine>& lines) : doc_(doc), lines_(lines) {}
+    Parser(ReportDocument& doc, const std::vector<TextLine>& lines)
+        : doc_(doc), layout_(layoutOf(*doc.file)), lines_(lines) {}
 
     void run();
 
@@ -273,6 +323,7 @@ private:
     }
 
     ReportDocument& doc_;
+    const ReportLayout& layout_;
     const std::vector<TextLine>& lines_;
     bool noted_[SortCount] = {};
     std::size_t blanks_ = 0;         // empty lines since the last other line
@@ -289,7 +340,7 @@ private:
 std::size_t Parser::titleEnd() const {
     std::size_t first = lines_.size();
     for (std::size_t k = 0; k < lines_.size(); ++k) {
-        if (startsWith(lines_[k].text, "KEYSIZE=") || startsWith(lines_[k].text, "I=")) {
+        if (startsWith(lines_[k].text, keySizePrefix()) || startsWith(lines_[k].text, indexPrefix())) {
             first = k;
             break;
         }
@@ -333,8 +384,8 @@ void Parser::compareTitle(std::size_t end) {
             return;
         }
         // Other implementations name their own submitter.
-        const bool submitter = startsWith(expected[k], SubmitterPrefix);
-        if (submitter ? !startsWith(actual, SubmitterPrefix) : actual != expected[k]) {
+        const bool submitter = startsWith(expected[k], SubmitterLinePrefix);
+        if (submitter ? !startsWith(actual, SubmitterLinePrefix) : actual != expected[k]) {
             note(Title, k, "title line is " + quoted(actual) + ", expected " + quoted(expected[k]));
             return;
         }
@@ -394,13 +445,12 @@ void Parser::body(std::size_t from) {
 void Parser::rule(std::size_t k) {
     const std::size_t next = nextNonBlank(k + 1);
     const std::size_t length = lines_[k].text.size();
-    const bool monteCarlo =
-        doc_.file->kind == ReportKind::EcbMonteCarlo || doc_.file->kind == ReportKind::CbcMonteCarlo;
-    if (next < lines_.size() && startsWith(lines_[next].text, "KEYSIZE=")) {
+    const auto sectionRule = static_cast<std::size_t>(layout_.sectionRuleLength);
+    if (next < lines_.size() && startsWith(lines_[next].text, keySizePrefix())) {
         ++recognised_;
         pendingRule_ = true;
-        expectBlanks(k, 1);
-        const std::size_t expected = doc_.file->kind == ReportKind::EcbMonteCarlo ? 25 : 10;
+        expectBlanks(k, EmptyLinesAroundRule);
+        const std::size_t expected = sectionRule;
         if (length != expected) {
             note(Rules, k, "a section rule of " + std::to_string(length) + " '=', expected " +
                                std::to_string(expected));
@@ -409,9 +459,9 @@ void Parser::rule(std::size_t k) {
     }
     if (next == lines_.size()) {
         ++recognised_;
-        expectBlanks(k, 1);
-        const std::size_t expected = monteCarlo ? 11 : 10;
-        const std::size_t sectionRule = doc_.file->kind == ReportKind::EcbMonteCarlo ? 25 : 10;
+        // The closing rule is written after a line end as a section rule is.
+        expectBlanks(k, EmptyLinesAroundRule);
+        const auto expected = static_cast<std::size_t>(layout_.closingRuleLength);
         if (length != expected) {
             const std::string text = "a closing rule of " + std::to_string(length) + " '=', expected " +
                                      std::to_string(expected);
@@ -438,7 +488,7 @@ void Parser::rule(std::size_t k) {
 void Parser::keySize(std::size_t k, std::string_view rest) {
     ++recognised_;
     if (pendingRule_) {
-        expectBlanks(k, 1);
+        expectBlanks(k, EmptyLinesAroundRule);
     } else {
         note(Spacing, k, "a section header without its rule of '='");
     }
@@ -460,9 +510,12 @@ void Parser::index(std::size_t k, std::string_view rest) {
         doc_.sections.push_back(std::move(section));
         section_ = &doc_.sections.back();
     }
-    // The tables report has two empty lines before the first record of a section.
-    const bool firstTable = doc_.file->kind == ReportKind::Tables && section_->records.empty();
-    expectBlanks(k, firstTable ? 2 : 1);
+    // The first record of a section without header lines follows the KEYSIZE
+    // line (two empty lines in the tables report); every other one the line
+    // before it, after the empty line that opens a record.
+    const bool firstAfterKeySize = layout_.sectionLines.empty() && section_->records.empty();
+    expectBlanks(k, firstAfterKeySize ? static_cast<std::size_t>(emptyLinesAfterKeySize(layout_))
+                                      : line_layout::Index.blankLineBefore ? 1 : 0);
     Record record;
     record.where = at(k);
     record.index = parseCount(rest);
@@ -483,33 +536,38 @@ void Parser::value(std::size_t k, std::string_view name, std::string_view rest) 
     value.text = std::string(rest);
     value.ended = lines_[k].end != LineEnd::None;
     // KEY lines of the tables report repeat the table file's text as read.
-    const bool asRead = doc_.file->kind == ReportKind::Tables && name == "KEY";
+    const bool asRead = doc_.file->kind == ReportKind::Tables && name == line_layout::Key.name;
     if (!asRead && isLowerCaseHex(rest)) {
         note(LowerCase, k, "lower-case hexadecimal digits, expected upper case");
     }
     if (record_ != nullptr) {
-        expectBlanks(k, 0);
+        expectBlanks(k, EmptyLinesInRecord);
         record_->values.push_back(std::move(value));
         return;
     }
-    const bool firstOfHeader = section_->values.empty();
-    const bool known = doc_.file->kind == ReportKind::VariableKey || doc_.file->kind == ReportKind::VariableText;
-    expectBlanks(k, afterHeading_ || (firstOfHeader && known) ? 1 : 0);
+    const bool firstOfHeader = section_->values.empty() && !layout_.sectionLines.empty();
+    expectBlanks(k, afterHeading_ ? EmptyLinesAroundHeading
+                    : firstOfHeader ? static_cast<std::size_t>(emptyLinesAfterKeySize(layout_))
+                                    : EmptyLinesInRecord);
     section_->values.push_back(std::move(value));
 }
 
 void Parser::heading(std::size_t k) {
     const std::string_view text = lines_[k].text;
-    const bool intermediate = doc_.file->kind == ReportKind::IntermediateValue;
-    if (!intermediate || section_ == nullptr || record_ != nullptr ||
-        (text != EncryptionHeading && text != DecryptionHeading)) {
+    // The halves of the layout, the encryption first.
+    long* slot = nullptr;
+    if (section_ != nullptr && record_ == nullptr && layout_.halves.size() == 2) {
+        slot = text == layout_.halves[0].heading   ? &section_->encryptionHeadingAt
+               : text == layout_.halves[1].heading ? &section_->decryptionHeadingAt
+                                                   : nullptr;
+    }
+    if (slot == nullptr) {
         finding(k, "unexpected line " + quoted(text));
         return;
     }
     ++recognised_;
-    expectBlanks(k, 1);
-    long& slot = text == EncryptionHeading ? section_->encryptionHeadingAt : section_->decryptionHeadingAt;
-    slot = static_cast<long>(section_->values.size());
+    expectBlanks(k, EmptyLinesAroundHeading);
+    *slot = static_cast<long>(section_->values.size());
 }
 
 void Parser::lineEnds() {
@@ -536,7 +594,7 @@ void Parser::lineEnds() {
 
 }  // namespace
 
-ReportDocument parseReport(std::string_view bytes, std::string_view fileName) {
+ReportDocument readTextReport(std::string_view bytes, std::string_view fileName) {
     ReportDocument doc;
     if (bytes.empty()) {
         doc.whyNotAReport = "an empty file, no report";
@@ -582,4 +640,4 @@ ReportDocument parseReport(std::string_view bytes, std::string_view fileName) {
     return doc;
 }
 
-}  // namespace rijndael::check
+}  // namespace rijndael

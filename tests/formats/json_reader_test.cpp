@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check/json_document_reader.h"
+#include "formats/json/json_reader.h"
 
 namespace rijndael {
 namespace {
@@ -24,7 +24,7 @@ const char* const VariableKey = R"({
   ]}]})";
 
 TEST(JsonReader, ValuesCarryTheirPathsAndLineNames) {
-    const check::ReportDocument doc = check::readJsonReport(VariableKey, "dir/ecb_vk.json");
+    const read::ReportDocument doc = readJsonReport(VariableKey, "dir/ecb_vk.json");
     ASSERT_EQ(doc.whyNotAReport, "");
     ASSERT_NE(doc.file, nullptr);
     EXPECT_STREQ(doc.file->name, "ecb_vk.txt");
@@ -33,14 +33,14 @@ TEST(JsonReader, ValuesCarryTheirPathsAndLineNames) {
     EXPECT_TRUE(doc.findings.empty());
     EXPECT_TRUE(doc.notes.empty());
     ASSERT_EQ(doc.sections.size(), 1u);
-    const check::Section& section = doc.sections[0];
+    const read::Section& section = doc.sections[0];
     EXPECT_EQ(section.where.path, "sections[0]");
     EXPECT_EQ(section.keyLen, 128);
     ASSERT_EQ(section.values.size(), 1u);
     EXPECT_EQ(section.values[0].name, "PT");
     EXPECT_EQ(section.values[0].where.path, "sections[0].pt");
     ASSERT_EQ(section.records.size(), 2u);
-    const check::Record& second = section.records[1];
+    const read::Record& second = section.records[1];
     EXPECT_EQ(second.where.path, "sections[0].records[1]");
     EXPECT_EQ(second.index, 2);
     ASSERT_EQ(second.values.size(), 3u);
@@ -54,7 +54,7 @@ TEST(JsonReader, ValuesCarryTheirPathsAndLineNames) {
 }
 
 TEST(JsonReader, IntermediateHalvesBecomeTheNumberedLines) {
-    const check::ReportDocument doc = check::readJsonReport(R"({"file": "ecb_iv.txt",
+    const read::ReportDocument doc = readJsonReport(R"({"file": "ecb_iv.txt",
       "algorithm": "Rijndael", "mode": "ECB", "test": "Intermediate Value Known Answer Tests",
       "blockBits": 128, "sections": [{"keyBits": 128, "key": "K",
         "encryption": {"pt": "P", "rounds": ["A", "B"], "ct": "C"},
@@ -62,9 +62,9 @@ TEST(JsonReader, IntermediateHalvesBecomeTheNumberedLines) {
                                                      "ecb_iv.json");
     ASSERT_EQ(doc.whyNotAReport, "");
     ASSERT_EQ(doc.sections.size(), 1u);
-    const check::Section& section = doc.sections[0];
+    const read::Section& section = doc.sections[0];
     std::string names;
-    for (const check::Value& value : section.values) {
+    for (const read::Value& value : section.values) {
         names += value.name + "@" + value.where.path + " ";
     }
     EXPECT_EQ(names,
@@ -101,19 +101,19 @@ TEST(JsonReader, BytesThatHoldNoReportDocument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(check::readJsonReport(c.bytes, c.fileName).whyNotAReport, c.why);
+        EXPECT_EQ(readJsonReport(c.bytes, c.fileName).whyNotAReport, c.why);
     }
 }
 
 // A document read on: what the reading reports, in document order, as the
 // printer shows a path location ("<path> <text>") or a note ("note: <text>").
 std::string readingFindings(const std::string& bytes, const std::string& fileName = "ecb_vt.json") {
-    const check::ReportDocument doc = check::readJsonReport(bytes, fileName);
+    const read::ReportDocument doc = readJsonReport(bytes, fileName);
     std::string lines = doc.whyNotAReport;
-    for (const check::Finding& finding : doc.findings) {
+    for (const read::Finding& finding : doc.findings) {
         lines += finding.where.path + " " + finding.text + "\n";
     }
-    for (const check::Finding& note : doc.notes) {
+    for (const read::Finding& note : doc.notes) {
         lines += "note: " + note.text + "\n";
     }
     return lines;
@@ -178,8 +178,8 @@ TEST(JsonReader, ShapesOtherThanTheDocumentsAreReported) {
 // ends with how many more there are.
 std::string readingOf(const std::string& bytes, const std::string& fileName) {
     std::string lines = readingFindings(bytes, fileName);
-    const check::ReportDocument doc = check::readJsonReport(bytes, fileName);
-    const auto values = [&lines](const std::vector<check::Value>& list) {
+    const read::ReportDocument doc = readJsonReport(bytes, fileName);
+    const auto values = [&lines](const std::vector<read::Value>& list) {
         for (std::size_t k = 0; k < list.size() && k < 6; ++k) {
             lines += " " + list[k].name + "=" + list[k].text;
         }
@@ -187,10 +187,10 @@ std::string readingOf(const std::string& bytes, const std::string& fileName) {
             lines += " +" + std::to_string(list.size() - 6) + " more";
         }
     };
-    for (const check::Section& section : doc.sections) {
+    for (const read::Section& section : doc.sections) {
         lines += section.where.path + " " + section.keyLenText + ":";
         values(section.values);
-        for (const check::Record& record : section.records) {
+        for (const read::Record& record : section.records) {
             lines += " | I=" + record.indexText + ":";
             values(record.values);
         }

@@ -1,5 +1,6 @@
-#include "check/json_document_reader.h"
+#include "formats/json/json_reader.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -8,7 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/registry.h"
+#include "records/report_layout.h"
 #include "records/report_set.h"
+#include "text/escape.h"
+#include "text/hex.h"
 
 // The document is read in one pass over the parser's events (nlohmann/json's
 // SAX interface, which keeps one bit per open bracket and no tree): the
@@ -30,11 +35,17 @@
 // in a bit set per open object; a name outside the shape is no value of the
 // document and is reported as such wherever it stands, its repeats too.
 
-namespace rijndael::check {
+namespace rijndael {
 
 namespace {
 
 using Json = nlohmann::json;
+using read::Finding;
+using read::Location;
+using read::Record;
+using read::ReportDocument;
+using read::Section;
+using read::Value;
 
 bool isIdentifier(const std::string& name) {
     if (name.empty() || (name[0] >= '0' && name[0] <= '9')) {
@@ -49,52 +60,26 @@ bool isIdentifier(const std::string& name) {
     return true;
 }
 
-// Printable ASCII as it is, every other byte and the backslash as \xNN (the
-// quote too in a path, where it closes the name), cut after `limit` bytes:
-// texts of the document echoed in a message.
-std::string escaped(const std::string& text, std::size_t limit = 64, bool inPath = false) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string shown;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (k == limit) {
-            shown += "...";
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(text[k]);
-        if (byte >= 0x20 && byte <= 0x7E && byte != '\\' && !(inPath && byte == '"')) {
-            shown += text[k];
-        } else {
-            shown += "\\x";
-            shown += Digits[byte >> 4];
-            shown += Digits[byte & 0x0F];
-        }
-    }
-    return shown;
-}
-
-// `parent.name`, or `parent["na\x01me"]` for a name that is no identifier.
+// `parent.name`, or `parent["na\x01me"]` for a name that is no identifier or
+// longer than a value echoed in a message is: the name escaped as every
+// echoed value is, and its quotes as \x22 too, since one closes the name.
 std::string memberPath(const std::string& parent, const std::string& name) {
-    if (isIdentifier(name) && name.size() <= 64) {
+    if (isIdentifier(name) && name.size() <= EscapedValueLength) {
         return parent.empty() ? name : parent + "." + name;
     }
-    return parent + "[\"" + escaped(name, 64, true) + "\"]";
+    std::string path = parent + "[\"";
+    for (const char c : escapedValue(name)) {
+        path += c == '"' ? std::string("\\x22") : std::string(1, c);
+    }
+    return path + "\"]";
 }
 
 std::string itemPath(const std::string& parent, std::size_t index) {
     return parent + "[" + std::to_string(index) + "]";
 }
 
-bool isHexDigits(const std::string& text) {
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool hasLowerCaseDigit(const std::string& text) {
-    return isHexDigits(text) && text.find_first_of("abcdef") != std::string::npos;
+    return isHexText(text) && !isUpperHexText(text);
 }
 
 // A value as the parser hands it over, before it is filed.
@@ -114,7 +99,7 @@ Plain plainOf(std::string text, bool isString = false, long count = -1) {
 }
 
 std::string quoted(const Plain& value) {
-    return value.isString ? "\"" + escaped(value.text) + "\"" : value.text;
+    return value.isString ? "\"" + escapedValue(value.text) + "\"" : value.text;
 }
 
 // Every member name of the shape, by number: a bit of an open object's set of
@@ -127,15 +112,31 @@ enum NameId : int {
     NameOther = -1
 };
 
-constexpr const char* MemberNames[NameCount] = {
-    "algorithm", "generator", "file", "mode", "test", "direction", "blockBits", "sections",
-    "keyBits", "records", "encryption", "decryption", "rounds", "i",
-    "key", "iv", "pt", "ct"};
 static_assert(NameCount <= 32, "the names seen in an object are one 32-bit set");
+
+// The halves of an ecb_iv section, the encryption first.
+const IntermediateHalf& half(NameId id) {
+    return layoutOfKind(ReportKind::IntermediateValue).halves[id == NameEncryption ? 0 : 1];
+}
+
+// The members as the layout names them, by NameId.
+const std::array<const char*, NameCount>& memberNames() {
+    static const std::array<const char*, NameCount> names = {
+        json_member::Algorithm, json_member::Generator, json_member::File,      json_member::Mode,
+        json_member::Test,      json_member::Direction, json_member::BlockBits, json_member::Sections,
+        json_member::KeyBits,   json_member::Records,   half(NameEncryption).member,
+        half(NameDecryption).member, json_member::Rounds, line_layout::Index.member,
+        line_layout::Key.member, line_layout::Iv.member, line_layout::Pt.member, line_layout::Ct.member};
+    return names;
+}
+
+const char* memberName(NameId id) {
+    return memberNames()[static_cast<std::size_t>(id)];
+}
 
 NameId nameId(const std::string& name) {
     for (int k = 0; k < NameCount; ++k) {
-        if (name == MemberNames[k]) {
+        if (name == memberNames()[static_cast<std::size_t>(k)]) {
             return static_cast<NameId>(k);
         }
     }
@@ -147,13 +148,12 @@ NameId nameId(const std::string& name) {
 // name in quotes, which no line has, so the checkers find the line missing and
 // the member one too many instead of taking "CT" for "ct".
 std::string lineName(NameId id, const std::string& member) {
-    switch (id) {
-        case NameKey: return "KEY";
-        case NameIv: return "IV";
-        case NamePt: return "PT";
-        case NameCt: return "CT";
-        default: return "\"" + member + "\"";
+    for (const LineLayout* line : line_layout::ValueLines) {
+        if (id != NameOther && std::string_view(memberName(id)) == line->member) {
+            return line->name;
+        }
     }
+    return "\"" + escapedValue(member) + "\"";
 }
 
 // Where a value stands in the shape. An array or object of another kind than
@@ -219,6 +219,18 @@ struct Frame {
     const char* roundName = nullptr;  // a half and its rounds: "CT" or "PT"
 };
 
+// The parser's message, escaped: "parse error at line 3, column 5: ...;
+// last read: '<bytes>'", the bytes cut as any value echoed is.
+std::string parserMessage(const std::string& what) {
+    static constexpr std::string_view LastRead = "; last read: '";
+    const std::size_t at = what.find(LastRead);
+    if (at == std::string::npos || what.back() != '\'') {
+        return escapedText(what);
+    }
+    const std::size_t from = at + LastRead.size();
+    return escapedText(what.substr(0, from)) + escapedValue(what.substr(from, what.size() - 1 - from)) + "'";
+}
+
 // The handler of the parser's events. Each returns false to end the parse:
 // then `whyNot` says why.
 class Reader {
@@ -262,7 +274,7 @@ public:
         // parse_error.101] parse error at line 3, column 5: ... last read: '<bytes>'".
         const std::string what = error.what();
         const std::size_t bracket = what.find("] ");
-        whyNot = "no JSON document: " + escaped(bracket == std::string::npos ? what : what.substr(bracket + 2), 200);
+        whyNot = "no JSON document: " + parserMessage(bracket == std::string::npos ? what : what.substr(bracket + 2));
         return false;
     }
 
@@ -426,7 +438,7 @@ private:
                 } else if (slot.id == NameEncryption || slot.id == NameDecryption) {
                     slot.target = Target::Half;
                     slot.place = Place::Half;
-                    slot.roundName = slot.id == NameEncryption ? "CT" : "PT";
+                    slot.roundName = half(slot.id).roundName;
                 }
                 break;
             case Place::Half:
@@ -513,7 +525,7 @@ private:
         }
         Value value;
         value.where = Location::atPath(slot.path);
-        value.name = slot.id == NameRounds ? lineName(NameRounds, "rounds") : slot.name;
+        value.name = slot.id == NameRounds ? lineName(NameRounds, json_member::Rounds) : slot.name;
         value.text = std::move(plain.text);
         return value;
     }
@@ -534,7 +546,7 @@ private:
         inSection_ = false;
         const long keyLen = keyBits_.present ? keyBits_.count : -1;
         if (keyLen < 0) {
-            findings.push_back({Location::atPath(memberPath(section_.where.path, "keyBits")), {}, {},
+            findings.push_back({Location::atPath(memberPath(section_.where.path, json_member::KeyBits)), {}, {},
                                 keyBits_.present
                                     ? "is " + quoted(keyBits_) + ", no key length: the section is not checked"
                                     : "is missing: the section is not checked",
@@ -578,61 +590,28 @@ private:
     std::string sectionLowerCasePath_;
 };
 
-// The block length most block values show, 0 when none shows one.
-long blockLengthShown(const std::vector<Section>& sections) {
-    std::size_t counts[3] = {};
-    const auto count = [&counts](const Value& v) {
-        if (v.name == "KEY" || !isHexDigits(v.text)) {
-            return;
-        }
-        for (int k = 0; k < 3; ++k) {
-            if (v.text.size() == static_cast<std::size_t>(KeyLengths[k] / 4)) {
-                ++counts[k];
-            }
-        }
-    };
-    for (const Section& section : sections) {
-        for (const Value& v : section.values) {
-            count(v);
-        }
-        for (const Record& record : section.records) {
-            for (const Value& v : record.values) {
-                count(v);
-            }
-        }
-    }
-    int best = 0;
-    for (int k = 1; k < 3; ++k) {
-        if (counts[k] > counts[best]) {
-            best = k;
-        }
-    }
-    return counts[best] > 0 ? KeyLengths[best] : 0;
-}
-
 // The first difference in the members that frame the values, if any: notes
 // stand for the whole file, so one is enough.
 std::string headNote(const Reader& reader, const ReportFile& file) {
     const auto expect = [&reader](NameId id, const char* expected) -> std::string {
         const Plain& found = reader.head[id];
         if (!found.present) {
-            return std::string(MemberNames[id]) + " is missing, expected \"" + expected + "\"";
+            return std::string(memberName(id)) + " is missing, expected \"" + expected + "\"";
         }
         if (!found.isString || found.text != expected) {
-            return std::string(MemberNames[id]) + " is " + quoted(found) + ", expected \"" + expected + "\"";
+            return std::string(memberName(id)) + " is " + quoted(found) + ", expected \"" + expected + "\"";
         }
         return {};
     };
-    const bool monteCarlo = file.kind == ReportKind::EcbMonteCarlo || file.kind == ReportKind::CbcMonteCarlo;
-    for (std::string note : {expect(NameAlgorithm, "Rijndael"),
-                             expect(NameMode, file.kind == ReportKind::CbcMonteCarlo ? "CBC" : "ECB"),
+    const ReportLayout& layout = layoutOf(file);
+    for (std::string note : {expect(NameAlgorithm, JsonAlgorithm), expect(NameMode, layout.jsonMode),
                              expect(NameTest, file.testLine)}) {
         if (!note.empty()) {
             return note;
         }
     }
-    if (monteCarlo) {
-        std::string note = expect(NameDirection, file.direction == 0 ? "encrypt" : "decrypt");
+    if (layout.jsonDirection != nullptr) {
+        std::string note = expect(NameDirection, layout.jsonDirection);
         if (!note.empty()) {
             return note;
         }
@@ -667,17 +646,59 @@ std::string_view baseName(std::string_view path) {
 
 // ecb_vk.json stands for ecb_vk.txt.
 const ReportFile* reportOfName(std::string_view base) {
-    constexpr std::string_view Suffix = ".json";
-    if (base.size() <= Suffix.size() || base.substr(base.size() - Suffix.size()) != Suffix) {
-        return nullptr;
+    const ReportFile* file = nullptr;
+    FileFormat format = FileFormat::Text;
+    return reportOfFileName(base, file, format) && format == FileFormat::Json ? file : nullptr;
+}
+
+// The report the document holds: the one its "file" member names, or else
+// the one of its name, with a finding when the member does not say so. False
+// when it is neither.
+bool takeReportKind(ReportDocument& doc, const Reader& reader, std::string_view fileName) {
+    const ReportFile* byName = reportOfName(baseName(fileName));
+    const Plain& file = reader.head[NameFile];
+    const ReportFile* named = file.isString ? findReportFile(file.text.c_str()) : nullptr;
+    doc.file = named != nullptr ? named : byName;
+    if (doc.file == nullptr) {
+        doc.whyNotAReport = "no report document: no \"file\" member names one of the eight reports, "
+                            "and the file's name is none of them";
+        return false;
     }
-    const std::string name = std::string(base.substr(0, base.size() - Suffix.size())) + ".txt";
-    return findReportFile(name.c_str());
+    if (byName != doc.file) {
+        doc.checkedAs = doc.file->name;
+    }
+    if (named == nullptr) {
+        doc.findings.push_back({Location::atPath(json_member::File), {}, {},
+                                (file.present ? "is " + quoted(file) : std::string("is missing")) +
+                                    ", expected \"" + doc.file->name + "\"",
+                                false});
+    } else if (byName != nullptr && byName != named) {
+        // A file called like one report that holds another is the wrong file,
+        // whatever its values: the report of its name is still missing.
+        doc.findings.push_back({Location::atPath(json_member::File), {}, {},
+                                std::string("names ") + named->name +
+                                    ", not the report of this file's name: checked as that report",
+                                false});
+    }
+    return true;
+}
+
+// The notes on the members that frame the values and on lower-case digits.
+void takeNotes(ReportDocument& doc, const Reader& reader) {
+    std::string note = headNote(reader, *doc.file);
+    if (!note.empty()) {
+        doc.notes.push_back({Location{}, {}, {}, std::move(note), true});
+    }
+    if (!reader.lowerCasePath.empty()) {
+        doc.notes.push_back({Location{}, {}, {},
+                             "lower-case hexadecimal digits at " + reader.lowerCasePath + ", expected upper case",
+                             true});
+    }
 }
 
 }  // namespace
 
-ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName) {
+read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName) {
     ReportDocument doc;
     doc.hasClosingRule = true;  // a document is whole or is no JSON
     if (bytes.empty()) {
@@ -689,54 +710,21 @@ ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName)
         doc.whyNotAReport = reader.whyNot;
         return doc;
     }
-
-    const std::string_view base = baseName(fileName);
-    const ReportFile* byName = reportOfName(base);
-    const Plain& file = reader.head[NameFile];
-    const ReportFile* named = file.isString ? findReportFile(file.text.c_str()) : nullptr;
-    doc.file = named != nullptr ? named : byName;
-    if (doc.file == nullptr) {
-        doc.whyNotAReport = "no report document: no \"file\" member names one of the eight reports, "
-                            "and the file's name is none of them";
+    if (!takeReportKind(doc, reader, fileName)) {
         return doc;
     }
-    if (byName != doc.file) {
-        doc.checkedAs = doc.file->name;
-    }
-    if (named == nullptr) {
-        doc.findings.push_back({Location::atPath("file"), {}, {},
-                                (file.present ? "is " + quoted(file) : std::string("is missing")) +
-                                    ", expected \"" + doc.file->name + "\"",
-                                false});
-    } else if (byName != nullptr && byName != named) {
-        // A file called like one report that holds another is the wrong file,
-        // whatever its values: the report of its name is still missing.
-        doc.findings.push_back({Location::atPath("file"), {}, {},
-                                std::string("names ") + named->name +
-                                    ", not the report of this file's name: checked as that report",
-                                false});
-    }
-    std::string blockBits = blockBitsFinding(reader.head[NameBlockBits], blockLengthShown(reader.sections));
+    std::string blockBits = blockBitsFinding(reader.head[NameBlockBits], read::blockLengthShown(reader.sections));
     if (!blockBits.empty()) {
-        doc.findings.push_back({Location::atPath("blockBits"), {}, {}, std::move(blockBits), false});
+        doc.findings.push_back({Location::atPath(json_member::BlockBits), {}, {}, std::move(blockBits), false});
     }
     doc.findings.insert(doc.findings.end(), std::make_move_iterator(reader.findings.begin()),
                         std::make_move_iterator(reader.findings.end()));
     if (!reader.sectionsSeen) {
-        doc.findings.push_back({Location::atPath("sections"), {}, {}, "is missing", false});
+        doc.findings.push_back({Location::atPath(json_member::Sections), {}, {}, "is missing", false});
     }
-
-    std::string note = headNote(reader, *doc.file);
-    if (!note.empty()) {
-        doc.notes.push_back({Location{}, {}, {}, std::move(note), true});
-    }
-    if (!reader.lowerCasePath.empty()) {
-        doc.notes.push_back({Location{}, {}, {},
-                             "lower-case hexadecimal digits at " + reader.lowerCasePath + ", expected upper case",
-                             true});
-    }
+    takeNotes(doc, reader);
     doc.sections = std::move(reader.sections);
     return doc;
 }
 
-}  // namespace rijndael::check
+}  // namespace rijndael

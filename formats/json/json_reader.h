@@ -1,5 +1,5 @@
 // Reading a JSON document of a report (ecb_vk.json and the others) for the
-// checker: the same skeleton the text parser makes of a text report, with the
+// checker: the same skeleton the text reader makes of a text report, with the
 // JSON path of every value as its location, so that the checkers give the same
 // findings for both forms ("sections[1].records[17].ct is ..., expected ...").
 //
@@ -13,9 +13,9 @@
 
 #include <string_view>
 
-#include "check/report_document.h"
+#include "records/read_report.h"
 
-namespace rijndael::check {
+namespace rijndael {
 
 // Reads `bytes`, the whole content of the file called `fileName`. The report
 // it holds is the one its "file" member names, or else the one of its name
@@ -42,6 +42,6 @@ namespace rijndael::check {
 // and members or items of the wrong kind. Differences in the members
 // that frame the values (algorithm, mode, test, direction, unknown head
 // members) and lower-case digits become notes, one of each.
-ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName);
+read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fileName);
 
-}  // namespace rijndael::check
+}  // namespace rijndael

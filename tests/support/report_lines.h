@@ -1,17 +1,37 @@
-// A report of the whole run as lines, with the edits that the checker's tests
-// make to it: a digit changed, a value replaced, a record taken out.
+// A report as lines, the one reader of report text for the tests: its
+// sections and records by their names, the place of a line, and the edits
+// that the checker's tests make (a digit changed, a value replaced, a record
+// taken out). It reads loosely and trusts the layout: the layout itself is
+// checked by the tests of the writer and the reader.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace rijndael::test {
 
-class DoctoredReport {
+// A record's lines after its I line, by name.
+struct LineRecord {
+    int index = -1;                           // the I line's number
+    std::map<std::string, std::string> lines;  // KEY, IV, PT, CT: the first of each name
+    std::vector<std::string> repeated;         // names that stand a second time
+};
+
+struct LineSection {
+    int keyLen = 0;
+    std::vector<LineRecord> records;
+};
+
+class ReportLines {
 public:
     // The bytes split at CR LF (the closing rule, without a line end, last).
-    explicit DoctoredReport(const std::string& bytes);
+    explicit ReportLines(const std::string& bytes);
+
+    // The sections by their KEYSIZE lines with the records in them; lines
+    // before the first record of a section are left out.
+    std::vector<LineSection> sections() const;
 
     // The index (from 0) of the line "NAME=..." of record `index` in the
     // section KEYSIZE=keySize; with index < 0 the first such line of the

@@ -1,16 +1,22 @@
-// The parser on small reports made here: the structure it finds, the layout
-// differences it notes (once each), and what it does with bytes that are no
-// report. The values in these texts are not checked by the parser, so they
-// need not be right.
-#include "check/report_parser.h"
+// The text reader on small reports made here: the structure it finds, the
+// layout differences it notes (once each), and what it does with bytes that
+// are no report. The values in these texts are not checked by the reader, so
+// they need not be right.
+#include "formats/text/text_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace rijndael::check {
+namespace rijndael {
 namespace {
+
+using read::ReportDocument;
+using read::Section;
+using read::Record;
+using read::Value;
+using read::Finding;
 
 // The beginning of a variable-key report as this program writes it: title,
 // one section with two records, the closing rule. Line numbers: 14 KEYSIZE,
@@ -64,8 +70,8 @@ std::string describe(const std::vector<Finding>& list) {
     return text;
 }
 
-TEST(ReportParser, FindsSectionsRecordsAndValuesWithTheirLines) {
-    const ReportDocument doc = parseReport(join(variableKeyLines()), "out/ecb_vk.txt");
+TEST(TextReader, FindsSectionsRecordsAndValuesWithTheirLines) {
+    const ReportDocument doc = readTextReport(join(variableKeyLines()), "out/ecb_vk.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
     ASSERT_NE(doc.file, nullptr);
     EXPECT_STREQ(doc.file->name, "ecb_vk.txt");
@@ -93,7 +99,7 @@ TEST(ReportParser, FindsSectionsRecordsAndValuesWithTheirLines) {
     EXPECT_TRUE(second.values[1].ended);
 }
 
-TEST(ReportParser, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
+TEST(TextReader, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     struct Case {
         const char* what;
         std::string text;
@@ -139,7 +145,7 @@ TEST(ReportParser, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReportDocument doc = parseReport(c.text, "ecb_vk.txt");
+        const ReportDocument doc = readTextReport(c.text, "ecb_vk.txt");
         ASSERT_EQ(doc.whyNotAReport, "");
         EXPECT_EQ(describe(doc.notes), c.notes);
         EXPECT_EQ(describe(doc.findings), "");
@@ -150,7 +156,7 @@ TEST(ReportParser, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     }
 }
 
-TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
+TEST(TextReader, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
     struct Case {
         const char* what;
         std::string line;  // inserted after the CT line of record 1 (line 21)
@@ -169,7 +175,7 @@ TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> lines = variableKeyLines();
         lines.insert(lines.begin() + 20, c.line);
-        const ReportDocument doc = parseReport(join(lines), "ecb_vk.txt");
+        const ReportDocument doc = readTextReport(join(lines), "ecb_vk.txt");
         ASSERT_EQ(doc.whyNotAReport, "");
         EXPECT_EQ(describe(doc.findings), c.finding);
         // The records around the line are still read.
@@ -178,19 +184,19 @@ TEST(ReportParser, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
     }
 }
 
-TEST(ReportParser, AValueKeepsItsBytesAsWritten) {
+TEST(TextReader, AValueKeepsItsBytesAsWritten) {
     std::vector<std::string> lines = variableKeyLines();
     lines[19] = std::string("CT=0EDD\0\r33", 11);  // a NUL and a CR inside the line
-    const ReportDocument doc = parseReport(join(lines), "ecb_vk.txt");
+    const ReportDocument doc = readTextReport(join(lines), "ecb_vk.txt");
     ASSERT_EQ(doc.sections.size(), 1u);
     ASSERT_EQ(doc.sections[0].records.size(), 2u);
     EXPECT_EQ(doc.sections[0].records[0].values[1].text, std::string("0EDD\0\r33", 8));
 }
 
-TEST(ReportParser, ACutFileEndsWithAnUnendedLine) {
+TEST(TextReader, ACutFileEndsWithAnUnendedLine) {
     const std::string whole = join(variableKeyLines());
     const std::string cut = whole.substr(0, whole.find("CT=C0CC") + 10);
-    const ReportDocument doc = parseReport(cut, "ecb_vk.txt");
+    const ReportDocument doc = readTextReport(cut, "ecb_vk.txt");
     ASSERT_EQ(doc.whyNotAReport, "");
     EXPECT_FALSE(doc.hasClosingRule);
     EXPECT_EQ(doc.end.line, 24u);
@@ -199,36 +205,36 @@ TEST(ReportParser, ACutFileEndsWithAnUnendedLine) {
     EXPECT_FALSE(last.ended);
 }
 
-TEST(ReportParser, TheKindComesFromTheFilenameLineElseFromTheName) {
+TEST(TextReader, TheKindComesFromTheFilenameLineElseFromTheName) {
     const std::string text = join(variableKeyLines());
     std::string unnamed = text;
     unnamed.replace(unnamed.find("FILENAME:"), 9, "FILE:");
 
-    const ReportDocument mine = parseReport(text, "mine.txt");
+    const ReportDocument mine = readTextReport(text, "mine.txt");
     ASSERT_NE(mine.file, nullptr);
     EXPECT_STREQ(mine.file->name, "ecb_vk.txt");
     EXPECT_EQ(mine.checkedAs, "ecb_vk.txt");
     EXPECT_EQ(describe(mine.findings), "");
 
     // Called like another report: that report is still missing.
-    const ReportDocument other = parseReport(text, "dir/ecb_vt.txt");
+    const ReportDocument other = readTextReport(text, "dir/ecb_vt.txt");
     ASSERT_NE(other.file, nullptr);
     EXPECT_STREQ(other.file->name, "ecb_vk.txt");
     EXPECT_EQ(describe(other.findings),
               "0: the FILENAME line names ecb_vk.txt, not this file's name: checked as that report\n");
 
-    const ReportDocument byName = parseReport(unnamed, "ecb_vk.txt");
+    const ReportDocument byName = readTextReport(unnamed, "ecb_vk.txt");
     ASSERT_NE(byName.file, nullptr);
     EXPECT_STREQ(byName.file->name, "ecb_vk.txt");
     EXPECT_EQ(describe(byName.notes), "4: title line is 'FILE:  \"ecb_vk.txt\"', expected 'FILENAME:  \"ecb_vk.txt\"'\n");
 
-    const ReportDocument neither = parseReport(unnamed, "mine.txt");
+    const ReportDocument neither = readTextReport(unnamed, "mine.txt");
     EXPECT_EQ(neither.whyNotAReport,
               "no report of this layout: no FILENAME line names one of the eight reports, and the file's name is "
               "none of them");
 }
 
-TEST(ReportParser, BytesThatAreNoReport) {
+TEST(TextReader, BytesThatAreNoReport) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -252,16 +258,16 @@ TEST(ReportParser, BytesThatAreNoReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReportDocument doc = parseReport(c.bytes, "ecb_vk.txt");
+        const ReportDocument doc = readTextReport(c.bytes, "ecb_vk.txt");
         EXPECT_EQ(doc.whyNotAReport, c.why);
         EXPECT_EQ(doc.notAReportAt.line, c.line);
     }
 }
 
-TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
+TEST(TextReader, ReadsNoMoreThanItsLineLimit) {
     std::string text = join(variableKeyLines());
     text += std::string(MaxReportLines, '\n');
-    const ReportDocument doc = parseReport(text, "ecb_vk.txt");
+    const ReportDocument doc = readTextReport(text, "ecb_vk.txt");
     EXPECT_EQ(doc.end.line, MaxReportLines);
     ASSERT_FALSE(doc.findings.empty());
     EXPECT_EQ(doc.findings.back().text,
@@ -269,5 +275,51 @@ TEST(ReportParser, ReadsNoMoreThanItsLineLimit) {
                   " lines, far more than a report holds: the rest is not read");
 }
 
+
+// The rules of each kind as the reports have them: the section rule (25 '='
+// in the ECB Monte Carlo files, 10 elsewhere) and the closing rule (11 in the
+// Monte Carlo files, 10 in the known-answer files). Written here as numbers,
+// so that a layout that changes one is caught on both sides, the writer's
+// and the reader's.
+TEST(TextReader, TheRulesOfEveryKind) {
+    struct Case {
+        const char* name;
+        std::size_t sectionRule;
+        std::size_t closingRule;
+    };
+    const Case cases[] = {
+        {"ecb_vk.txt", 10, 10},  {"ecb_vt.txt", 10, 10},  {"ecb_tbl.txt", 10, 10}, {"ecb_iv.txt", 10, 10},
+        {"ecb_e_m.txt", 25, 11}, {"ecb_d_m.txt", 25, 11}, {"cbc_e_m.txt", 10, 11}, {"cbc_d_m.txt", 10, 11},
+    };
+    // The notes on rules, one a line; a closing rule shorter than a section
+    // rule may be one cut short, and its note waits for the check.
+    const auto ruleNotes = [](const std::string& text, const char* name) {
+        const ReportDocument doc = readTextReport(text, name);
+        std::string notes = doc.shortClosingRule.empty() ? "" : doc.shortClosingRule + "\n";
+        for (const Finding& note : doc.notes) {
+            if (note.text.find("rule") != std::string::npos) {
+                notes += note.text + "\n";
+            }
+        }
+        return notes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string head = std::string("\r\n=========================\r\n\r\nFILENAME:  \"") + c.name + "\"\r\n\r\n" +
+                                 "\r\n" + std::string(c.sectionRule, '=') + "\r\n\r\nKEYSIZE=128\r\n\r\nI=1\r\n" +
+                                 "KEY=00\r\n\r\n";
+        EXPECT_EQ(ruleNotes(head + std::string(c.closingRule, '='), c.name), "");
+        EXPECT_EQ(ruleNotes(head + std::string(c.closingRule + 1, '='), c.name),
+                  "a closing rule of " + std::to_string(c.closingRule + 1) + " '=', expected " +
+                      std::to_string(c.closingRule) + "\n");
+        const std::string longSection = std::string("\r\n") + std::string(c.sectionRule + 1, '=') + "\r\n\r\nKEYSIZE=";
+        std::string other = head + std::string(c.closingRule, '=');
+        other.replace(other.find("\r\n" + std::string(c.sectionRule, '=') + "\r\n\r\nKEYSIZE="),
+                      c.sectionRule + 13, longSection);
+        EXPECT_EQ(ruleNotes(other, c.name), "a section rule of " + std::to_string(c.sectionRule + 1) +
+                                                " '=', expected " + std::to_string(c.sectionRule) + "\n");
+    }
+}
+
 }  // namespace
-}  // namespace rijndael::check
+}  // namespace rijndael
