@@ -14,7 +14,9 @@ namespace {
 // As CLI::ExtrasError words it.
 const std::string UnknownOption = "The following argument was not expected: ";
 
-bool takesNoValue(const CLI::Option& option) { return option.get_items_expected_max() == 0; }
+bool takesNoValue(const CLI::Option& option) {
+    return option.get_items_expected_max() == 0;
+}
 
 // The arguments after the option that CLI11 hands to it without looking at them.
 int valuesConsumed(const CLI::Option& option) {

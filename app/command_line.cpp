@@ -33,7 +33,9 @@ CLI::Validator countFrom(int minimum) {
     return CLI::Validator([minimum](std::string& value) { return checkCount(value, minimum); }, "");
 }
 
-std::string versionText() { return std::string(ProgramName) + " " + ProgramVersion; }
+std::string versionText() {
+    return std::string(ProgramName) + " " + ProgramVersion;
+}
 
 const char* const ExitCodes =
     "Exit codes: 0 complete run, 1 failure (its message is on the console), 2 usage error.";
@@ -45,8 +47,7 @@ unsigned defaultJobs() {
     return threads == 0 ? 1 : threads;
 }
 
-CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                             std::ostream& err) {
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandLine result;
     ReportSettings& reports = result.reports;
     CheckSettings& check = result.check;
@@ -54,12 +55,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     reports.jobs = defaultJobs();
     check.jobs = defaultJobs();
     test.jobs = defaultJobs();
-    const std::string jobsDefault =
-        "(default: hardware threads, " + std::to_string(defaultJobs()) + " here)";
+    const std::string jobsDefault = "(default: hardware threads, " + std::to_string(defaultJobs()) + " here)";
 
-    CLI::App app{"Writes the eight test-vector reports of the Rijndael block cipher and the files of "
-                 "the validation tests, checks them, or tests an implementation given as a plug-in.",
-                 ProgramName};
+    CLI::App app{
+        "Writes the eight test-vector reports of the Rijndael block cipher and the files of "
+        "the validation tests, checks them, or tests an implementation given as a plug-in.",
+        ProgramName};
     useHelpFormatter(app);
     app.set_help_flag("-h,--help", "print this help, then exit");
     app.set_version_flag("--version", versionText(), "print \"" + versionText() + "\", then exit");
@@ -77,8 +78,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             ->check(checkedBy(checkTablesDir)),
         app.add_flag("--builtin-tables", reports.builtinTables,
                      "read the table files compiled into the program instead"),
-        app.add_flag_callback("--no-wait", [&reports] { reports.waitForEnter = false; },
-                              "end without waiting for Enter, also after a failure"),
+        app.add_flag_callback(
+            "--no-wait", [&reports] { reports.waitForEnter = false; },
+            "end without waiting for Enter, also after a failure"),
         app.add_flag("-q,--quiet", reports.quiet,
                      "no progress text; the message of a failure is still written"),
         app.add_option("-b,--block-bits", reports.blockBits,
@@ -104,8 +106,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     reportOptions[9]->needs(reportOptions[8]);
     reportOptions[2]->excludes(reportOptions[1]);
 
-    CLI::App* checkCommand = app.add_subcommand(
-        "check", "check the values of report files, recomputed");
+    CLI::App* checkCommand = app.add_subcommand("check", "check the values of report files, recomputed");
     checkCommand->footer(
         "Exit codes: 0 every value holds, 1 a finding was reported, 2 a file cannot be read "
         "or is no report, response file or JSON response with its prompt, or a usage error.");
@@ -116,8 +117,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->type_name("N")
         ->check(countFrom(0));
     checkCommand
-        ->add_option("-j,--jobs", check.jobs,
-                     "Monte Carlo records checked at once, N >= 1 " + jobsDefault)
+        ->add_option("-j,--jobs", check.jobs, "Monte Carlo records checked at once, N >= 1 " + jobsDefault)
         ->type_name("N")
         ->check(countFrom(1));
     checkCommand->add_flag("-q,--quiet", check.quiet, "no progress line on a terminal");
@@ -129,8 +129,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->required()
         ->check(checkedBy(checkReportPath));
 
-    CLI::App* testCommand = app.add_subcommand(
-        "test", "test an implementation given as a plug-in");
+    CLI::App* testCommand = app.add_subcommand("test", "test an implementation given as a plug-in");
     testCommand->footer(
         "Exit codes: 0 every section tested matched, 1 a section differed, crashed or ran past "
         "the time limit, 2 the plug-in cannot be loaded or tested, or a usage error.");
@@ -157,10 +156,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
-    testCommand->add_flag("--first-failure", test.firstFailure,
-                          "stop at the first section that is not ok");
-    testCommand
-        ->add_option("-j,--jobs", test.jobs, "sections tested at once, N >= 1 " + jobsDefault)
+    testCommand->add_flag("--first-failure", test.firstFailure, "stop at the first section that is not ok");
+    testCommand->add_option("-j,--jobs", test.jobs, "sections tested at once, N >= 1 " + jobsDefault)
         ->type_name("N")
         ->check(countFrom(1));
     testCommand->add_option("--json", test.jsonFile, "also write the results to FILE as JSON")
@@ -188,8 +185,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->type_name("N")
         ->check(countFrom(0));
     testCommand
-        ->add_option("--seed", test.seed, "the seed of the random cases, to repeat a test "
-                                          "(default: a new one, printed)")
+        ->add_option("--seed", test.seed,
+                     "the seed of the random cases, to repeat a test "
+                     "(default: a new one, printed)")
         ->type_name("S")
         ->check(checkedBy(checkSeed))
         ->each([&test](const std::string&) { test.seedGiven = true; });
@@ -243,7 +241,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         for (const CLI::Option* option : reportOptions) {
             if (option->count() > 0) {
                 return validationError(
-                    option->get_name() + " belongs to the report run, not to " + command->get_name(), command);
+                    option->get_name() + " belongs to the report run, not to " + command->get_name(),
+                    command);
             }
         }
         setValidationCommand(validation, result.validation);
@@ -257,13 +256,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         }
         for (const CLI::Option* option : reportOptions) {
             if (option->count() > 0) {
-                return usageError(option->get_name() + " belongs to the report run, not to " +
-                                      command->get_name(),
-                                  command);
+                return usageError(
+                    option->get_name() + " belongs to the report run, not to " + command->get_name(),
+                    command);
             }
         }
-        result.action = command == checkCommand ? CommandLine::Action::Check
-                                                : CommandLine::Action::TestPlugin;
+        result.action =
+            command == checkCommand ? CommandLine::Action::Check : CommandLine::Action::TestPlugin;
     }
     for (std::string& name : test.files) {
         if (name.find('.') == std::string::npos) {

@@ -14,14 +14,14 @@ namespace rijndael {
 struct CommandLine {
     enum class Action { WriteReports, Check, Validation, TestPlugin, Exit };
     Action action = Action::WriteReports;
-    ReportSettings reports;  // for WriteReports; the sink is left for the caller to set
-    bool json = false;       // --json: the caller makes the JSON sink
-    CheckSettings check;     // for Check
-    PluginTestSettings test; // for TestPlugin
-    std::string cipher;      // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
-    int cipherTimeout = 3600;  // --timeout with --cipher: seconds the plug-in's run may take
+    ReportSettings reports;   // for WriteReports; the sink is left for the caller to set
+    bool json = false;        // --json: the caller makes the JSON sink
+    CheckSettings check;      // for Check
+    PluginTestSettings test;  // for TestPlugin
+    std::string cipher;       // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
+    int cipherTimeout = 3600;       // --timeout with --cipher: seconds the plug-in's run may take
     ValidationSettings validation;  // for Validation: cavp, acvp, respond
-    int exitCode = 0;        // for Exit: 0 after --help or --version, 2 after a usage error
+    int exitCode = 0;               // for Exit: 0 after --help or --version, 2 after a usage error
 };
 
 inline constexpr int UsageErrorExit = 2;
@@ -32,8 +32,7 @@ inline constexpr int UsageErrorExit = 2;
 // directory) writes one line on `err` saying what is wrong and pointing to
 // --help. Creates and changes no file. Without arguments the result is a
 // default ReportSettings apart from `jobs`, which defaults to defaultJobs().
-CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                             std::ostream& err);
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // The number of hardware threads, 1 when the system does not say.
 unsigned defaultJobs();

@@ -60,8 +60,7 @@ std::string HelpFormatter::entry(const std::string& name, const std::string& des
 }
 
 std::string HelpFormatter::make_option(const CLI::Option* option, bool isPositional) const {
-    return entry(make_option_name(option, isPositional) + make_option_opts(option),
-                 make_option_desc(option));
+    return entry(make_option_name(option, isPositional) + make_option_opts(option), make_option_desc(option));
 }
 
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
@@ -107,6 +106,8 @@ std::string HelpFormatter::make_footer(const CLI::App* app) const {
     return text.empty() ? text : wrapped(text, LineWidth) + "\n";
 }
 
-void useHelpFormatter(CLI::App& app) { app.formatter(std::make_shared<HelpFormatter>()); }
+void useHelpFormatter(CLI::App& app) {
+    app.formatter(std::make_shared<HelpFormatter>());
+}
 
 }  // namespace rijndael

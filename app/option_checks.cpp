@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 }  // namespace
 
@@ -102,8 +104,8 @@ std::string checkSeed(const std::string& text) {
 }
 
 std::string checkReportName(const std::string& text) {
-    for (const char* name : {"ecb_vk", "ecb_vt", "ecb_tbl", "ecb_iv", "ecb_e_m", "ecb_d_m", "cbc_e_m",
-                             "cbc_d_m"}) {
+    for (const char* name :
+         {"ecb_vk", "ecb_vt", "ecb_tbl", "ecb_iv", "ecb_e_m", "ecb_d_m", "cbc_e_m", "cbc_d_m"}) {
         if (text == name || text == std::string(name) + ".txt") {
             return "";
         }

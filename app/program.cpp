@@ -7,9 +7,9 @@
 #include "check/run_check.h"
 #include "check/validation_check_run.h"
 #include "driver/whole_run.h"
+#include "formats/json/json_sink.h"
 #include "plugin_host/plugin_run.h"
 #include "plugin_host/test_settings.h"
-#include "formats/json/json_sink.h"
 #include "records/record_sink.h"
 
 namespace rijndael {
@@ -17,19 +17,15 @@ namespace rijndael {
 int runProgram(int argc, const char* const* argv, const CipherImplementation& cipher) {
     CommandLine commandLine = parseCommandLine(argc, argv, std::cout, std::cerr);
     switch (commandLine.action) {
-    case CommandLine::Action::Exit:
-        return commandLine.exitCode;
-    case CommandLine::Action::Check:
-        if (isValidationCheck(commandLine.check.paths)) {
-            return runValidationCheck(commandLine.check);
-        }
-        return runCheck(commandLine.check, cipher);
-    case CommandLine::Action::Validation:
-        return runValidationCommand(commandLine.validation);
-    case CommandLine::Action::TestPlugin:
-        return runPluginTest(commandLine.test);
-    case CommandLine::Action::WriteReports:
-        break;
+        case CommandLine::Action::Exit: return commandLine.exitCode;
+        case CommandLine::Action::Check:
+            if (isValidationCheck(commandLine.check.paths)) {
+                return runValidationCheck(commandLine.check);
+            }
+            return runCheck(commandLine.check, cipher);
+        case CommandLine::Action::Validation: return runValidationCommand(commandLine.validation);
+        case CommandLine::Action::TestPlugin: return runPluginTest(commandLine.test);
+        case CommandLine::Action::WriteReports: break;
     }
     if (!commandLine.cipher.empty()) {
         // The child writes the reports, and their documents.

@@ -8,7 +8,6 @@ namespace rijndael {
 // "<program>: <what> (see '<helpCommand>')" followed by a line end, `what`
 // escaped by the one rule of echoed bytes (text/escape.h): a control character
 // from an argument, say, is written as \xHH so the line stays one line.
-std::string usageMessage(const std::string& program, const std::string& what,
-                         const std::string& helpCommand);
+std::string usageMessage(const std::string& program, const std::string& what, const std::string& helpCommand);
 
 }  // namespace rijndael

@@ -28,27 +28,30 @@ std::string checkSeed(const std::string& text) {
 }
 
 void addOutput(CLI::App* command, ValidationSettings& settings, const char* what) {
-    command->add_option("-o,--output", settings.outputDir, std::string("write ") + what +
-                                                              " into DIR, made with its parents when missing")
+    command
+        ->add_option("-o,--output", settings.outputDir,
+                     std::string("write ") + what + " into DIR, made with its parents when missing")
         ->type_name("DIR")
         ->required()
         ->check(checkedBy(checkOutputDir));
 }
 
 void addSetOptions(CLI::App* command, ValidationSettings& settings) {
-    command->add_option("-b,--block-bits", settings.blockBits,
-                        "blocks of B bits: 128, 192 or 256; repeat for several (default: 128)")
+    command
+        ->add_option("-b,--block-bits", settings.blockBits,
+                     "blocks of B bits: 128, 192 or 256; repeat for several (default: 128)")
         ->type_name("B")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
-    command->add_option_function<std::string>(
-               "--seed",
-               [&settings](const std::string& text) {
-                   settings.seedGiven = true;
-                   settings.seed = std::stoull(text);
-               },
-               "the seed of the random inputs, to repeat a set (default: drawn and printed)")
+    command
+        ->add_option_function<std::string>(
+            "--seed",
+            [&settings](const std::string& text) {
+                settings.seedGiven = true;
+                settings.seed = std::stoull(text);
+            },
+            "the seed of the random inputs, to repeat a set (default: drawn and printed)")
         ->type_name("S")
         ->check(checkedBy(checkSeed));
 }
@@ -70,21 +73,18 @@ bool ValidationCommands::owns(const CLI::App* command) const {
 
 ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& settings) {
     ValidationCommands commands;
-    commands.cavp = app.add_subcommand(
-        "cavp", "write validation response files, ECB and CBC");
+    commands.cavp = app.add_subcommand("cavp", "write validation response files, ECB and CBC");
     commands.cavp->footer(ExitCodes);
     addOutput(commands.cavp, settings, "the files");
     addSetOptions(commands.cavp, settings);
     commands.cavp->add_flag("--requests", settings.requests, "also write each file's request (.req)");
 
-    commands.acvp = app.add_subcommand(
-        "acvp", "write a JSON vector set and its response");
+    commands.acvp = app.add_subcommand("acvp", "write a JSON vector set and its response");
     commands.acvp->footer(ExitCodes);
     addOutput(commands.acvp, settings, "the files");
     addSetOptions(commands.acvp, settings);
 
-    commands.respond = app.add_subcommand(
-        "respond", "answer .req, .rsp and JSON prompt files");
+    commands.respond = app.add_subcommand("respond", "answer .req, .rsp and JSON prompt files");
     commands.respond->footer(ExitCodes);
     addOutput(commands.respond, settings, "the answers");
     commands.respond->add_option("FILE", settings.files, "the files to answer, told apart by content")

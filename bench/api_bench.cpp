@@ -42,8 +42,8 @@ void BM_ApiCipherInitWithIV(benchmark::State& state) {
 }
 BENCHMARK(BM_ApiCipherInitWithIV);
 
-using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*, const std::uint8_t*, std::int32_t,
-                                        std::uint8_t*);
+using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*, const std::uint8_t*,
+                                        std::int32_t, std::uint8_t*);
 
 // One block in place, the output fed back as the next input; the operation is
 // a template argument, so that it is called directly.

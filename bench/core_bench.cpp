@@ -26,7 +26,8 @@ using StateFunction = std::int32_t (*)(State&, std::int32_t, std::int32_t, const
 
 Bytes pattern(int count, int step, int first) {
     Bytes bytes(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k * step + first);
+    for (int k = 0; k < count; ++k)
+        bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k * step + first);
     return bytes;
 }
 
@@ -66,9 +67,8 @@ void lengthPairs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"key", "block"});
     b->Args({128, 128})->Args({192, 128})->Args({256, 128})->Args({256, 256});
     b->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
-    b->ComputeStatistics("min", [](const std::vector<double>& v) {
-        return *std::min_element(v.begin(), v.end());
-    });
+    b->ComputeStatistics("min",
+                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 }  // namespace

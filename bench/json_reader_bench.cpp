@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "formats/json/json_reader.h"
 #include "check/report_files.h"
+#include "formats/json/json_reader.h"
 
 namespace {
 
@@ -45,13 +45,15 @@ std::string deep(const std::string& head) {
 // An ecb_e_m document's shape and size: three sections of 400 records.
 std::string monteCarloShaped() {
     const std::string hex(32, '0');
-    std::string bytes = R"({"algorithm": "Rijndael", "generator": "rijndael-vectors 1.0", "file": "ecb_e_m.txt",
+    std::string bytes =
+        R"({"algorithm": "Rijndael", "generator": "rijndael-vectors 1.0", "file": "ecb_e_m.txt",
       "mode": "ECB", "test": "Monte Carlo Test", "direction": "encrypt", "blockBits": 128, "sections": [)";
     for (int s = 0; s < 3; ++s) {
-        bytes += std::string(s == 0 ? "" : ", ") + R"({"keyBits": )" + std::to_string(128 + 64 * s) + R"(, "records": [)";
+        bytes += std::string(s == 0 ? "" : ", ") + R"({"keyBits": )" + std::to_string(128 + 64 * s) +
+                 R"(, "records": [)";
         for (int i = 0; i < 400; ++i) {
-            bytes += std::string(i == 0 ? "" : ", ") + R"({"i": )" + std::to_string(i) + R"(, "key": ")" + hex +
-                     R"(", "pt": ")" + hex + R"(", "ct": ")" + hex + R"("})";
+            bytes += std::string(i == 0 ? "" : ", ") + R"({"i": )" + std::to_string(i) + R"(, "key": ")" +
+                     hex + R"(", "pt": ")" + hex + R"(", "ct": ")" + hex + R"("})";
         }
         bytes += "]}";
     }

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "text/hex.h"
+#include "cipher_api/cipher_implementation.h"
 #include "driver/report.h"
 #include "driver/sections.h"
-#include "cipher_api/cipher_implementation.h"
+#include "text/hex.h"
 
 namespace {
 
@@ -89,11 +89,10 @@ void BM_monteCarloSection128(benchmark::State& bench) {
         {
             const QuietConsole quiet;
             if (cbc) {
-                rijndael::cbcMCT(report, rijndael::builtinCipher(), Zeros, keyLen, Zeros, Zeros,
-                                 128, direction);
-            } else {
-                rijndael::ecbMCT(report, rijndael::builtinCipher(), Zeros, keyLen, Zeros, 128,
+                rijndael::cbcMCT(report, rijndael::builtinCipher(), Zeros, keyLen, Zeros, Zeros, 128,
                                  direction);
+            } else {
+                rijndael::ecbMCT(report, rijndael::builtinCipher(), Zeros, keyLen, Zeros, 128, direction);
             }
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -63,10 +63,18 @@ void directCalls(benchmark::State& bench, ChainingMode mode) {
     bench.SetItemsProcessed(bench.iterations() * MonteCarloSteps);
 }
 
-void BM_seamEcbRecord(benchmark::State& bench) { throughTheSeam(bench, ChainingMode::Ecb); }
-void BM_directEcbRecord(benchmark::State& bench) { directCalls(bench, ChainingMode::Ecb); }
-void BM_seamCbcRecord(benchmark::State& bench) { throughTheSeam(bench, ChainingMode::Cbc); }
-void BM_directCbcRecord(benchmark::State& bench) { directCalls(bench, ChainingMode::Cbc); }
+void BM_seamEcbRecord(benchmark::State& bench) {
+    throughTheSeam(bench, ChainingMode::Ecb);
+}
+void BM_directEcbRecord(benchmark::State& bench) {
+    directCalls(bench, ChainingMode::Ecb);
+}
+void BM_seamCbcRecord(benchmark::State& bench) {
+    throughTheSeam(bench, ChainingMode::Cbc);
+}
+void BM_directCbcRecord(benchmark::State& bench) {
+    directCalls(bench, ChainingMode::Cbc);
+}
 BENCHMARK(BM_seamEcbRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_directEcbRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_seamCbcRecord)->Unit(benchmark::kMillisecond);

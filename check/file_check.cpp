@@ -11,8 +11,8 @@ namespace {
 
 std::string recordRange(long from, long to) {
     return from == to ? "record " + indexLine(std::to_string(from)) + " is missing"
-                      : "records " + indexLine(std::to_string(from)) + " to " + indexLine(std::to_string(to)) +
-                            " are missing";
+                      : "records " + indexLine(std::to_string(from)) + " to " +
+                            indexLine(std::to_string(to)) + " are missing";
 }
 
 }  // namespace
@@ -34,7 +34,8 @@ std::string recordContext(long keyLen, long index) {
 }
 
 bool readHex(const Value& value, int count, std::uint8_t* out) {
-    return count >= 0 && value.text.size() == 2 * static_cast<std::size_t>(count) && decodeHex(value.text, out);
+    return count >= 0 && value.text.size() == 2 * static_cast<std::size_t>(count) &&
+           decodeHex(value.text, out);
 }
 
 bool holds(const Value& value, const std::uint8_t* bytes, int count) {
@@ -141,7 +142,8 @@ void noteLineOrder(FileCheck& check, const TakenValues& taken, const Location& o
     }
     std::sort(inFile.begin(), inFile.end(), byLine);
     const std::string written = nameList(inFile.size(), [&](std::size_t k) { return inFile[k]->name; });
-    const std::string expected = nameList(taken.lines.size(), [&](std::size_t k) { return taken.lines[k]->name; });
+    const std::string expected =
+        nameList(taken.lines.size(), [&](std::size_t k) { return taken.lines[k]->name; });
     check.notedLineOrder = true;
     check.note(owner, context + ": lines in the order " + written + ", expected " + expected);
 }
@@ -180,8 +182,8 @@ bool isComplete(const Record& record, std::size_t valueCount) {
     return record.values.size() >= valueCount && record.values.back().ended;
 }
 
-std::vector<const Record*> placeRecords(FileCheck& check, const Section& section, long first,
-                                        long count, std::size_t valueCount, bool lastSection) {
+std::vector<const Record*> placeRecords(FileCheck& check, const Section& section, long first, long count,
+                                        std::size_t valueCount, bool lastSection) {
     std::vector<const Record*> slots(static_cast<std::size_t>(count), nullptr);
     const long end = first + count;
     const std::string context = recordContext(section.keyLen, -1);

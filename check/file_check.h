@@ -11,8 +11,8 @@
 
 #include "check/finding.h"
 #include "cipher_api/cipher_implementation.h"
-#include "records/report_layout.h"
 #include "records/record_values.h"
+#include "records/report_layout.h"
 
 namespace rijndael::check {
 
@@ -57,9 +57,9 @@ public:
     // Set when the file is cut short before something it should hold; then
     // one finding at the end says so instead of one for each missing part.
     bool truncated = false;
-    std::string lastComplete;  // "KEYSIZE=192 I=17, its last complete record", for that finding
-    bool notedHeading = false; // the note on a missing ecb_iv heading is given once
-    bool notedLineOrder = false;    // and so is the note on the lines of a record in another order
+    std::string lastComplete;     // "KEYSIZE=192 I=17, its last complete record", for that finding
+    bool notedHeading = false;    // the note on a missing ecb_iv heading is given once
+    bool notedLineOrder = false;  // and so is the note on the lines of a record in another order
 
     void finding(const Location& where, std::string context, std::string text) {
         out.findings.push_back({where, std::move(context), {}, std::move(text), false});
@@ -73,8 +73,8 @@ public:
 
     // "is <as written>, expected <expected>" for a value that is wrong,
     // unreadable or of the wrong length; `suffix` follows the expected value.
-    void wrongValue(const Value& value, const std::string& context, const std::uint8_t* expected,
-                    int count, const std::string& suffix = {});
+    void wrongValue(const Value& value, const std::string& context, const std::uint8_t* expected, int count,
+                    const std::string& suffix = {});
 
     // "is '<as written>', not <digits> hexadecimal digits" for an input that
     // cannot be read and has no expected value to show.
@@ -82,8 +82,7 @@ public:
 
     // Compares `value` with `count` expected bytes; a finding when it differs
     // (or is no such hexadecimal text). True when it holds.
-    bool expectValue(const Value& value, const std::string& context, const std::uint8_t* expected,
-                     int count);
+    bool expectValue(const Value& value, const std::string& context, const std::uint8_t* expected, int count);
 };
 
 // The values of a record (or a section header) matched to the lines the
@@ -126,7 +125,7 @@ bool isComplete(const Record& record, std::size_t valueCount);
 // numbers out of order or out of range, and I lines without a number (taken as
 // the next number). In the last section of a cut file, missing records at the
 // end and an incomplete last record make the file truncated instead.
-std::vector<const Record*> placeRecords(FileCheck& check, const Section& section, long first,
-                                        long count, std::size_t valueCount, bool lastSection);
+std::vector<const Record*> placeRecords(FileCheck& check, const Section& section, long first, long count,
+                                        std::size_t valueCount, bool lastSection);
 
 }  // namespace rijndael::check

@@ -47,8 +47,9 @@ PrintedFile printFindings(std::FILE* out, const std::string& fileName, const Fil
     std::size_t f = 0;
     std::size_t n = 0;
     while (f < found.findings.size() || n < found.notes.size()) {
-        const bool takeNote = n < found.notes.size() &&
-                              (f == found.findings.size() || found.notes[n].where.line < found.findings[f].where.line);
+        const bool takeNote =
+            n < found.notes.size() &&
+            (f == found.findings.size() || found.notes[n].where.line < found.findings[f].where.line);
         all.push_back(takeNote ? &found.notes[n++] : &found.findings[f++]);
     }
 
@@ -70,9 +71,11 @@ PrintedFile printFindings(std::FILE* out, const std::string& fileName, const Fil
     }
     if (printed.findings > shown) {
         const std::size_t rest = printed.findings - shown;
-        std::fprintf(out, "%s: %zu more finding%s\n", escapedText(fileName).c_str(), rest, rest == 1 ? "" : "s");
+        std::fprintf(out, "%s: %zu more finding%s\n", escapedText(fileName).c_str(), rest,
+                     rest == 1 ? "" : "s");
     }
-    std::string summary = escapedText(fileName) + ": " + (printed.findings == 0 ? "ok" : plural(printed.findings, "finding"));
+    std::string summary =
+        escapedText(fileName) + ": " + (printed.findings == 0 ? "ok" : plural(printed.findings, "finding"));
     if (printed.notes > 0) {
         summary += ", " + plural(printed.notes, "note");
     }

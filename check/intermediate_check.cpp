@@ -17,8 +17,8 @@ namespace {
 
 struct ExpectedLine {
     std::string name;
-    const std::uint8_t* expected;       // from the fixed key and plaintext
-    const std::uint8_t* fromWritten;    // from the key and plaintext the file shows, when they differ
+    const std::uint8_t* expected;     // from the fixed key and plaintext
+    const std::uint8_t* fromWritten;  // from the key and plaintext the file shows, when they differ
 };
 
 // The section's expected lines and what they are computed from.
@@ -58,7 +58,8 @@ void expectSection(const CipherImplementation& cipher, ExpectedSection& out, con
     out.halfStart[0] = out.lines.size();
     addHalf(out.lines, layout.halves[0], out.pt, out.values.encryption, out.rounds);
     out.halfStart[1] = out.lines.size();
-    addHalf(out.lines, layout.halves[1], out.values.encryption[out.rounds - 1], out.values.decryption, out.rounds);
+    addHalf(out.lines, layout.halves[1], out.values.encryption[out.rounds - 1], out.values.decryption,
+            out.rounds);
 }
 
 // Matches the values to the lines: a value whose name comes later means the
@@ -108,12 +109,14 @@ std::vector<const Value*> matchLines(FileCheck& check, const SectionToCheck& par
 
 // Inputs other than the fixed ones: the lines may still hold for them, and
 // then only the input lines are findings.
-void expectFromWrittenInputs(FileCheck& check, ExpectedSection& expected, const std::vector<const Value*>& found,
-                             std::int32_t keyLen, const std::string& context) {
+void expectFromWrittenInputs(FileCheck& check, ExpectedSection& expected,
+                             const std::vector<const Value*>& found, std::int32_t keyLen,
+                             const std::string& context) {
     const int blockBytes = check.blockLen / 8;
     const Value* keyValue = found[KeyAt];
     const Value* ptValue = found[PlaintextAt];
-    const bool keyHolds = keyValue == nullptr || check.expectValue(*keyValue, context, expected.key, keyLen / 8);
+    const bool keyHolds =
+        keyValue == nullptr || check.expectValue(*keyValue, context, expected.key, keyLen / 8);
     const bool ptHolds = ptValue == nullptr || check.expectValue(*ptValue, context, expected.pt, blockBytes);
     if (keyHolds && ptHolds) {
         return;
@@ -126,14 +129,17 @@ void expectFromWrittenInputs(FileCheck& check, ExpectedSection& expected, const 
         return;
     }
     const std::string ownKey = keyRead ? upperCase(keyValue->text) : std::string(expected.keyText);
-    expected.own = intermediateValues(check.cipher, keyLen, check.blockLen, ownKey.c_str(), ptRead ? writtenPt : expected.pt);
+    expected.own = intermediateValues(check.cipher, keyLen, check.blockLen, ownKey.c_str(),
+                                      ptRead ? writtenPt : expected.pt);
     const int rounds = expected.rounds;
     for (int r = 1; r <= rounds; ++r) {
-        expected.lines[expected.halfStart[0] + static_cast<std::size_t>(r)].fromWritten = expected.own.encryption[r - 1];
+        expected.lines[expected.halfStart[0] + static_cast<std::size_t>(r)].fromWritten =
+            expected.own.encryption[r - 1];
     }
     expected.lines[expected.halfStart[1]].fromWritten = expected.own.encryption[rounds - 1];
     for (int d = 1; d <= rounds; ++d) {
-        expected.lines[expected.halfStart[1] + static_cast<std::size_t>(d)].fromWritten = expected.own.decryption[d - 1];
+        expected.lines[expected.halfStart[1] + static_cast<std::size_t>(d)].fromWritten =
+            expected.own.decryption[d - 1];
     }
 }
 
@@ -150,7 +156,8 @@ void noteHeadings(FileCheck& check, const Section& section, const ExpectedSectio
         if (first == nullptr || at[h] == first - section.values.data()) {
             continue;
         }
-        check.note(first->where, std::string("no heading '") + check.layout.halves[h].heading + "' before this line");
+        check.note(first->where,
+                   std::string("no heading '") + check.layout.halves[h].heading + "' before this line");
         check.notedHeading = true;
         return;
     }

@@ -95,7 +95,8 @@ void checkVariableTextSection(FileCheck& check, const SectionToCheck& part) {
     if (keyValue != nullptr && !check.expectValue(*keyValue, sectionContext, zero, keyLen / 8)) {
         std::uint8_t written[MaxKeyBytes];
         if (readHex(*keyValue, keyLen / 8, written)) {
-            makeVariableTextKey(check.cipher, writtenKey, keyLen, blockLen, upperCase(keyValue->text).c_str());
+            makeVariableTextKey(check.cipher, writtenKey, keyLen, blockLen,
+                                upperCase(keyValue->text).c_str());
             otherKey = true;
         }
     }
@@ -145,7 +146,8 @@ void checkTablesSection(FileCheck& check, const SectionToCheck& part) {
     const std::vector<const LineLayout*> headerLines = sectionValueLines(check.layout);
     const std::vector<const LineLayout*> recordLines = recordValueLines(check.layout);
     takeValues(check, section.values, headerLines, section.where, recordContext(keyLen, -1));
-    const auto slots = placeRecords(check, section, 1, KnownAnswerTableRecords, recordLines.size(), part.last);
+    const auto slots =
+        placeRecords(check, section, 1, KnownAnswerTableRecords, recordLines.size(), part.last);
     for (long index = 1; index <= KnownAnswerTableRecords; ++index) {
         const Record* record = slots[static_cast<std::size_t>(index - 1)];
         if (record == nullptr) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "check/kind_checks.h"
-#include "cipher_api/cipher_api.h"
 #include "check/parallel_for.h"
+#include "cipher_api/cipher_api.h"
 #include "records/monte_carlo_records.h"
 #include "records/report_set.h"
 
@@ -189,7 +189,8 @@ const MonteCarloInput* Chain::inputsToUse(long k, const Slot& slot, const std::s
     for (const Difference& d : wrong) {
         check_.wrongValue(*d.value, context, d.expected, d.count);
     }
-    const bool holdsForOwn = slot.inputRead && slot.closingRead && slot.own.failure.call == FailedCall::None &&
+    const bool holdsForOwn = slot.inputRead && slot.closingRead &&
+                             slot.own.failure.call == FailedCall::None &&
                              sameBytes(slot.own.last, slot.closingBytes, blockBytes_);
     return holdsForOwn ? &slot.input : &expected_;
 }
@@ -210,8 +211,9 @@ void Chain::checkRecord(long k, const Slot& slot) {
     }
     if (record->failure.call != FailedCall::None) {
         check_.finding(slot.record->where, context,
-                       std::string("cannot be recomputed: this program's ") + failedCallName(record->failure.call) +
-                           " returned " + std::to_string(record->failure.result));
+                       std::string("cannot be recomputed: this program's ") +
+                           failedCallName(record->failure.call) + " returned " +
+                           std::to_string(record->failure.result));
         known_ = false;
         return;
     }
@@ -238,7 +240,8 @@ void fillSlot(FileCheck& check, const SectionSlots& part, const Record& record, 
     const int keyBytes = mc.keyLen / 8;
     const int blockBytes = mc.blockLen / 8;
     slot.record = &record;
-    const TakenValues values = takeValues(check, record.values, lines, record.where, recordContext(mc.keyLen, index));
+    const TakenValues values =
+        takeValues(check, record.values, lines, record.where, recordContext(mc.keyLen, index));
     slot.key = values.of(LineValue::Key);
     slot.iv = cbc ? values.of(LineValue::Iv) : nullptr;
     slot.data = values.of(encrypting ? LineValue::Pt : LineValue::Ct);
@@ -267,7 +270,8 @@ void checkMonteCarloSections(FileCheck& check, const std::vector<SectionToCheck>
                         check.blockLen};
         takeValues(check, section.values, sectionValueLines(check.layout), section.where,
                    recordContext(sections[s].keyLen, -1));
-        const auto records = placeRecords(check, section, 0, MonteCarloRecords, lines.size(), sections[s].last);
+        const auto records =
+            placeRecords(check, section, 0, MonteCarloRecords, lines.size(), sections[s].last);
         part.slots.resize(records.size());
         for (std::size_t k = 0; k < records.size(); ++k) {
             if (records[k] != nullptr) {

@@ -53,7 +53,8 @@ std::vector<SectionToCheck> sectionsToCheck(FileCheck& check) {
             // Another order is layout: every section is still checked.
             notedOrder = true;
             check.note(section.where, "section " + recordContext(section.keyLen, -1) + " after " +
-                                          recordContext(lastKeyLen, -1) + ", expected in the order 128, 192, 256");
+                                          recordContext(lastKeyLen, -1) +
+                                          ", expected in the order 128, 192, 256");
         }
         seen[k] = true;
         lastKeyLen = std::max(lastKeyLen, section.keyLen);
@@ -95,9 +96,7 @@ void checkSections(FileCheck& check, const std::vector<SectionToCheck>& sections
             for (const SectionToCheck& s : sections) checkIntermediateSection(check, s);
             break;
         case ReportKind::EcbMonteCarlo:
-        case ReportKind::CbcMonteCarlo:
-            checkMonteCarloSections(check, sections);
-            break;
+        case ReportKind::CbcMonteCarlo: checkMonteCarloSections(check, sections); break;
     }
 }
 

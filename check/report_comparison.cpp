@@ -63,8 +63,8 @@ private:
     Finding first_;
 };
 
-void Comparison::values(const std::vector<Value>& mine, const std::vector<Value>& theirs, const Location& owner,
-                        const std::string& context) {
+void Comparison::values(const std::vector<Value>& mine, const std::vector<Value>& theirs,
+                        const Location& owner, const std::string& context) {
     std::map<std::string, std::size_t> seen;
     for (const Value& value : mine) {
         const Value* other = sameNamed(theirs, value.name, seen[value.name]++);
@@ -79,7 +79,8 @@ void Comparison::values(const std::vector<Value>& mine, const std::vector<Value>
     seen.clear();
     for (const Value& value : theirs) {
         if (sameNamed(mine, value.name, seen[value.name]++) == nullptr) {
-            difference(owner, context, {}, "no " + value.name + " line, which " + placeInOther(value.where) + " holds");
+            difference(owner, context, {},
+                       "no " + value.name + " line, which " + placeInOther(value.where) + " holds");
         }
     }
 }
@@ -91,7 +92,7 @@ void Comparison::sections(const ReportDocument& doc, const ReportDocument& other
         const std::string context = recordContext(keyLen, -1);
         if (mine == nullptr || theirs == nullptr) {
             if (mine != nullptr || theirs != nullptr) {
-                difference(mine != nullptr ? mine->where : doc.end, {},  {},
+                difference(mine != nullptr ? mine->where : doc.end, {}, {},
                            "section " + recordContext(keyLen, -1) + " is in only one of this file and " +
                                otherName_);
             }
@@ -135,7 +136,9 @@ std::vector<Finding> Comparison::result() const {
 std::vector<Finding> compareWithOtherForm(const ReportDocument& doc, const ReportDocument& other,
                                           const std::string& otherName) {
     if (doc.file != other.file) {
-        return {{Location{}, {}, {},
+        return {{Location{},
+                 {},
+                 {},
                  std::string("holds ") + doc.file->name + ", " + otherName + " holds " + other.file->name +
                      ": the two files disagree",
                  false}};
@@ -143,7 +146,9 @@ std::vector<Finding> compareWithOtherForm(const ReportDocument& doc, const Repor
     const std::int32_t blockLen = blockLengthOf(doc);
     const std::int32_t otherBlockLen = blockLengthOf(other);
     if (blockLen != otherBlockLen) {
-        return {{Location{}, {}, {},
+        return {{Location{},
+                 {},
+                 {},
                  "holds " + std::to_string(blockLen) + "-bit blocks, " + otherName + " " +
                      std::to_string(otherBlockLen) + "-bit blocks: the two files disagree",
                  false}};

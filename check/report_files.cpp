@@ -30,7 +30,8 @@ bool takeEntry(const std::string& name, PathFiles& out) {
         if (S_ISREG(info.st_mode)) {
             out.entries.push_back({name, {}});
         } else {
-            out.entries.push_back({name, std::string(kindOfEntry(info.st_mode)) + ", not a regular file: not read"});
+            out.entries.push_back(
+                {name, std::string(kindOfEntry(info.st_mode)) + ", not a regular file: not read"});
         }
         return true;
     }
@@ -63,7 +64,7 @@ PathFiles filesOfPath(const std::string& path) {
     // Without search permission every entry looks absent or unreadable; the
     // directory itself is what is wrong, so say that once.
     const std::string slashed = path.back() == '/' ? path : path + "/";
-    if (struct stat self {}; ::stat((slashed + ".").c_str(), &self) != 0) {
+    if (struct stat self{}; ::stat((slashed + ".").c_str(), &self) != 0) {
         out.error = std::string("cannot search the directory: ") + std::strerror(errno);
         return out;
     }
@@ -107,7 +108,8 @@ bool readReportFile(const std::string& path, std::string& bytes, std::string& er
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
         if (bytes.size() + got > MaxReportBytes) {
-            error = "larger than " + std::to_string(MaxReportBytes >> 20) + " MiB, far larger than any report";
+            error =
+                "larger than " + std::to_string(MaxReportBytes >> 20) + " MiB, far larger than any report";
             return false;
         }
         bytes.append(buffer, got);

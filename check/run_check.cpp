@@ -44,7 +44,10 @@ struct OneForm {
 class CheckRun {
 public:
     CheckRun(const CheckSettings& settings, const CipherImplementation& cipher, std::size_t files)
-        : settings_(settings), cipher_(cipher), files_(files), progress_(stderr, !settings.quiet && ::isatty(STDERR_FILENO) == 1) {}
+        : settings_(settings),
+          cipher_(cipher),
+          files_(files),
+          progress_(stderr, !settings.quiet && ::isatty(STDERR_FILENO) == 1) {}
 
     // Each returns false when standard output cannot be written: the run
     // then stops, since its results are lost.
@@ -98,7 +101,8 @@ bool CheckRun::formatsFound(const std::string& directory, const std::vector<std:
     for (std::size_t f = 0; f < filesPerFormat.size(); ++f) {
         const std::size_t files = filesPerFormat[f];
         if (files > 0) {
-            parts.push_back(std::to_string(files) + " " + reportFormats()[f].name + (files == 1 ? " report" : " reports"));
+            parts.push_back(std::to_string(files) + " " + reportFormats()[f].name +
+                            (files == 1 ? " report" : " reports"));
         }
     }
     if (parts.empty()) {
@@ -191,7 +195,8 @@ int runCheck(const CheckSettings& settings, const CipherImplementation& cipher) 
         }
         for (std::size_t k = 0; written && k < scan.entries.size(); ++k) {
             const check::PathEntry& entry = scan.entries[k];
-            written = entry.whyNotRead.empty() ? run.file(entry.path) : run.cannotCheck(entry.path, entry.whyNotRead);
+            written = entry.whyNotRead.empty() ? run.file(entry.path)
+                                               : run.cannotCheck(entry.path, entry.whyNotRead);
         }
         if (!written) {
             break;

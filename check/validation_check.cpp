@@ -3,9 +3,9 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "text/hex.h"
 #include "records/validation_compute.h"
 #include "records/validation_monte_carlo.h"
+#include "text/hex.h"
 
 namespace rijndael::check {
 
@@ -13,7 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string hex(const Bytes& bytes) { return lowerHexString(bytes.data(), static_cast<int>(bytes.size())); }
+std::string hex(const Bytes& bytes) {
+    return lowerHexString(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 std::string differs(const Bytes& got, const Bytes& expected) {
     return "is " + hex(got) + ", expected " + hex(expected);
@@ -67,16 +69,19 @@ public:
 
 private:
     void finding(std::size_t line, std::string context, std::string subject, std::string text) {
-        found_.findings.push_back({Location::atLine(line), std::move(context), std::move(subject), std::move(text), false});
+        found_.findings.push_back(
+            {Location::atLine(line), std::move(context), std::move(subject), std::move(text), false});
     }
 
     // The record's result against `expected`.
     void checkResult(const cavp::Section& section, const cavp::Record& record, const Bytes& expected) {
         const cavp::Value& result = cavp::resultOf(section, record);
         if (!result.present()) {
-            finding(record.line, contextOf(section, record), "", std::string("no ") + resultName(section) + " line");
+            finding(record.line, contextOf(section, record), "",
+                    std::string("no ") + resultName(section) + " line");
         } else if (result.bytes != expected) {
-            finding(result.line, contextOf(section, record), resultName(section), differs(result.bytes, expected));
+            finding(result.line, contextOf(section, record), resultName(section),
+                    differs(result.bytes, expected));
         }
     }
 
@@ -86,7 +91,8 @@ private:
             Bytes expected;
             const CallFailure failure = computeValidationCase(file_.suite, section.direction, c, expected);
             if (failure.call != FailedCall::None) {
-                finding(record.line, contextOf(section, record), "", "cannot be computed: " + callText(failure));
+                finding(record.line, contextOf(section, record), "",
+                        "cannot be computed: " + callText(failure));
                 continue;
             }
             checkResult(section, record, expected);
@@ -111,14 +117,17 @@ private:
             const ValidationCase& due = chain[i].inputs;
             const std::string context = contextOf(section, record);
             if (record.key.bytes != due.key) {
-                finding(record.key.line, context, "KEY", differs(record.key.bytes, due.key) + " (the chain from COUNT = 0)");
+                finding(record.key.line, context, "KEY",
+                        differs(record.key.bytes, due.key) + " (the chain from COUNT = 0)");
             }
             if (file_.suite.mode == ChainingMode::Cbc && record.iv.bytes != due.iv) {
-                finding(record.iv.line, context, "IV", differs(record.iv.bytes, due.iv) + " (the chain from COUNT = 0)");
+                finding(record.iv.line, context, "IV",
+                        differs(record.iv.bytes, due.iv) + " (the chain from COUNT = 0)");
             }
             const cavp::Value& data = cavp::dataOf(section, record);
             if (data.bytes != due.input) {
-                finding(data.line, context, dataName(section), differs(data.bytes, due.input) + " (the chain from COUNT = 0)");
+                finding(data.line, context, dataName(section),
+                        differs(data.bytes, due.input) + " (the chain from COUNT = 0)");
             }
             checkResult(section, record, chain[i].output);
         }
@@ -227,7 +236,8 @@ private:
             return;
         }
         Bytes expected;
-        const CallFailure failure = computeValidationCase(suite, group.direction, {test.key, test.iv, test.data}, expected);
+        const CallFailure failure =
+            computeValidationCase(suite, group.direction, {test.key, test.iv, test.data}, expected);
         if (failure.call != FailedCall::None) {
             at(path, "cannot be computed: " + callText(failure) + " " + ids(group, test));
         } else if (answer.result != expected) {
@@ -242,8 +252,8 @@ private:
             return;
         }
         std::vector<ValidationMonteCarloResult> chain;
-        const CallFailure failure = validationMonteCarloChain(suite, group.direction, {test.key, test.iv, test.data},
-                                                              ValidationMonteCarloRecords, chain);
+        const CallFailure failure = validationMonteCarloChain(
+            suite, group.direction, {test.key, test.iv, test.data}, ValidationMonteCarloRecords, chain);
         if (failure.call != FailedCall::None) {
             at(path, "cannot be computed: " + callText(failure) + " " + ids(group, test));
             return;
@@ -264,13 +274,13 @@ private:
             compare(entryPath + ".ct", entry.ct, dueCt, group, test);
         }
         if (count != chain.size()) {
-            at(path + ".resultsArray", std::to_string(count) + " entries where " + std::to_string(chain.size()) +
-                                           " are due " + ids(group, test));
+            at(path + ".resultsArray", std::to_string(count) + " entries where " +
+                                           std::to_string(chain.size()) + " are due " + ids(group, test));
         }
     }
 
-    void compare(const std::string& path, const Bytes& got, const Bytes& expected, const acvp::TestGroup& group,
-                 const acvp::TestCase& test) {
+    void compare(const std::string& path, const Bytes& got, const Bytes& expected,
+                 const acvp::TestGroup& group, const acvp::TestCase& test) {
         if (got != expected) {
             at(path, differsUpper(got, expected) + " " + ids(group, test));
         }

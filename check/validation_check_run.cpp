@@ -45,7 +45,8 @@ bool isValidationCheck(const std::vector<std::string>& paths) {
         std::string bytes;
         std::string error;
         if (isValidationFile(path, "") ||
-            (endsWith(path, ".json") && check::readReportFile(path, bytes, error) && isValidationFile(path, bytes))) {
+            (endsWith(path, ".json") && check::readReportFile(path, bytes, error) &&
+             isValidationFile(path, bytes))) {
             return true;
         }
     }
@@ -86,8 +87,9 @@ int runValidationCheck(const CheckSettings& settings) {
             continue;
         }
         if (!endsWith(path, ".rsp")) {
-            cannotCheck(path + ": neither a response file (.rsp) nor a JSON vector set; report files are "
-                               "checked in a call of their own");
+            cannotCheck(path +
+                        ": neither a response file (.rsp) nor a JSON vector set; report files are "
+                        "checked in a call of their own");
             unchecked = true;
             continue;
         }
@@ -107,7 +109,8 @@ int runValidationCheck(const CheckSettings& settings) {
     for (const JsonFile& response : responses) {
         const auto it = byId.find(response.set.vsId);
         if (it == byId.end()) {
-            cannotCheck(response.path + ": no prompt of vsId " + std::to_string(response.set.vsId) + " given");
+            cannotCheck(response.path + ": no prompt of vsId " + std::to_string(response.set.vsId) +
+                        " given");
             unchecked = true;
             continue;
         }

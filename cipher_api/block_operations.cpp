@@ -51,9 +51,8 @@ std::size_t offsetOf(std::int32_t b, std::int32_t blockBytes) {
 
 }  // namespace
 
-std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
-                          const std::uint8_t* input, std::int32_t inputLen,
-                          std::uint8_t* outBuffer) {
+std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer) {
     if (key == nullptr) return ERR_KEY_MATERIAL;
     if (key->direction != DIR_ENCRYPT) return ERR_KEY_MATERIAL;
     if (!isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
@@ -87,9 +86,8 @@ std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
     return numBlocks * blockLen;
 }
 
-std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
-                          const std::uint8_t* input, std::int32_t inputLen,
-                          std::uint8_t* outBuffer) {
+std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer) {
     if (cipher == nullptr) return ERR_CIPHER_STATE;
     if (key == nullptr) return ERR_CIPHER_STATE;
     if (key->direction == DIR_ENCRYPT) return ERR_CIPHER_STATE;
@@ -129,9 +127,8 @@ std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
     return numBlocks * blockLen;
 }
 
-std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key,
-                         const std::uint8_t* input, std::int32_t /*inputLen*/,
-                         std::uint8_t* outBuffer, std::int32_t rounds) {
+std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                         std::int32_t /*inputLen*/, std::uint8_t* outBuffer, std::int32_t rounds) {
     if (cipher == nullptr) return ERR_CIPHER_STATE;
     if (key == nullptr) return ERR_CIPHER_STATE;
     if (cipher->blockLen != key->blockLen) return ERR_CIPHER_STATE;

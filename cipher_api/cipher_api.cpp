@@ -6,8 +6,7 @@
 
 namespace rijndael {
 
-std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
-                     const char* keyMaterial) {
+std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
     if (key == nullptr) return ERR_KEY_INSTANCE;
     if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
     key->direction = direction;

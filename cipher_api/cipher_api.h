@@ -67,8 +67,7 @@ struct CipherInstance {
 // RESULT_OK, or ERR_KEY_INSTANCE, ERR_KEY_DIRECTION or ERR_KEY_MATERIAL (key
 // length, null or invalid text); direction, then keyLen, then the text are
 // stored as their tests pass, the schedule only on success.
-std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
-                     const char* keyMaterial);
+std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial);
 
 // Sets cipher->mode and, unless IV is null, decodes min(cipher->blockLen / 8,
 // MaxBlockBytes) bytes of the text IV into cipher->IV, each stored as soon as
@@ -98,9 +97,8 @@ char* copyKeyText(char* dst, const char* src, std::uint32_t maxLen);
 // is null, not DIR_ENCRYPT or of an unsupported length; ERR_CIPHER_STATE for a
 // null cipher, block lengths that differ between the instances or are
 // unsupported, or a mode other than ECB and CBC. The key is tested first.
-std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
-                          const std::uint8_t* input, std::int32_t inputLen,
-                          std::uint8_t* outBuffer);
+std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer);
 
 // Decrypts like blockEncrypt encrypts (CBC from the last block to the first,
 // so in place gives the same bytes). Returns the bits processed;
@@ -108,9 +106,8 @@ std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
 // differ or are unsupported, or a mode other than ECB and CBC;
 // ERR_KEY_MATERIAL for any other direction than DIR_DECRYPT or an unsupported
 // key length.
-std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
-                          const std::uint8_t* input, std::int32_t inputLen,
-                          std::uint8_t* outBuffer);
+std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer);
 
 // Writes to the first block of `outBuffer` the first block of `input` after
 // `rounds` rounds: with a DIR_ENCRYPT key, encryption up to that round (0 or
@@ -122,8 +119,7 @@ std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
 // refuses copy the block unchanged. Returns RESULT_OK; ERR_CIPHER_STATE for a
 // null instance, block lengths that differ or a block above 256 bits;
 // ERR_KEY_DIRECTION for a key of neither direction.
-std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key,
-                         const std::uint8_t* input, std::int32_t inputLen,
-                         std::uint8_t* outBuffer, std::int32_t rounds);
+std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                         std::int32_t inputLen, std::uint8_t* outBuffer, std::int32_t rounds);
 
 }  // namespace rijndael

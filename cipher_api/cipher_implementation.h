@@ -35,8 +35,8 @@ inline constexpr std::size_t MaxInstanceAlignment = 64;
 struct CipherImplementation {
     const char* name;  // for messages: "the built-in cipher", a plug-in's path
 
-    std::size_t keyInstanceSize;         // 1 .. MaxInstanceSize
-    std::size_t keyInstanceAlignment;    // a power of two up to MaxInstanceAlignment
+    std::size_t keyInstanceSize;       // 1 .. MaxInstanceSize
+    std::size_t keyInstanceAlignment;  // a power of two up to MaxInstanceAlignment
     std::size_t cipherInstanceSize;
     std::size_t cipherInstanceAlignment;
 
@@ -47,8 +47,7 @@ struct CipherImplementation {
 
     // The cipher interface (cipher_api.h), with the same arguments and result
     // codes; instances are the caller's rooms.
-    std::int32_t (*makeKey)(void* key, std::uint8_t direction, std::int32_t keyLen,
-                            const char* keyMaterial);
+    std::int32_t (*makeKey)(void* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial);
     std::int32_t (*cipherInit)(void* cipher, std::uint8_t mode, const char* IV);
     std::int32_t (*blockEncrypt)(const void* cipher, const void* key, const std::uint8_t* input,
                                  std::int32_t inputLen, std::uint8_t* outBuffer);
@@ -56,8 +55,7 @@ struct CipherImplementation {
                                  std::int32_t inputLen, std::uint8_t* outBuffer);
     // Null when the implementation has none: no intermediate values then.
     std::int32_t (*blockRounds)(const void* cipher, const void* key, const std::uint8_t* input,
-                                std::int32_t inputLen, std::uint8_t* outBuffer,
-                                std::int32_t rounds);
+                                std::int32_t inputLen, std::uint8_t* outBuffer, std::int32_t rounds);
 
     std::uint16_t pairs;  // the pairs it supports (pairBit); others are never run on it
 };
@@ -96,15 +94,13 @@ struct Instances {
 // The functions of an implementation written in C++ against typed instances
 // (a KeyInstance and CipherInstance of its own, each with a blockLen member)
 // as a CipherImplementation: the project's cipher and the stand-in use it.
-template <typename Key, typename Cipher,
-          std::int32_t (*MakeKey)(Key*, std::uint8_t, std::int32_t, const char*),
-          std::int32_t (*CipherInit)(Cipher*, std::uint8_t, const char*),
-          std::int32_t (*BlockEncrypt)(const Cipher*, const Key*, const std::uint8_t*, std::int32_t,
-                                       std::uint8_t*),
-          std::int32_t (*BlockDecrypt)(const Cipher*, const Key*, const std::uint8_t*, std::int32_t,
-                                       std::uint8_t*),
-          std::int32_t (*BlockRounds)(const Cipher*, const Key*, const std::uint8_t*, std::int32_t,
-                                      std::uint8_t*, std::int32_t)>
+template <
+    typename Key, typename Cipher, std::int32_t (*MakeKey)(Key*, std::uint8_t, std::int32_t, const char*),
+    std::int32_t (*CipherInit)(Cipher*, std::uint8_t, const char*),
+    std::int32_t (*BlockEncrypt)(const Cipher*, const Key*, const std::uint8_t*, std::int32_t, std::uint8_t*),
+    std::int32_t (*BlockDecrypt)(const Cipher*, const Key*, const std::uint8_t*, std::int32_t, std::uint8_t*),
+    std::int32_t (*BlockRounds)(const Cipher*, const Key*, const std::uint8_t*, std::int32_t, std::uint8_t*,
+                                std::int32_t)>
 struct TypedImplementation {
     static void setKeyBlockLength(void* key, std::int32_t blockLen) {
         static_cast<Key*>(key)->blockLen = blockLen;
@@ -121,19 +117,18 @@ struct TypedImplementation {
     }
     static std::int32_t blockEncrypt(const void* cipher, const void* key, const std::uint8_t* input,
                                      std::int32_t inputLen, std::uint8_t* outBuffer) {
-        return BlockEncrypt(static_cast<const Cipher*>(cipher), static_cast<const Key*>(key), input,
-                            inputLen, outBuffer);
+        return BlockEncrypt(static_cast<const Cipher*>(cipher), static_cast<const Key*>(key), input, inputLen,
+                            outBuffer);
     }
     static std::int32_t blockDecrypt(const void* cipher, const void* key, const std::uint8_t* input,
                                      std::int32_t inputLen, std::uint8_t* outBuffer) {
-        return BlockDecrypt(static_cast<const Cipher*>(cipher), static_cast<const Key*>(key), input,
-                            inputLen, outBuffer);
+        return BlockDecrypt(static_cast<const Cipher*>(cipher), static_cast<const Key*>(key), input, inputLen,
+                            outBuffer);
     }
     static std::int32_t blockRounds(const void* cipher, const void* key, const std::uint8_t* input,
-                                    std::int32_t inputLen, std::uint8_t* outBuffer,
-                                    std::int32_t rounds) {
-        return BlockRounds(static_cast<const Cipher*>(cipher), static_cast<const Key*>(key), input,
-                           inputLen, outBuffer, rounds);
+                                    std::int32_t inputLen, std::uint8_t* outBuffer, std::int32_t rounds) {
+        return BlockRounds(static_cast<const Cipher*>(cipher), static_cast<const Key*>(key), input, inputLen,
+                           outBuffer, rounds);
     }
 
     static constexpr CipherImplementation describe(const char* name, std::uint16_t pairs) {

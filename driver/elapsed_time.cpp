@@ -45,8 +45,8 @@ std::string elapsedTimeText(std::chrono::milliseconds elapsed, const std::locale
     time.tm_min = static_cast<int>(rest / 60 % 60);
     time.tm_sec = static_cast<int>(rest % 60);
     static constexpr char pattern[] = "%X";
-    std::use_facet<std::time_put<char>>(locale).put(std::ostreambuf_iterator<char>(text), text, ' ',
-                                                     &time, pattern, pattern + 2);
+    std::use_facet<std::time_put<char>>(locale).put(std::ostreambuf_iterator<char>(text), text, ' ', &time,
+                                                    pattern, pattern + 2);
     return text.str();
 }
 

@@ -3,12 +3,12 @@
 // halves of its layout.
 #include <string>
 
-#include "records/known_answer_records.h"
-#include "records/record_sink.h"
 #include "driver/console.h"
 #include "driver/section_start.h"
 #include "driver/sections.h"
 #include "formats/text/text_layout.h"
+#include "records/known_answer_records.h"
+#include "records/record_sink.h"
 
 namespace rijndael {
 
@@ -16,8 +16,8 @@ namespace {
 
 const ReportLayout& IntermediateLayout = ReportLayouts[3];
 
-void writeHalf(ReportStream& report, const IntermediateHalf& half,
-               const IntermediateHalfValues& values, std::int32_t blockLen) {
+void writeHalf(ReportStream& report, const IntermediateHalf& half, const IntermediateHalfValues& values,
+               std::int32_t blockLen) {
     writeText(report, headingText(half).c_str());
     RecordValues first;
     RecordValues last;
@@ -33,8 +33,8 @@ void writeHalf(ReportStream& report, const IntermediateHalf& half,
 
 }  // namespace
 
-void intermediateValueKAT(ReportStream& report, const CipherImplementation& cipher,
-                          std::int32_t keyLen, std::int32_t blockLen, RecordSink* sink) {
+void intermediateValueKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t keyLen,
+                          std::int32_t blockLen, RecordSink* sink) {
     const int Nr = intermediateRounds(keyLen, blockLen);
     if (Nr == 0) {
         writeKnownAnswerProgress("Intermediate value KAT", keyLen);
@@ -53,11 +53,11 @@ void intermediateValueKAT(ReportStream& report, const CipherImplementation& ciph
 
     RecordValues opening;
     opening.key = keyText;
-    startKnownAnswerSection(report, IntermediateLayout, "Intermediate value KAT", keyLen, blockLen,
-                            opening, sink);
+    startKnownAnswerSection(report, IntermediateLayout, "Intermediate value KAT", keyLen, blockLen, opening,
+                            sink);
     for (std::size_t h = 0; h < IntermediateLayout.halves.size(); ++h) {
-        writeHalf(report, IntermediateLayout.halves[h],
-                  intermediateHalf(values, pt, static_cast<int>(h)), blockLen);
+        writeHalf(report, IntermediateLayout.halves[h], intermediateHalf(values, pt, static_cast<int>(h)),
+                  blockLen);
     }
     if (sink != nullptr) {
         sink->intermediate(pt, values);

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "records/known_answer_records.h"
-#include "records/record_sink.h"
 #include "driver/section_start.h"
 #include "driver/sections.h"
+#include "records/known_answer_records.h"
+#include "records/record_sink.h"
 #include "text/hex.h"
 
 namespace rijndael {
@@ -27,8 +27,8 @@ const ReportLayout& VariableTextLayout = ReportLayouts[1];
     char digits[MaxHexText];
     bytesToHex(digits, block, blockBytes);
     char message[160];
-    std::snprintf(message, sizeof message,
-                  "record %d: decryption gives %s, not the all-zero plaintext", record, digits);
+    std::snprintf(message, sizeof message, "record %d: decryption gives %s, not the all-zero plaintext",
+                  record, digits);
     fatalMessage(message);
 }
 
@@ -43,8 +43,7 @@ int clampedKeyDigits(std::int32_t keyLen) {
 }
 
 // The checks of a variable-key record, at the steps where its layout makes them.
-void checkVariableKey(RecordStep step, const VariableKeyRecord& record, int index,
-                      std::int32_t blockLen) {
+void checkVariableKey(RecordStep step, const VariableKeyRecord& record, int index, std::int32_t blockLen) {
     switch (step) {
         case RecordStep::KeyChecked:
             if (record.failure.call == FailedCall::MakeKey) {
@@ -74,8 +73,7 @@ void variableKeyKAT(ReportStream& report, const CipherImplementation& cipher, st
     const std::uint8_t zeroBlock[MaxBlockBytes] = {};
     RecordValues opening;
     opening.pt = zeroBlock;
-    startKnownAnswerSection(report, VariableKeyLayout, "Variable-Key KAT", keyLen, blockLen,
-                            opening, sink);
+    startKnownAnswerSection(report, VariableKeyLayout, "Variable-Key KAT", keyLen, blockLen, opening, sink);
 
     char keyText[MaxKeyTextLength + 1];
     const int records = clampedKeyDigits(keyLen) * 4;
@@ -106,8 +104,7 @@ void variableTextKAT(ReportStream& report, const CipherImplementation& cipher, s
     makeVariableTextKey(cipher, key, keyLen, blockLen, keyText);
     RecordValues opening;
     opening.key = keyText;
-    startKnownAnswerSection(report, VariableTextLayout, "Variable-Text KAT", keyLen, blockLen,
-                            opening, sink);
+    startKnownAnswerSection(report, VariableTextLayout, "Variable-Text KAT", keyLen, blockLen, opening, sink);
 
     std::uint8_t pt[MaxBlockBytes] = {};
     std::uint8_t ct[MaxBlockBytes] = {};

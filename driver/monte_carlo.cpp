@@ -8,13 +8,13 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
-#include "records/record_sink.h"
-#include "records/report_layout.h"
 #include "driver/elapsed_time.h"
 #include "driver/monte_carlo_pool.h"
 #include "driver/section_start.h"
 #include "driver/sections.h"
 #include "formats/text/text_layout.h"
+#include "records/record_sink.h"
+#include "records/report_layout.h"
 #include "text/hex.h"
 
 namespace rijndael {
@@ -45,8 +45,8 @@ const ReportLayout& layoutOfSection(const MonteCarloSection& section) {
 
 void writeSectionStart(const MonteCarloSection& section) {
     char progress[64];
-    std::snprintf(progress, sizeof progress, "Executing %s MCT (%s, key %d): ",
-                  section.mode == ChainingMode::Ecb ? "ECB" : "CBC",
+    std::snprintf(progress, sizeof progress,
+                  "Executing %s MCT (%s, key %d): ", section.mode == ChainingMode::Ecb ? "ECB" : "CBC",
                   directionWord(section.direction), static_cast<int>(section.keyLen));
     progressWrite(progress);
 }
@@ -110,8 +110,8 @@ void writeMonteCarloSection(ReportStream& report, MonteCarloJob& job, MonteCarlo
 }
 
 void runMonteCarloSection(ReportStream& report, const CipherImplementation& cipher,
-                          const MonteCarloSection& section, const char* keyText, const char* blockText, const char* ivText,
-                          const MonteCarloSectionRun& run) {
+                          const MonteCarloSection& section, const char* keyText, const char* blockText,
+                          const char* ivText, const MonteCarloSectionRun& run) {
     if (run.pool != nullptr && run.job != nullptr) {
         writeMonteCarloSection(report, *run.job, run.pool, run.sink);
         return;
@@ -128,8 +128,8 @@ void buildKeyText(char* text, const std::uint8_t* key, std::int32_t keyLen) {
 }
 
 void startMonteCarloJob(MonteCarloJob& job, const CipherImplementation& cipher,
-                        const MonteCarloSection& section, const char* keyText,
-                        const char* blockText, const char* ivText) {
+                        const MonteCarloSection& section, const char* keyText, const char* blockText,
+                        const char* ivText) {
     job.cipher = &cipher;
     job.section = section;
     job.computed = 0;
@@ -152,23 +152,23 @@ void computeMonteCarloRecord(MonteCarloJob& job, int record) {
         nextMonteCarloInput(job.section, job.inputs[record], values, job.inputs[record + 1]);
     }
     if (values.failure.call != FailedCall::None || last) {
-        job.elapsed = std::chrono::round<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - job.started);
+        job.elapsed =
+            std::chrono::round<std::chrono::milliseconds>(std::chrono::steady_clock::now() - job.started);
     }
 }
 
 void ecbMCT(ReportStream& report, const CipherImplementation& cipher, const char* keyText,
-            std::int32_t keyLen, const char* blockText, std::int32_t blockLen,
-            std::uint8_t direction, const MonteCarloSectionRun& run) {
-    runMonteCarloSection(report, cipher, {ChainingMode::Ecb, direction, keyLen, blockLen}, keyText,
-                         blockText, nullptr, run);
+            std::int32_t keyLen, const char* blockText, std::int32_t blockLen, std::uint8_t direction,
+            const MonteCarloSectionRun& run) {
+    runMonteCarloSection(report, cipher, {ChainingMode::Ecb, direction, keyLen, blockLen}, keyText, blockText,
+                         nullptr, run);
 }
 
 void cbcMCT(ReportStream& report, const CipherImplementation& cipher, const char* keyText,
             std::int32_t keyLen, const char* ivText, const char* blockText, std::int32_t blockLen,
             std::uint8_t direction, const MonteCarloSectionRun& run) {
-    runMonteCarloSection(report, cipher, {ChainingMode::Cbc, direction, keyLen, blockLen}, keyText,
-                         blockText, ivText, run);
+    runMonteCarloSection(report, cipher, {ChainingMode::Cbc, direction, keyLen, blockLen}, keyText, blockText,
+                         ivText, run);
 }
 
 }  // namespace rijndael

@@ -30,8 +30,8 @@ struct MonteCarloJob {
 // Sets up a job on `cipher` from the section's start texts: keyLen / 4 key digits, blockLen
 // / 4 digits of the first data block and (CBC) of the IV.
 void startMonteCarloJob(MonteCarloJob& job, const CipherImplementation& cipher,
-                        const MonteCarloSection& section, const char* keyText,
-                        const char* blockText, const char* ivText);
+                        const MonteCarloSection& section, const char* keyText, const char* blockText,
+                        const char* ivText);
 
 // Computes record `record` of the job (the records before it are done).
 void computeMonteCarloRecord(MonteCarloJob& job, int record);

@@ -9,8 +9,7 @@
 
 namespace rijndael {
 
-MonteCarloPool::MonteCarloPool(std::vector<MonteCarloJob*> jobs, unsigned threads)
-    : jobs_(std::move(jobs)) {
+MonteCarloPool::MonteCarloPool(std::vector<MonteCarloJob*> jobs, unsigned threads) : jobs_(std::move(jobs)) {
     const std::size_t count = threads < jobs_.size() ? threads : jobs_.size();
     threads_.reserve(count);
     for (std::size_t t = 0; t < count; ++t) {

@@ -78,8 +78,7 @@ void flushReport(ReportStream& report) {
     }
 }
 
-void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_t bits,
-                    const char* name) {
+void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_t bits, const char* name) {
     writeText(report, name);
     writeBytes(report, "=", 1);
     // Digits go out in pieces of Chunk bytes, so any bit count fits the buffer.

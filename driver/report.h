@@ -45,8 +45,7 @@ void flushReport(ReportStream& report);
 
 // Writes name, "=", the first bits / 8 bytes of block as upper-case hexadecimal
 // digits and CR LF, then flushes. Fewer than 8 bits write the name, "=" and CR LF.
-void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_t bits,
-                    const char* name);
+void writeBlockLine(ReportStream& report, const std::uint8_t* block, std::int32_t bits, const char* name);
 
 // Writes `line` of the layout showing its value of `values`, and flushes when
 // the layout flushes that line.
@@ -58,8 +57,8 @@ void writeLayoutLine(ReportStream& report, const LineLayout& line, const RecordV
 // run when the result checked there is wrong. The values are read as each
 // line is written, so a check may fill in those of the lines after it.
 template <class Check>
-void writeRecord(ReportStream& report, std::span<const RecordStepLayout> steps,
-                 const RecordValues& values, std::int32_t blockLen, Check&& check) {
+void writeRecord(ReportStream& report, std::span<const RecordStepLayout> steps, const RecordValues& values,
+                 std::int32_t blockLen, Check&& check) {
     for (const RecordStepLayout& step : steps) {
         if (step.step == RecordStep::Line) {
             writeLayoutLine(report, *step.line, values, blockLen);

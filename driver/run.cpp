@@ -8,12 +8,12 @@
 
 #include "cipher_api/cipher_api.h"
 #include "data/builtin_tables.h"
-#include "records/record_sink.h"
-#include "records/report_layout.h"
 #include "driver/monte_carlo.h"
 #include "driver/sections.h"
 #include "driver/table_reader.h"
 #include "formats/text/text_layout.h"
+#include "records/record_sink.h"
+#include "records/report_layout.h"
 
 namespace rijndael {
 
@@ -65,8 +65,7 @@ void endReport(ReportStream& report, const ReportLayout& layout, RecordSink* sin
                      .c_str());
 }
 
-void openTableOf(TableStream& table, std::int32_t keyLen, const RunPlaces& places,
-                 std::int32_t blockLen) {
+void openTableOf(TableStream& table, std::int32_t keyLen, const RunPlaces& places, std::int32_t blockLen) {
     const char* tableName = tableFileName(keyLen);
     if (places.builtinTables) {
         if (openBuiltinTable(table, tableName, builtinTableFile(blockLen, keyLen)) != 0) {
@@ -116,20 +115,18 @@ void writeMonteCarloSections(ReportStream& report, const ReportFile& file, int f
             section.job = run.jobs[3 * fileIndex + k];
         }
         if (file.kind == ReportKind::CbcMonteCarlo) {
-            cbcMCT(report, *run.cipher, Zeros, KeyLengths[k], Zeros, Zeros, run.blockLen,
-                   file.direction, section);
-        } else {
-            ecbMCT(report, *run.cipher, Zeros, KeyLengths[k], Zeros, run.blockLen, file.direction,
+            cbcMCT(report, *run.cipher, Zeros, KeyLengths[k], Zeros, Zeros, run.blockLen, file.direction,
                    section);
+        } else {
+            ecbMCT(report, *run.cipher, Zeros, KeyLengths[k], Zeros, run.blockLen, file.direction, section);
         }
     }
 }
 
 }  // namespace
 
-void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
-                           const char* tablesName, const char* intermediateValueName,
-                           const KnownAnswerRun& run) {
+void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName, const char* tablesName,
+                           const char* intermediateValueName, const KnownAnswerRun& run) {
     const char* names[4] = {variableKeyName, variableTextName, tablesName, intermediateValueName};
     for (int f = 0; f < 4; ++f) {
         const ReportLayout& layout = ReportLayouts[f];
@@ -140,9 +137,8 @@ void writeKnownAnswerFiles(const char* variableKeyName, const char* variableText
     }
 }
 
-void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
-                          const char* cbcEncryptName, const char* cbcDecryptName,
-                          const MonteCarloRun& run) {
+void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName, const char* cbcEncryptName,
+                          const char* cbcDecryptName, const MonteCarloRun& run) {
     const char* names[4] = {ecbEncryptName, ecbDecryptName, cbcEncryptName, cbcDecryptName};
     for (int f = 0; f < 4; ++f) {
         const ReportLayout& layout = ReportLayouts[4 + f];

@@ -55,16 +55,14 @@ struct MonteCarloRun {
 // count) ends the run with "Table Known Answer test expects file table.<K>"
 // and fatalExit, one that cannot be opened with a message naming it and the
 // reason.
-void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName,
-                           const char* tablesName, const char* intermediateValueName,
-                           const KnownAnswerRun& run = {});
+void writeKnownAnswerFiles(const char* variableKeyName, const char* variableTextName, const char* tablesName,
+                           const char* intermediateValueName, const KnownAnswerRun& run = {});
 
 // Writes, in this order, the ECB encryption, ECB decryption, CBC encryption
 // and CBC decryption Monte Carlo reports under the names given, one section
 // after the other, each from the all-zero key, block and IV.
-void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName,
-                          const char* cbcEncryptName, const char* cbcDecryptName,
-                          const MonteCarloRun& run = {});
+void writeMonteCarloFiles(const char* ecbEncryptName, const char* ecbDecryptName, const char* cbcEncryptName,
+                          const char* cbcDecryptName, const MonteCarloRun& run = {});
 
 // The twelve Monte Carlo sections of a report set with blockLen-bit blocks,
 // in file order, each at its start values (all-zero key, block and IV), on

@@ -15,8 +15,8 @@ void writeKnownAnswerProgress(const char* test, std::int32_t keyLen) {
 }
 
 void startKnownAnswerSection(ReportStream& report, const ReportLayout& layout, const char* test,
-                             std::int32_t keyLen, std::int32_t blockLen,
-                             const RecordValues& opening, RecordSink* sink) {
+                             std::int32_t keyLen, std::int32_t blockLen, const RecordValues& opening,
+                             RecordSink* sink) {
     writeKnownAnswerProgress(test, keyLen);
     writeText(report, sectionHeaderText(layout, keyLen).c_str());
     flushReport(report);
@@ -33,8 +33,8 @@ void requirePair(const CipherImplementation& cipher, std::int32_t keyLen, std::i
         return;
     }
     const std::string message = std::string("The cipher ") + cipher.name + " does not support " +
-                                std::to_string(keyLen) + "-bit keys with " +
-                                std::to_string(blockLen) + "-bit blocks";
+                                std::to_string(keyLen) + "-bit keys with " + std::to_string(blockLen) +
+                                "-bit blocks";
     fatalMessage(message.c_str());
 }
 

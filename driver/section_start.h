@@ -12,8 +12,8 @@ namespace rijndael {
 // Writes "Executing <test> (key <keyLen>): " as progress, then the layout's
 // section header, flushed, then its opening lines showing `opening`.
 void startKnownAnswerSection(ReportStream& report, const ReportLayout& layout, const char* test,
-                             std::int32_t keyLen, std::int32_t blockLen,
-                             const RecordValues& opening, RecordSink* sink);
+                             std::int32_t keyLen, std::int32_t blockLen, const RecordValues& opening,
+                             RecordSink* sink);
 
 // Ends the run (fatalMessage) when `cipher` does not declare the pair: "The
 // cipher <name> does not support <keyLen>-bit keys with <blockLen>-bit

@@ -28,8 +28,8 @@ void variableTextKAT(ReportStream& report, const CipherImplementation& cipher, s
                      std::int32_t blockLen, RecordSink* sink = nullptr);
 // Intermediate values; no result is examined. Lengths without a round count
 // write the progress text and nothing else.
-void intermediateValueKAT(ReportStream& report, const CipherImplementation& cipher,
-                          std::int32_t keyLen, std::int32_t blockLen, RecordSink* sink = nullptr);
+void intermediateValueKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t keyLen,
+                          std::int32_t blockLen, RecordSink* sink = nullptr);
 // Tables: 128 records read from `table` (note the order: block length first).
 // A record whose line ends where a shorter block's bytes end also gets a line
 // on standard error saying that the table is most likely one for that block.
@@ -53,8 +53,8 @@ struct MonteCarloSectionRun {
 // right after the dots and calls fatalExit, leaving the report as far as it
 // was flushed.
 void ecbMCT(ReportStream& report, const CipherImplementation& cipher, const char* keyText,
-            std::int32_t keyLen, const char* blockText, std::int32_t blockLen,
-            std::uint8_t direction, const MonteCarloSectionRun& run = {});
+            std::int32_t keyLen, const char* blockText, std::int32_t blockLen, std::uint8_t direction,
+            const MonteCarloSectionRun& run = {});
 void cbcMCT(ReportStream& report, const CipherImplementation& cipher, const char* keyText,
             std::int32_t keyLen, const char* ivText, const char* blockText, std::int32_t blockLen,
             std::uint8_t direction, const MonteCarloSectionRun& run = {});

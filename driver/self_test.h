@@ -11,9 +11,9 @@ namespace rijndael {
 
 // One known answer for a 128-bit block.
 struct KnownAnswer {
-    const char* source;     // where the values are published
-    std::int32_t keyLen;    // bits
-    const char* keyText;    // keyLen / 4 hexadecimal digits
+    const char* source;   // where the values are published
+    std::int32_t keyLen;  // bits
+    const char* keyText;  // keyLen / 4 hexadecimal digits
     std::uint8_t plaintext[16];
     std::uint8_t ciphertext[16];
 };

@@ -110,8 +110,8 @@ char readTableChar(TableStream& table) {
     return static_cast<char>(c);
 }
 
-int readTableRecord(TableStream& table, std::int32_t keyLen, std::int32_t blockLen,
-                    char* keyText, std::uint8_t* block, TableRecordResult& result) {
+int readTableRecord(TableStream& table, std::int32_t keyLen, std::int32_t blockLen, char* keyText,
+                    std::uint8_t* block, TableRecordResult& result) {
     const int keyChars = keyLen > 0 ? keyLen / 4 : 0;
     for (int k = 0; k < keyChars; ++k) {
         keyText[k] = readTableChar(table);

@@ -49,9 +49,9 @@ inline constexpr int TABLE_BAD_BYTE = -1;    // two characters that are not both
 inline constexpr int TABLE_READ_ERROR = -2;  // the system refused a read
 
 struct TableRecordResult {
-    int byteIndex = -1;      // TABLE_BAD_BYTE: the block byte that failed, 0 ..
-    char badText[4] = {};    // TABLE_BAD_BYTE: "$" and the two characters read, NUL
-    int error = 0;           // TABLE_READ_ERROR: the errno of the failed read
+    int byteIndex = -1;    // TABLE_BAD_BYTE: the block byte that failed, 0 ..
+    char badText[4] = {};  // TABLE_BAD_BYTE: "$" and the two characters read, NUL
+    int error = 0;         // TABLE_READ_ERROR: the errno of the failed read
 };
 
 // Reads one record at the stream's position: keyLen / 4 characters taken as
@@ -69,7 +69,7 @@ struct TableRecordResult {
 // line not skipped; TABLE_READ_ERROR when a read failed before the record was
 // complete, with result.error set. After a failure keyText holds the
 // characters read (end-of-file marks in place of the missing ones).
-int readTableRecord(TableStream& table, std::int32_t keyLen, std::int32_t blockLen,
-                    char* keyText, std::uint8_t* block, TableRecordResult& result);
+int readTableRecord(TableStream& table, std::int32_t keyLen, std::int32_t blockLen, char* keyText,
+                    std::uint8_t* block, TableRecordResult& result);
 
 }  // namespace rijndael

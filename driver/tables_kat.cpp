@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "driver/section_start.h"
+#include "driver/sections.h"
 #include "records/known_answer_records.h"
 #include "records/record_sink.h"
 #include "records/report_set.h"
-#include "driver/section_start.h"
-#include "driver/sections.h"
 #include "text/escape.h"
 
 namespace rijndael {
@@ -43,21 +43,20 @@ void shorterBlockHint(const TableStream& table, int record, const TableRecordRes
 
 // A table byte that is not two hexadecimal digits ends the run at once, as an
 // unreadable number would: message, exit code 1, no prompt.
-[[noreturn]] void badTableByteExit(const TableStream& table, int record,
-                                   const TableRecordResult& result, std::int32_t blockLen) {
+[[noreturn]] void badTableByteExit(const TableStream& table, int record, const TableRecordResult& result,
+                                   std::int32_t blockLen) {
     shorterBlockHint(table, record, result, blockLen);
     const std::string shown = tableBytesText({result.badText, sizeof result.badText - 1});
     char message[256];
-    std::snprintf(message, sizeof message, "%s, record %d: '%s' is not a valid integer value",
-                  table.name, record, shown.c_str());
+    std::snprintf(message, sizeof message, "%s, record %d: '%s' is not a valid integer value", table.name,
+                  record, shown.c_str());
     exitAtOnce(message);
 }
 
-[[noreturn]] void tableReadErrorExit(const TableStream& table, int record,
-                                     const TableRecordResult& result) {
+[[noreturn]] void tableReadErrorExit(const TableStream& table, int record, const TableRecordResult& result) {
     char message[256];
-    std::snprintf(message, sizeof message, "Cannot read table file %s at record %d: %s",
-                  table.name, record, std::strerror(result.error));
+    std::snprintf(message, sizeof message, "Cannot read table file %s at record %d: %s", table.name, record,
+                  std::strerror(result.error));
     fatalMessage(message);
 }
 
@@ -116,8 +115,7 @@ struct TableRecordWriter {
         const bool encrypting = record <= TableEncryptionRecords;
         computed = tableRecord(cipher, keyLen, blockLen, encrypting, keyText, readBlock);
         if (computed.made != RESULT_OK) {
-            invalidKeyExit(table, record, {keyText, static_cast<std::size_t>(keyLen / 4)},
-                           computed.made);
+            invalidKeyExit(table, record, {keyText, static_cast<std::size_t>(keyLen / 4)}, computed.made);
         }
         values.key = keyText;
         values.pt = encrypting ? readBlock : computed.out;
@@ -130,8 +128,7 @@ struct TableRecordWriter {
 void tablesKAT(ReportStream& report, const CipherImplementation& cipher, std::int32_t blockLen,
                std::int32_t keyLen, TableStream& table, RecordSink* sink) {
     requirePair(cipher, keyLen, blockLen);
-    startKnownAnswerSection(report, TablesLayout, "Tables KAT", keyLen, blockLen, RecordValues{},
-                            sink);
+    startKnownAnswerSection(report, TablesLayout, "Tables KAT", keyLen, blockLen, RecordValues{}, sink);
     for (int record = 1; record <= KnownAnswerTableRecords; ++record) {
         TableRecordWriter writer(cipher, table, blockLen, keyLen, record);
         writeRecord(report, TablesLayout.recordSteps, writer.values, blockLen,

@@ -35,8 +35,8 @@ void stopActivePool() {
 
 // The path in full, escaped as every echoed input is, then the reason.
 [[noreturn]] void directoryFailure(const char* what, const std::string& directory, int error) {
-    const std::string message = std::string("Cannot ") + what + " directory " +
-                                escapedText(directory) + ": " + std::strerror(error);
+    const std::string message =
+        std::string("Cannot ") + what + " directory " + escapedText(directory) + ": " + std::strerror(error);
     fatalMessage(message.c_str());
 }
 
@@ -121,9 +121,9 @@ int writeReportSet(const ReportSettings& settings, const CipherImplementation& c
         const ReportFile* files = ReportFiles;
         writeKnownAnswerFiles(files[0].name, files[1].name, files[2].name, files[3].name,
                               {places, settings.blockBits, settings.sink, &cipher});
-        writeMonteCarloFiles(files[4].name, files[5].name, files[6].name, files[7].name,
-                             {places, settings.blockBits, ahead.jobs(), ahead.pool(), settings.sink,
-                              &cipher});
+        writeMonteCarloFiles(
+            files[4].name, files[5].name, files[6].name, files[7].name,
+            {places, settings.blockBits, ahead.jobs(), ahead.pool(), settings.sink, &cipher});
     }
     waitForEnter();
     return 0;

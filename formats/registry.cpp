@@ -91,7 +91,8 @@ bool isValidationFile(std::string_view name, std::string_view bytes) {
     if (name.ends_with(formatEntry(FileFormat::Cavp).extension) || name.ends_with(RequestExtension)) {
         return true;
     }
-    return validationFormatOfContent(bytes) == FileFormat::Acvp && bytes.find("\"vsId\"") != std::string_view::npos;
+    return validationFormatOfContent(bytes) == FileFormat::Acvp &&
+           bytes.find("\"vsId\"") != std::string_view::npos;
 }
 
 FileFormat formatOfFile(std::string_view path, std::string_view bytes) {

@@ -31,10 +31,13 @@ using namespace rijndael::fuzz;
 
 enum Operation { ENCRYPT, DECRYPT, ROUNDS };
 
-bool isMode(std::uint8_t mode) { return mode == MODE_ECB || mode == MODE_CBC || mode == MODE_RESERVED; }
+bool isMode(std::uint8_t mode) {
+    return mode == MODE_ECB || mode == MODE_CBC || mode == MODE_RESERVED;
+}
 
 std::int32_t expectedEncrypt(const CipherInstance* cipher, const KeyInstance* key) {
-    if (key == nullptr || key->direction != DIR_ENCRYPT || !test::isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
+    if (key == nullptr || key->direction != DIR_ENCRYPT || !test::isSupportedLength(key->keyLen))
+        return ERR_KEY_MATERIAL;
     if (cipher == nullptr || cipher->blockLen != key->blockLen || !isMode(cipher->mode) ||
         !test::isSupportedLength(cipher->blockLen) || cipher->mode == MODE_RESERVED) {
         return ERR_CIPHER_STATE;
@@ -43,11 +46,13 @@ std::int32_t expectedEncrypt(const CipherInstance* cipher, const KeyInstance* ke
 }
 
 std::int32_t expectedDecrypt(const CipherInstance* cipher, const KeyInstance* key) {
-    if (cipher == nullptr || key == nullptr || key->direction == DIR_ENCRYPT || cipher->blockLen != key->blockLen) {
+    if (cipher == nullptr || key == nullptr || key->direction == DIR_ENCRYPT ||
+        cipher->blockLen != key->blockLen) {
         return ERR_CIPHER_STATE;
     }
     if (key->direction != DIR_DECRYPT || !test::isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
-    if (!isMode(cipher->mode) || !test::isSupportedLength(cipher->blockLen) || cipher->mode == MODE_RESERVED) {
+    if (!isMode(cipher->mode) || !test::isSupportedLength(cipher->blockLen) ||
+        cipher->mode == MODE_RESERVED) {
         return ERR_CIPHER_STATE;
     }
     return RESULT_OK;
@@ -100,15 +105,9 @@ Run run(Operation op, const CipherInstance* cipher, const KeyInstance* key, cons
 
     std::int32_t result = 0;
     switch (op) {
-    case ENCRYPT:
-        result = blockEncrypt(cipher, key, in.get(), inputLen, out);
-        break;
-    case DECRYPT:
-        result = blockDecrypt(cipher, key, in.get(), inputLen, out);
-        break;
-    case ROUNDS:
-        result = blockRounds(cipher, key, in.get(), inputLen, out, rounds);
-        break;
+        case ENCRYPT: result = blockEncrypt(cipher, key, in.get(), inputLen, out); break;
+        case DECRYPT: result = blockDecrypt(cipher, key, in.get(), inputLen, out); break;
+        case ROUNDS: result = blockRounds(cipher, key, in.get(), inputLen, out, rounds); break;
     }
 
     FUZZ_CHECK(cipher == nullptr || std::memcmp(cipher, &cipherBefore, sizeof cipherBefore) == 0,
@@ -128,9 +127,10 @@ std::string hexOf(const Bytes& bytes, std::size_t from = 0, std::size_t count = 
     return hex(bytes.data() + std::min(from, bytes.size()), count);
 }
 
-void checkSame(const Bytes& got, const Bytes& expected, std::size_t from, std::size_t count, const char* what) {
+void checkSame(const Bytes& got, const Bytes& expected, std::size_t from, std::size_t count,
+               const char* what) {
     FUZZ_CHECK(count == 0 || (got.size() >= from + count && expected.size() >= from + count &&
-                               std::memcmp(got.data() + from, expected.data() + from, count) == 0),
+                              std::memcmp(got.data() + from, expected.data() + from, count) == 0),
                "%s: bytes %zu..%zu are %s, expected %s", what, from, from + count,
                hexOf(got, from, count).c_str(), hexOf(expected, from, count).c_str());
 }
@@ -146,10 +146,11 @@ struct Case {
 void pickKey(FuzzedDataProvider& in, Case& c) {
     c.key.blockLen = pickLength(in);
     if (in.ConsumeBool()) {
-        const std::int32_t keyLen = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? pickLength(in)
-                                                                               : in.PickValueInArray({128, 192, 256});
-        const std::uint8_t direction = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegral<std::uint8_t>()
-                                                                                 : in.PickValueInArray({0, 1});
+        const std::int32_t keyLen =
+            in.ConsumeIntegralInRange<int>(0, 7) == 0 ? pickLength(in) : in.PickValueInArray({128, 192, 256});
+        const std::uint8_t direction = in.ConsumeIntegralInRange<int>(0, 7) == 0
+                                           ? in.ConsumeIntegral<std::uint8_t>()
+                                           : in.PickValueInArray({0, 1});
         in.ConsumeData(c.keyBytes, sizeof c.keyBytes);
         const int bytes = test::isSupportedLength(keyLen) ? keyLen / 8 : 32;
         const std::string text = hex(c.keyBytes, std::size_t(bytes));
@@ -171,22 +172,21 @@ void pickCipher(FuzzedDataProvider& in, Case& c) {
 
 std::int32_t pickInputLen(FuzzedDataProvider& in, std::int32_t blockLen) {
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-        return in.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), 0);
-    case 1:
-        return in.ConsumeIntegralInRange<std::int32_t>(0, 4096);
-    default:
-        if (blockLen > 0 && blockLen <= 256) {
-            return blockLen * in.ConsumeIntegralInRange<std::int32_t>(0, 8) +
-                   (in.ConsumeBool() ? in.ConsumeIntegralInRange<std::int32_t>(0, blockLen - 1) : 0);
-        }
-        return in.ConsumeIntegralInRange<std::int32_t>(0, 4096);
+        case 0: return in.ConsumeIntegralInRange<std::int32_t>(std::numeric_limits<std::int32_t>::min(), 0);
+        case 1: return in.ConsumeIntegralInRange<std::int32_t>(0, 4096);
+        default:
+            if (blockLen > 0 && blockLen <= 256) {
+                return blockLen * in.ConsumeIntegralInRange<std::int32_t>(0, 8) +
+                       (in.ConsumeBool() ? in.ConsumeIntegralInRange<std::int32_t>(0, blockLen - 1) : 0);
+            }
+            return in.ConsumeIntegralInRange<std::int32_t>(0, 4096);
     }
 }
 
 // Checks a successful blockEncrypt or blockDecrypt of `input` by the
 // relations it must satisfy.
-void checkProcessed(Operation op, const Case& c, const Bytes& input, std::int32_t inputLen, const Bytes& output) {
+void checkProcessed(Operation op, const Case& c, const Bytes& input, std::int32_t inputLen,
+                    const Bytes& output) {
     const std::int32_t blockLen = c.cipher.blockLen;
     const std::size_t B = std::size_t(blockLen / 8);
     const int numBlocks = inputLen / blockLen;
@@ -198,7 +198,8 @@ void checkProcessed(Operation op, const Case& c, const Bytes& input, std::int32_
     ecb.mode = MODE_ECB;
     for (int b = 0; b < numBlocks; ++b) {
         Bytes block(input.begin() + std::ptrdiff_t(b * B), input.begin() + std::ptrdiff_t((b + 1) * B));
-        const std::uint8_t* chain = b == 0 ? c.cipher.IV : (op == ENCRYPT ? output.data() : input.data()) + (b - 1) * B;
+        const std::uint8_t* chain =
+            b == 0 ? c.cipher.IV : (op == ENCRYPT ? output.data() : input.data()) + (b - 1) * B;
         if (cbc && op == ENCRYPT) {
             for (std::size_t k = 0; k < B; ++k) block[k] ^= chain[k];
         }
@@ -209,21 +210,22 @@ void checkProcessed(Operation op, const Case& c, const Bytes& input, std::int32_
         }
         Bytes expected(output.size());
         std::memcpy(expected.data() + b * B, one.output.data(), B);
-        checkSame(output, expected, std::size_t(b) * B, B, cbc ? "CBC block against ECB of the chained block"
-                                                                : "ECB block against a one-block call");
+        checkSame(output, expected, std::size_t(b) * B, B,
+                  cbc ? "CBC block against ECB of the chained block" : "ECB block against a one-block call");
     }
 
     // The other direction with the same schedule restores the input.
     KeyInstance twin = c.key;
     twin.direction = op == ENCRYPT ? DIR_DECRYPT : DIR_ENCRYPT;
-    const Run back = run(op == ENCRYPT ? DECRYPT : ENCRYPT, &c.cipher, &twin, output, inputLen, wholeBytes, false, 0);
+    const Run back =
+        run(op == ENCRYPT ? DECRYPT : ENCRYPT, &c.cipher, &twin, output, inputLen, wholeBytes, false, 0);
     FUZZ_CHECK(back.result == numBlocks * blockLen, "the opposite operation returned %d", back.result);
     checkSame(back.output, input, 0, wholeBytes, "the opposite operation");
 
     if (c.keyFromText && blockLen == 128 && numBlocks > 0) {
         Bytes expected(wholeBytes);
-        aesProcess(op == ENCRYPT, cbc, c.keyBytes, c.key.keyLen, c.cipher.IV, input.data(), int(expected.size()),
-                   expected.data());
+        aesProcess(op == ENCRYPT, cbc, c.keyBytes, c.key.keyLen, c.cipher.IV, input.data(),
+                   int(expected.size()), expected.data());
         checkSame(output, expected, 0, expected.size(), "against AES");
     }
 }
@@ -256,7 +258,8 @@ void checkRounds(const Case& c, const Bytes& input, std::int32_t rounds, const B
             if (encrypting) {
                 const Run full = run(ENCRYPT, &ecb, &c.key, input, blockLen, bytes, false, 0);
                 const Run down = run(ROUNDS, &c.cipher, &twin, full.output, 0, bytes, false, rounds);
-                checkSame(output, down.output, 0, bytes, "encryption to round R against decryption to round R");
+                checkSame(output, down.output, 0, bytes,
+                          "encryption to round R against decryption to round R");
             } else {
                 const Run plain = run(DECRYPT, &ecb, &c.key, input, blockLen, bytes, false, 0);
                 const Run up = run(ROUNDS, &c.cipher, &twin, plain.output, 0, bytes, false, rounds);
@@ -294,7 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t outBytes = 0;
         if (op == ROUNDS) {
             inputLen = in.ConsumeIntegral<std::int32_t>();  // never consulted
-            rounds = in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>() : in.ConsumeIntegralInRange<int>(-1, 16);
+            rounds = in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>()
+                                      : in.ConsumeIntegralInRange<int>(-1, 16);
             expected = expectedRounds(cipher, key);
             // One block of Nb columns; nothing for a block that the State cannot hold.
             inBytes = blockLen > 0 && blockLen <= 256 ? std::size_t(blockLen / 32 * 4) : 0;
@@ -305,7 +309,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             inBytes = inputLen > 0 ? (std::size_t(inputLen) + 7) / 8 : 0;
             if (expected == RESULT_OK) {
                 expected = inputLen / blockLen * blockLen;
-                outBytes = inputLen / blockLen > 0 ? std::size_t(inputLen / blockLen) * std::size_t(blockLen / 8) : 0;
+                outBytes = inputLen / blockLen > 0
+                               ? std::size_t(inputLen / blockLen) * std::size_t(blockLen / 8)
+                               : 0;
             }
         }
         const Bytes input = in.ConsumeBytes<std::uint8_t>(inBytes);
@@ -316,10 +322,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "operation %d (mode %u, cipher blockLen %d; key direction %u, keyLen %d, blockLen %d; "
                    "inputLen %d%s%s) returned %d, expected %d",
                    op, c.cipher.mode, blockLen, c.key.direction, c.key.keyLen, c.key.blockLen, inputLen,
-                   cipher == nullptr ? ", null cipher" : "", key == nullptr ? ", null key" : "", got.result, expected);
+                   cipher == nullptr ? ", null cipher" : "", key == nullptr ? ", null key" : "", got.result,
+                   expected);
         const bool ok = op == ROUNDS ? expected == RESULT_OK
-                                     : (op == ENCRYPT ? expectedEncrypt(cipher, key) : expectedDecrypt(cipher, key)) ==
-                                           RESULT_OK;
+                                     : (op == ENCRYPT ? expectedEncrypt(cipher, key)
+                                                      : expectedDecrypt(cipher, key)) == RESULT_OK;
         if (!ok) {
             // Nothing written: the whole buffer as it was (in place: the input).
             if (inPlace) checkSame(got.output, input, 0, input.size(), "a refused call in place");
@@ -327,7 +334,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // The part after the whole blocks stays as it was (only in place is there such a part).
         if (inPlace) {
-            checkSame(got.output, input, outBytes, input.size() - outBytes, "the bytes after the whole blocks");
+            checkSame(got.output, input, outBytes, input.size() - outBytes,
+                      "the bytes after the whole blocks");
         }
         const Run other = run(op, cipher, key, input, inputLen, outBytes, !inPlace, rounds);
         checkSame(got.output, other.output, 0, outBytes, "in place against separate buffers");

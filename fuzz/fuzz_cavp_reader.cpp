@@ -49,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.ok) {
         FUZZ_CHECK(!read.error.text.empty(), "no file and no error");
         FUZZ_CHECK(printable(read.error.text), "error not printable: %s", read.error.text.c_str());
-        FUZZ_CHECK(read.error.line >= 1 && read.error.line <= lineCount(bytes) + 1, "error at line %zu of %zu",
-                   read.error.line, lineCount(bytes));
+        FUZZ_CHECK(read.error.line >= 1 && read.error.line <= lineCount(bytes) + 1,
+                   "error at line %zu of %zu", read.error.line, lineCount(bytes));
         return 0;
     }
     const std::string written = cavp::writeFile(read.file);
     const cavp::ReadResult again = cavp::readFile(written);
-    FUZZ_CHECK(again.ok, "the written file does not read: %zu: %s", again.error.line, again.error.text.c_str());
+    FUZZ_CHECK(again.ok, "the written file does not read: %zu: %s", again.error.line,
+               again.error.text.c_str());
     FUZZ_CHECK(again.notes.empty(), "the written file has notes: %s", again.notes[0].text.c_str());
     FUZZ_CHECK(cavp::writeFile(again.file) == written, "the file changed when written again");
     if (read.file.suite.test != ValidationTest::MCT) {

@@ -21,9 +21,9 @@
 #include "check/finding_printer.h"
 #include "check/report_checker.h"
 #include "formats/text/text_reader.h"
-#include "text/escape.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/stand_in/stand_in_cipher.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    static const char* const names[] = {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt",
-                                        "ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt", "mine.txt"};
+    static const char* const names[] = {"ecb_vk.txt",  "ecb_vt.txt",  "ecb_tbl.txt",
+                                        "ecb_iv.txt",  "ecb_e_m.txt", "ecb_d_m.txt",
+                                        "cbc_e_m.txt", "cbc_d_m.txt", "mine.txt"};
     const char* name = names[data[0] % 9];
     // An exact-size copy, so that AddressSanitizer sees the first byte read past it.
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);

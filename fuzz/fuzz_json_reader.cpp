@@ -17,8 +17,8 @@
 
 #include "check/finding_printer.h"
 #include "check/report_checker.h"
-#include "fuzz/fuzz_support.h"
 #include "formats/json/json_reader.h"
+#include "fuzz/fuzz_support.h"
 #include "text/escape.h"
 
 namespace {
@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    static const char* const names[] = {"ecb_vk.json", "ecb_vt.json", "ecb_tbl.json", "ecb_iv.json", "ecb_e_m.json",
-                                        "ecb_d_m.json", "cbc_e_m.json", "cbc_d_m.json", "mine.json"};
+    static const char* const names[] = {"ecb_vk.json",  "ecb_vt.json",  "ecb_tbl.json",
+                                        "ecb_iv.json",  "ecb_e_m.json", "ecb_d_m.json",
+                                        "cbc_e_m.json", "cbc_d_m.json", "mine.json"};
     const char* name = names[data[0] % 9];
     // An exact-size copy, so that AddressSanitizer sees the first byte read past it.
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);

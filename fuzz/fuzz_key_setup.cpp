@@ -29,10 +29,13 @@ struct KeyModel {
 // past a field into the padding or the field after it, which AddressSanitizer
 // cannot see inside one object.
 bool unchangedFrom(const void* now, const void* before, std::size_t from, std::size_t to) {
-    return std::memcmp(static_cast<const char*>(now) + from, static_cast<const char*>(before) + from, to - from) == 0;
+    return std::memcmp(static_cast<const char*>(now) + from, static_cast<const char*>(before) + from,
+                       to - from) == 0;
 }
 
-char charAt(const std::string& text, std::size_t i) { return i < text.size() ? text[i] : '\0'; }
+char charAt(const std::string& text, std::size_t i) {
+    return i < text.size() ? text[i] : '\0';
+}
 
 // Decodes up to `count` bytes by the pair rule; returns how many were decoded
 // before the first invalid character (count when there is none).
@@ -131,17 +134,21 @@ void fuzzMakeKey(FuzzedDataProvider& in, KeyInstance* key, KeyModel& model) {
     }
 
     const std::int32_t result = makeKey(key, direction, keyLen, nullText ? nullptr : heap.get());
-    FUZZ_CHECK(result == expected, "makeKey(direction %u, keyLen %d, \"%s\"%s) on blockLen %d returned %d, expected %d",
-               direction, keyLen, asSeen.c_str(), nullText ? " passed as null" : "", key->blockLen, result, expected);
+    FUZZ_CHECK(result == expected,
+               "makeKey(direction %u, keyLen %d, \"%s\"%s) on blockLen %d returned %d, expected %d",
+               direction, keyLen, asSeen.c_str(), nullText ? " passed as null" : "", key->blockLen, result,
+               expected);
     FUZZ_CHECK(key->direction == model.direction && key->keyLen == model.keyLen,
                "after makeKey: direction %u keyLen %d, expected %u and %d", key->direction, key->keyLen,
                model.direction, model.keyLen);
     FUZZ_CHECK(unchangedFrom(key, &before, offsetof(KeyInstance, keyMaterial) + sizeof key->keyMaterial,
                              offsetof(KeyInstance, keySchedule)),
-               "makeKey wrote past keyMaterial or changed blockLen (%d, was %d)", key->blockLen, before.blockLen);
+               "makeKey wrote past keyMaterial or changed blockLen (%d, was %d)", key->blockLen,
+               before.blockLen);
     const std::size_t stored = strnlen(key->keyMaterial, sizeof key->keyMaterial);
     FUZZ_CHECK(stored < sizeof key->keyMaterial && std::string(key->keyMaterial, stored) == model.text,
-               "keyMaterial holds \"%.*s\", expected \"%s\"", int(stored), key->keyMaterial, model.text.c_str());
+               "keyMaterial holds \"%.*s\", expected \"%s\"", int(stored), key->keyMaterial,
+               model.text.c_str());
     if (expected == ERR_KEY_DIRECTION || nullText) {
         FUZZ_CHECK(std::memcmp(key->keyMaterial, before.keyMaterial, sizeof before.keyMaterial) == 0,
                    "a refused direction changed keyMaterial");
@@ -181,11 +188,12 @@ void fuzzCipherInit(FuzzedDataProvider& in, CipherInstance* cipher) {
     }
 
     const std::int32_t result = cipherInit(cipher, mode, noIV ? nullptr : heap.get());
-    FUZZ_CHECK(unchangedFrom(cipher, &before, offsetof(CipherInstance, IV) + sizeof cipher->IV, sizeof before),
-               "cipherInit wrote past the IV field or changed blockLen (%d, was %d)", cipher->blockLen,
-               before.blockLen);
-    FUZZ_CHECK(result == expected, "cipherInit(mode %u, %s\"%s\") on blockLen %d returned %d, expected %d", mode,
-               noIV ? "null, " : "", asSeen.c_str(), cipher->blockLen, result, expected);
+    FUZZ_CHECK(
+        unchangedFrom(cipher, &before, offsetof(CipherInstance, IV) + sizeof cipher->IV, sizeof before),
+        "cipherInit wrote past the IV field or changed blockLen (%d, was %d)", cipher->blockLen,
+        before.blockLen);
+    FUZZ_CHECK(result == expected, "cipherInit(mode %u, %s\"%s\") on blockLen %d returned %d, expected %d",
+               mode, noIV ? "null, " : "", asSeen.c_str(), cipher->blockLen, result, expected);
     FUZZ_CHECK(cipher->mode == expectedMode, "mode is %u, expected %u", cipher->mode, expectedMode);
     FUZZ_CHECK(std::memcmp(cipher->IV, expectedIV, sizeof expectedIV) == 0, "IV is %s, expected %s",
                hex(cipher->IV, sizeof cipher->IV).c_str(), hex(expectedIV, sizeof expectedIV).c_str());
@@ -208,19 +216,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int step = 0; step < 16 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 5)) {
-        case 0:
-        case 1:
-        case 2:
-            fuzzMakeKey(in, key.get(), model);
-            break;
-        case 3:
-        case 4:
-            fuzzCipherInit(in, cipher.get());
-            break;
-        default:
-            // The caller may change a block length between calls.
-            (in.ConsumeBool() ? key->blockLen : cipher->blockLen) = pickLength(in);
-            break;
+            case 0:
+            case 1:
+            case 2: fuzzMakeKey(in, key.get(), model); break;
+            case 3:
+            case 4: fuzzCipherInit(in, cipher.get()); break;
+            default:
+                // The caller may change a block length between calls.
+                (in.ConsumeBool() ? key->blockLen : cipher->blockLen) = pickLength(in);
+                break;
         }
     }
     return 0;

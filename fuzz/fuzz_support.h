@@ -21,15 +21,14 @@
 
 namespace rijndael::fuzz {
 
-#define FUZZ_CHECK(cond, ...)                                                       \
-    do {                                                                            \
-        if (!(cond)) {                                                              \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n  ", __FILE__, __LINE__, \
-                         #cond);                                                    \
-            std::fprintf(stderr, __VA_ARGS__);                                      \
-            std::fprintf(stderr, "\n");                                             \
-            std::abort();                                                           \
-        }                                                                           \
+#define FUZZ_CHECK(cond, ...)                                                               \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n  ", __FILE__, __LINE__, #cond); \
+            std::fprintf(stderr, __VA_ARGS__);                                              \
+            std::fprintf(stderr, "\n");                                                     \
+            std::abort();                                                                   \
+        }                                                                                   \
     } while (0)
 
 using test::hexDigitValue;
@@ -42,11 +41,10 @@ inline std::string hex(const void* bytes, std::size_t count) {
 // libcrypto's AES over `length` bytes (whole 128-bit blocks) of a key of keyLen
 // bits; `iv` is read in CBC only.
 inline void aesProcess(bool encrypt, bool cbc, const std::uint8_t* key, std::int32_t keyLen,
-                       const std::uint8_t* iv, const std::uint8_t* input, int length,
-                       std::uint8_t* output) {
+                       const std::uint8_t* iv, const std::uint8_t* input, int length, std::uint8_t* output) {
     FUZZ_CHECK(test::opensslAes(encrypt ? test::AesDirection::Encrypt : test::AesDirection::Decrypt,
-                                cbc ? test::AesMode::Cbc : test::AesMode::Ecb, key, std::size_t(keyLen / 8), iv,
-                                input, std::size_t(length), output),
+                                cbc ? test::AesMode::Cbc : test::AesMode::Ecb, key, std::size_t(keyLen / 8),
+                                iv, input, std::size_t(length), output),
                "libcrypto refused a %d-bit key and %d bytes", keyLen, length);
 }
 
@@ -59,15 +57,12 @@ inline std::unique_ptr<char[]> heapText(const std::string& text) {
 
 // Mostly 128, 192 or 256; sometimes a near miss; sometimes any int32.
 inline std::int32_t pickLength(FuzzedDataProvider& in) {
-    static const std::int32_t lengths[] = {128, 192, 256, 128, 192, 256, 0,  -128, 64,
-                                           100, 160, 255, 257, 288, 512, 1024, 127, 8};
+    static const std::int32_t lengths[] = {128, 192, 256, 128, 192, 256, 0,    -128, 64,
+                                           100, 160, 255, 257, 288, 512, 1024, 127,  8};
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-        return in.ConsumeIntegral<std::int32_t>();
-    case 1:
-        return in.PickValueInArray(lengths);
-    default:
-        return in.PickValueInArray({128, 192, 256});
+        case 0: return in.ConsumeIntegral<std::int32_t>();
+        case 1: return in.PickValueInArray(lengths);
+        default: return in.PickValueInArray({128, 192, 256});
     }
 }
 

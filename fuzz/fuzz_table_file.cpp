@@ -24,11 +24,11 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
+#include "cipher_api/cipher_implementation.h"
 #include "driver/console.h"
 #include "driver/sections.h"
 #include "driver/table_reader.h"
 #include "fuzz/fuzz_support.h"
-#include "cipher_api/cipher_implementation.h"
 
 namespace {
 
@@ -114,27 +114,31 @@ void checkReader(const std::uint8_t* file, std::size_t size, std::int32_t keyLen
         TableRecordResult result;
         const int status = readTableRecord(table, keyLen, BlockLen, keyText, block, result);
 
-        FUZZ_CHECK(status == expected.status, "record %d: status %d, expected %d", record, status, expected.status);
+        FUZZ_CHECK(status == expected.status, "record %d: status %d, expected %d", record, status,
+                   expected.status);
         FUZZ_CHECK(std::memcmp(keyText, expected.key.data(), expected.key.size()) == 0 &&
                        keyText[expected.key.size()] == '\0',
-                   "record %d: key text %s, expected %s", record, hex(keyText, expected.key.size() + 1).c_str(),
+                   "record %d: key text %s, expected %s", record,
+                   hex(keyText, expected.key.size() + 1).c_str(),
                    hex(expected.key.data(), expected.key.size()).c_str());
         FUZZ_CHECK(table.atEnd == model.atEnd, "record %d: end of file %d, expected %d", record, table.atEnd,
                    model.atEnd);
         if (status != TABLE_RECORD_OK) {
             // The characters may be NUL: compared as three bytes and a terminator.
-            FUZZ_CHECK(result.byteIndex == expected.byteIndex &&
-                           std::memcmp(result.badText, expected.badText.data(), 3) == 0 && result.badText[3] == '\0',
-                       "record %d: bad byte %d %s, expected %d %s", record, result.byteIndex,
-                       hex(result.badText, 4).c_str(), expected.byteIndex, hex(expected.badText.data(), 3).c_str());
+            FUZZ_CHECK(
+                result.byteIndex == expected.byteIndex &&
+                    std::memcmp(result.badText, expected.badText.data(), 3) == 0 && result.badText[3] == '\0',
+                "record %d: bad byte %d %s, expected %d %s", record, result.byteIndex,
+                hex(result.badText, 4).c_str(), expected.byteIndex, hex(expected.badText.data(), 3).c_str());
             break;
         }
-        FUZZ_CHECK(std::memcmp(block, expected.block, BlockBytes) == 0, "record %d: block %s, expected %s", record,
-                   hex(block, BlockBytes).c_str(), hex(expected.block, BlockBytes).c_str());
+        FUZZ_CHECK(std::memcmp(block, expected.block, BlockBytes) == 0, "record %d: block %s, expected %s",
+                   record, hex(block, BlockBytes).c_str(), hex(expected.block, BlockBytes).c_str());
         // Where the next record starts; a 0x1A left unread stays in the stream.
         if (!model.atEnd) {
-            FUZZ_CHECK(std::size_t(std::ftell(memory)) == model.position, "record %d: next record at %ld, expected %zu",
-                       record, std::ftell(memory), model.position);
+            FUZZ_CHECK(std::size_t(std::ftell(memory)) == model.position,
+                       "record %d: next record at %ld, expected %zu", record, std::ftell(memory),
+                       model.position);
         }
     }
     std::fclose(memory);
@@ -167,7 +171,8 @@ struct Outcome {
     std::string report;
 };
 
-Outcome modelTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t keyLen, const char* tableName) {
+Outcome modelTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t keyLen,
+                       const char* tableName) {
     Outcome out;
     out.console = "Executing Tables KAT (key " + std::to_string(keyLen) + "): ";
     out.report = "\r\n==========\r\n\r\nKEYSIZE=" + std::to_string(keyLen) + "\r\n\r\n";
@@ -224,7 +229,9 @@ int reportFd = -1;
 // run that ended on a bad table.
 constexpr int SanitizerFinding = 86;
 
-void endedUnexpectedly() { FUZZ_CHECK(false, "tablesKAT ended the run; the model expects the section to complete"); }
+void endedUnexpectedly() {
+    FUZZ_CHECK(false, "tablesKAT ended the run; the model expects the section to complete");
+}
 
 // Runs tablesKAT in a child process and returns its exit code: what the run
 // ends with, or 0 when the section completes.
@@ -278,14 +285,17 @@ void checkTablesKAT(const std::uint8_t* file, std::size_t size, std::int32_t key
     std::fclose(report.file);
 
     FUZZ_CHECK(console == expected.console, "console (key %d):\n  %s\nexpected\n  %s", keyLen,
-               hex(console.data(), console.size()).c_str(), hex(expected.console.data(), expected.console.size()).c_str());
+               hex(console.data(), console.size()).c_str(),
+               hex(expected.console.data(), expected.console.size()).c_str());
     FUZZ_CHECK(exitCode == expected.exitCode, "exit code %d, expected %d", exitCode, expected.exitCode);
     if (written != expected.report) {
         std::size_t at = 0;
         while (at < written.size() && at < expected.report.size() && written[at] == expected.report[at]) ++at;
-        FUZZ_CHECK(false, "report (key %d, %zu bytes, %zu expected) differs from byte %zu: ...%s... expected ...%s...",
-                   keyLen, written.size(), expected.report.size(), at, written.substr(at, 60).c_str(),
-                   expected.report.substr(at, 60).c_str());
+        FUZZ_CHECK(
+            false,
+            "report (key %d, %zu bytes, %zu expected) differs from byte %zu: ...%s... expected ...%s...",
+            keyLen, written.size(), expected.report.size(), at, written.substr(at, 60).c_str(),
+            expected.report.substr(at, 60).c_str());
     }
 }
 

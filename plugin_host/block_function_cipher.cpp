@@ -36,12 +36,22 @@ struct BlockCipher {
     std::int32_t blockLen = 0;
 };
 
-BlockKey* keyOf(void* key) { return static_cast<BlockKey*>(key); }
-const BlockKey* keyOf(const void* key) { return static_cast<const BlockKey*>(key); }
-void* contextOf(void* key) { return static_cast<unsigned char*>(key) + ContextOffset; }
-const void* contextOf(const void* key) { return static_cast<const unsigned char*>(key) + ContextOffset; }
+BlockKey* keyOf(void* key) {
+    return static_cast<BlockKey*>(key);
+}
+const BlockKey* keyOf(const void* key) {
+    return static_cast<const BlockKey*>(key);
+}
+void* contextOf(void* key) {
+    return static_cast<unsigned char*>(key) + ContextOffset;
+}
+const void* contextOf(const void* key) {
+    return static_cast<const unsigned char*>(key) + ContextOffset;
+}
 
-void setKeyBlockLength(void* key, std::int32_t blockLen) { keyOf(key)->blockLen = blockLen; }
+void setKeyBlockLength(void* key, std::int32_t blockLen) {
+    keyOf(key)->blockLen = blockLen;
+}
 void setCipherBlockLength(void* cipher, std::int32_t blockLen) {
     static_cast<BlockCipher*>(cipher)->blockLen = blockLen;
 }
@@ -146,8 +156,8 @@ std::int32_t blockDecrypt(const void* cipherRoom, const void* keyRoom, const std
     return blocks * cipher->blockLen;
 }
 
-std::int32_t blockRounds(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input,
-                         std::int32_t, std::uint8_t* outBuffer, std::int32_t rounds) {
+std::int32_t blockRounds(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input, std::int32_t,
+                         std::uint8_t* outBuffer, std::int32_t rounds) {
     const auto* cipher = static_cast<const BlockCipher*>(cipherRoom);
     const BlockKey* key = keyOf(keyRoom);
     if (cipher == nullptr || key == nullptr || cipher->blockLen != key->blockLen ||

@@ -35,9 +35,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             auto request = std::make_unique<SectionRequest>();
             if (!read(payload, *request) || request->file >= ReportFileCount) return false;
             const SectionOutput output{
-                [out](std::int32_t index) {
-                    return writeValue(out, MessageType::RecordBegins, index);
-                },
+                [out](std::int32_t index) { return writeValue(out, MessageType::RecordBegins, index); },
                 [out](std::int32_t index, const void* values, std::size_t size) {
                     return sendRecord(out, index, values, size);
                 }};
@@ -83,8 +81,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             }
             return writeMessage(out, MessageType::SectionDone, nullptr, 0);
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -31,7 +31,9 @@ const Entry Calls[] = {
     {{"makeKey with direction 2", false, false},
      [](const CipherImplementation& c, Instances& in) { return c.makeKey(in.key(), 2, 128, ZeroKey); }},
     {{"makeKey with a key length of 100 bits", false, false},
-     [](const CipherImplementation& c, Instances& in) { return c.makeKey(in.key(), DIR_ENCRYPT, 100, ZeroKey); }},
+     [](const CipherImplementation& c, Instances& in) {
+         return c.makeKey(in.key(), DIR_ENCRYPT, 100, ZeroKey);
+     }},
     {{"makeKey with a key text holding 'G'", false, false},
      [](const CipherImplementation& c, Instances& in) {
          return c.makeKey(in.key(), DIR_ENCRYPT, 128, "000000000000000G0000000000000000");
@@ -94,7 +96,9 @@ const Entry Calls[] = {
     {{"makeKey with a null key instance", true, false},
      [](const CipherImplementation& c, Instances&) { return c.makeKey(nullptr, DIR_ENCRYPT, 128, ZeroKey); }},
     {{"makeKey with a null key text", true, false},
-     [](const CipherImplementation& c, Instances& in) { return c.makeKey(in.key(), DIR_ENCRYPT, 128, nullptr); }},
+     [](const CipherImplementation& c, Instances& in) {
+         return c.makeKey(in.key(), DIR_ENCRYPT, 128, nullptr);
+     }},
     {{"cipherInit with a null cipher instance", true, false},
      [](const CipherImplementation& c, Instances&) { return c.cipherInit(nullptr, MODE_ECB, nullptr); }},
     {{"blockEncrypt with a null cipher instance", true, false},
@@ -172,9 +176,10 @@ std::string resultText(std::int32_t result) {
 RandomCase randomCase(const RandomRequest& request, int index) {
     // One generator per case, from the seed and the case, so that a case is
     // the same whichever cases come before it.
-    std::seed_seq seeds{static_cast<std::uint32_t>(request.seed), static_cast<std::uint32_t>(request.seed >> 32),
-                        static_cast<std::uint32_t>(request.keyLen), static_cast<std::uint32_t>(request.blockLen),
-                        static_cast<std::uint32_t>(index)};
+    std::seed_seq seeds{static_cast<std::uint32_t>(request.seed),
+                        static_cast<std::uint32_t>(request.seed >> 32),
+                        static_cast<std::uint32_t>(request.keyLen),
+                        static_cast<std::uint32_t>(request.blockLen), static_cast<std::uint32_t>(index)};
     std::mt19937_64 random(seeds);
     RandomCase c;
     randomHex(random, c.keyText, request.keyLen / 4);
@@ -182,7 +187,8 @@ RandomCase randomCase(const RandomRequest& request, int index) {
     c.cbc = (random() & 1) != 0;
     c.inPlace = index % 2 == 1;
     c.blocks = static_cast<std::int32_t>(1 + random() % MaxRandomBlocks);
-    for (int k = 0; k < c.blocks * request.blockLen / 8; ++k) c.message[k] = static_cast<std::uint8_t>(random());
+    for (int k = 0; k < c.blocks * request.blockLen / 8; ++k)
+        c.message[k] = static_cast<std::uint8_t>(random());
     return c;
 }
 
@@ -197,9 +203,11 @@ void runRandomCase(const CipherImplementation& cipher, const RandomRequest& requ
         cipher.cipherInit(in.instance(), mode, c.cbc ? c.ivText : nullptr);
         if (c.inPlace) {
             std::memcpy(outcome.ciphertext, c.message, bytes);
-            outcome.encrypted = cipher.blockEncrypt(in.instance(), in.key(), outcome.ciphertext, bits, outcome.ciphertext);
+            outcome.encrypted =
+                cipher.blockEncrypt(in.instance(), in.key(), outcome.ciphertext, bits, outcome.ciphertext);
         } else {
-            outcome.encrypted = cipher.blockEncrypt(in.instance(), in.key(), c.message, bits, outcome.ciphertext);
+            outcome.encrypted =
+                cipher.blockEncrypt(in.instance(), in.key(), c.message, bits, outcome.ciphertext);
         }
     }
     Instances in(cipher, request.blockLen);
@@ -207,9 +215,11 @@ void runRandomCase(const CipherImplementation& cipher, const RandomRequest& requ
     cipher.cipherInit(in.instance(), mode, c.cbc ? c.ivText : nullptr);
     if (c.inPlace) {
         std::memcpy(outcome.plaintext, outcome.ciphertext, bytes);
-        outcome.decrypted = cipher.blockDecrypt(in.instance(), in.key(), outcome.plaintext, bits, outcome.plaintext);
+        outcome.decrypted =
+            cipher.blockDecrypt(in.instance(), in.key(), outcome.plaintext, bits, outcome.plaintext);
     } else {
-        outcome.decrypted = cipher.blockDecrypt(in.instance(), in.key(), outcome.ciphertext, bits, outcome.plaintext);
+        outcome.decrypted =
+            cipher.blockDecrypt(in.instance(), in.key(), outcome.ciphertext, bits, outcome.plaintext);
     }
 }
 

@@ -78,7 +78,7 @@ RandomCase randomCase(const RandomRequest& request, int index);
 // A case on `cipher`: the message encrypted, then that ciphertext decrypted
 // with a decryption key of its own (so a decryption fault shows as a
 // plaintext other than the message).
-void runRandomCase(const CipherImplementation& cipher, const RandomRequest& request,
-                   const RandomCase& c, RandomOutcome& outcome);
+void runRandomCase(const CipherImplementation& cipher, const RandomRequest& request, const RandomCase& c,
+                   RandomOutcome& outcome);
 
 }  // namespace rijndael::plugin

@@ -66,7 +66,8 @@ std::string ChildEnd::describe(std::chrono::milliseconds timeout) const {
         case Exited: return "ended with exit status " + std::to_string(status);
         case TimedOut: {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
-            return "ran past the time limit of " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+            return "ran past the time limit of " + std::to_string(seconds) +
+                   (seconds == 1 ? " second" : " seconds");
         }
         case Broken: return "sent what the program cannot read (" + text + ")";
         case NotStarted: return text;
@@ -119,8 +120,7 @@ std::unique_ptr<PluginChild> PluginChild::start(const Launch& launch, ChildEnd& 
     if (spawned != 0) {
         ::close(requests[0]);
         ::close(replies[0]);
-        end = {ChildEnd::NotStarted, 0, 0,
-               "cannot start " + helper + ": " + std::strerror(spawned)};
+        end = {ChildEnd::NotStarted, 0, 0, "cannot start " + helper + ": " + std::strerror(spawned)};
         return nullptr;
     }
 

@@ -25,8 +25,8 @@ std::string pluginFile(const std::string& argument);
 std::string helperExecutable();
 
 struct Launch {
-    std::string helper;  // helperExecutable(), or a test's own
-    std::string plugin;  // pluginFile() of the argument
+    std::string helper;                                           // helperExecutable(), or a test's own
+    std::string plugin;                                           // pluginFile() of the argument
     std::chrono::milliseconds timeout{std::chrono::minutes(10)};  // from the start of a child
 };
 

@@ -71,8 +71,7 @@ std::string descriptorFault(const rv_plugin& plugin) {
         case RV_KIND_BLOCK_FUNCTION:
             if (plugin.block_function == nullptr) return "is a block function but gives no table of it";
             return blockFunctionFault(*plugin.block_function);
-        default:
-            return "is of an unknown kind " + std::to_string(plugin.kind);
+        default: return "is of an unknown kind " + std::to_string(plugin.kind);
     }
 }
 

@@ -19,7 +19,9 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     launch.helper = helperExecutable();
     launch.plugin = pluginFile(plugin);
     if (launch.helper.empty()) {
-        std::fprintf(stderr, "rijndael-vectors: cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins\n");
+        std::fprintf(
+            stderr,
+            "rijndael-vectors: cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins\n");
         return 2;
     }
     HelloInfo hello;
@@ -46,13 +48,9 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     const std::chrono::milliseconds timeout = std::chrono::seconds(timeoutSeconds);
     const ChildEnd run = runHelper(launch.helper, args, timeout);
     switch (run.kind) {
-        case ChildEnd::Finished:
-            waitForEnter();
-            return 0;
-        case ChildEnd::Exited:
-            fatalExit();  // the child wrote its message
-        default:
-            fatalMessage(("The plug-in's run " + run.describe(timeout)).c_str());
+        case ChildEnd::Finished: waitForEnter(); return 0;
+        case ChildEnd::Exited: fatalExit();  // the child wrote its message
+        default: fatalMessage(("The plug-in's run " + run.describe(timeout)).c_str());
     }
 }
 

@@ -17,7 +17,8 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     if (child == nullptr) return answer;
     if (!child->send(requestType, request, size)) {
         answer.end = child->finish();
-        if (answer.end.kind == ChildEnd::Finished) answer.end = {ChildEnd::Broken, 0, 0, "the request was not taken"};
+        if (answer.end.kind == ChildEnd::Finished)
+            answer.end = {ChildEnd::Broken, 0, 0, "the request was not taken"};
         return answer;
     }
     MessageType type{};
@@ -64,22 +65,25 @@ bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
 
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {
     bool stop = false;
-    Answer answer = exchange(launch, MessageType::ComputeSection, &request, sizeof request, MessageType::SectionDone,
-                    [&](MessageType type, const std::vector<unsigned char>& payload) {
-                        if (type == MessageType::SectionDone) return true;
-                        if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
-                        std::int32_t index = 0;
-                        std::memcpy(&index, payload.data(), sizeof index);
-                        stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
-                        return !stop;
-                    },
-                    &stop);
+    Answer answer = exchange(
+        launch, MessageType::ComputeSection, &request, sizeof request, MessageType::SectionDone,
+        [&](MessageType type, const std::vector<unsigned char>& payload) {
+            if (type == MessageType::SectionDone) return true;
+            if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
+            std::int32_t index = 0;
+            std::memcpy(&index, payload.data(), sizeof index);
+            stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
+            return !stop;
+        },
+        &stop);
     return answer;
 }
 
-Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request, ConformanceResults& results) {
-    return exchange(launch, MessageType::Conformance, &request, sizeof request, MessageType::ConformanceDone,
-                    [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, results); });
+Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
+                        ConformanceResults& results) {
+    return exchange(
+        launch, MessageType::Conformance, &request, sizeof request, MessageType::ConformanceDone,
+        [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, results); });
 }
 
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord) {
@@ -98,13 +102,15 @@ Answer randomCases(const Launch& launch, const RandomRequest& request, const Rec
 }
 
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {
-    return exchange(launch, MessageType::TraceRecord, &request, sizeof request, MessageType::Trace,
-                    [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, trace); });
+    return exchange(
+        launch, MessageType::TraceRecord, &request, sizeof request, MessageType::Trace,
+        [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, trace); });
 }
 
 Answer blockRounds(const Launch& launch, const RoundsRequest& request, RoundStates& states) {
-    return exchange(launch, MessageType::BlockRounds, &request, sizeof request, MessageType::Rounds,
-                    [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, states); });
+    return exchange(
+        launch, MessageType::BlockRounds, &request, sizeof request, MessageType::Rounds,
+        [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, states); });
 }
 
 }  // namespace rijndael::plugin

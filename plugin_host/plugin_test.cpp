@@ -13,9 +13,9 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <rijndael-vectors/plugin.h>
@@ -46,7 +46,9 @@ std::string pairName(std::int32_t keyLen, std::int32_t blockLen) {
     return std::to_string(keyLen) + "-bit key, " + std::to_string(blockLen) + "-bit blocks";
 }
 
-void fail(const std::string& text) { std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str()); }
+void fail(const std::string& text) {
+    std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str());
+}
 
 // The 128 inputs of a tables section, read as the report run reads them.
 bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::int32_t blockLen,
@@ -91,8 +93,9 @@ void printSection(const SectionResult& s) {
     if (s.first) {
         const RecordDifference& d = *s.first;
         const std::string at = d.index > 0 || s.id.file != 3 ? ", I=" + std::to_string(d.index) : "";
-        std::printf("%s: DIFFERS%s (line %d of the project's %s%s)\n", name.c_str(), at.c_str(), d.line,
-                    file, s.id.blockLen != 128 ? (" for " + std::to_string(s.id.blockLen) + "-bit blocks").c_str() : "");
+        std::printf(
+            "%s: DIFFERS%s (line %d of the project's %s%s)\n", name.c_str(), at.c_str(), d.line, file,
+            s.id.blockLen != 128 ? (" for " + std::to_string(s.id.blockLen) + "-bit blocks").c_str() : "");
         if (d.operation > 0) {
             std::printf("  %s%s: the chain differs from operation %s of %s\n", name.c_str(), at.c_str(),
                         withCommas(d.operation).c_str(), withCommas(MonteCarloSteps).c_str());
@@ -153,8 +156,8 @@ int runPluginTest(const PluginTestSettings& settings) {
 
     std::vector<int> files;
     for (int f = 0; f < ReportFileCount; ++f) {
-        if (settings.files.empty() ||
-            std::find(settings.files.begin(), settings.files.end(), ReportFiles[f].name) != settings.files.end()) {
+        if (settings.files.empty() || std::find(settings.files.begin(), settings.files.end(),
+                                                ReportFiles[f].name) != settings.files.end()) {
             files.push_back(f);
         }
     }
@@ -204,7 +207,8 @@ int runPluginTest(const PluginTestSettings& settings) {
     }
     if (!hello.hasRounds) {
         results.notTested.push_back(
-            {"ecb_iv.txt", "the plug-in gives no round states, so the first differing round is not named either"});
+            {"ecb_iv.txt",
+             "the plug-in gives no round states, so the first differing round is not named either"});
     }
     std::printf("Testing %s: \"%s\", %s%s\n", launch.plugin.c_str(), results.name.c_str(),
                 results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states");
@@ -222,7 +226,8 @@ int runPluginTest(const PluginTestSettings& settings) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> stopAfter{count};
     {
-        const unsigned threads = std::max(1u, std::min<unsigned>(settings.jobs, static_cast<unsigned>(count)));
+        const unsigned threads =
+            std::max(1u, std::min<unsigned>(settings.jobs, static_cast<unsigned>(count)));
         std::vector<std::jthread> workers;
         for (unsigned t = 0; t < threads; ++t) {
             workers.emplace_back([&] {
@@ -258,22 +263,27 @@ int runPluginTest(const PluginTestSettings& settings) {
             const ConformanceResult& c = results.conformance;
             std::printf("interface conformance: %d calls, %zu as expected%s\n", c.calls,
                         static_cast<std::size_t>(c.calls) - c.notes.size(),
-                        settings.conformanceNull ? "" : " (calls through null pointers only with --conformance-null)");
+                        settings.conformanceNull
+                            ? ""
+                            : " (calls through null pointers only with --conformance-null)");
             for (const ConformanceNote& n : c.notes) {
-                std::printf("  %s: %s returned %s, expected %s\n", settings.strict ? "FAILED" : "note", n.call.c_str(),
-                            n.received.c_str(), n.expected.c_str());
+                std::printf("  %s: %s returned %s, expected %s\n", settings.strict ? "FAILED" : "note",
+                            n.call.c_str(), n.received.c_str(), n.expected.c_str());
             }
             if (!c.end.empty()) std::printf("  FAILED: %s\n", c.end.c_str());
             extraFailed = !c.end.empty() || (settings.strict && !c.notes.empty());
         } else {
-            results.notTested.push_back({"interface conformance",
-                                         "a block function is called through the program's own interface"});
+            results.notTested.push_back(
+                {"interface conformance", "a block function is called through the program's own interface"});
         }
         if (settings.randomCount > 0) {
-            results.seed = settings.seedGiven ? settings.seed : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^ std::random_device{}();
+            results.seed = settings.seedGiven
+                               ? settings.seed
+                               : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^
+                                     std::random_device{}();
             results.randomCount = settings.randomCount;
-            std::printf("random cases: %d per pair, seed %llu (repeat with --seed %llu)\n", settings.randomCount,
-                        results.seed, results.seed);
+            std::printf("random cases: %d per pair, seed %llu (repeat with --seed %llu)\n",
+                        settings.randomCount, results.seed, results.seed);
             std::set<std::pair<std::int32_t, std::int32_t>> pairs;
             for (const auto& request : requests) pairs.insert({request->blockLen, request->keyLen});
             for (const auto& [b, k] : pairs) {
@@ -312,7 +322,8 @@ int runPluginTest(const PluginTestSettings& settings) {
     std::string extras;
     if (!results.conformance.notes.empty() || !results.conformance.end.empty()) {
         extras += "; conformance: " + std::to_string(results.conformance.notes.size()) +
-                  (settings.strict ? " failed" : " notes") + (results.conformance.end.empty() ? "" : ", stopped");
+                  (settings.strict ? " failed" : " notes") +
+                  (results.conformance.end.empty() ? "" : ", stopped");
     }
     int randomFailed = 0;
     for (const RandomResult& r : results.random) randomFailed += r.differing > 0 || !r.end.empty() ? 1 : 0;
@@ -320,7 +331,8 @@ int runPluginTest(const PluginTestSettings& settings) {
         extras += "; random cases failed for " + std::to_string(randomFailed) + " of " +
                   std::to_string(results.random.size()) + " pairs";
     }
-    std::printf("%d sections ok, %d differ, %d crashed, hung or failed%s\n", ok, differ, ended, extras.c_str());
+    std::printf("%d sections ok, %d differ, %d crashed, hung or failed%s\n", ok, differ, ended,
+                extras.c_str());
     std::fflush(stdout);
     if (!settings.jsonFile.empty()) {
         std::string error;

@@ -18,27 +18,27 @@ namespace rijndael::plugin {
 
 enum class MessageType : std::uint32_t {
     // child -> program
-    Hello = 1,      // HelloInfo: the plug-in is loaded and its descriptor valid
-    LoadFailed,     // text: why not, the end of one line
-    RecordBegins,   // std::int32_t: the record (as the report numbers it) being computed
-    Record,         // std::int32_t index, then the record's values (see SectionRequest)
-    SectionDone,    // nothing
-    Trace,          // MonteCarloTrace
-    Rounds,         // RoundStates
+    Hello = 1,        // HelloInfo: the plug-in is loaded and its descriptor valid
+    LoadFailed,       // text: why not, the end of one line
+    RecordBegins,     // std::int32_t: the record (as the report numbers it) being computed
+    Record,           // std::int32_t index, then the record's values (see SectionRequest)
+    SectionDone,      // nothing
+    Trace,            // MonteCarloTrace
+    Rounds,           // RoundStates
     ConformanceDone,  // ConformanceResults
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
     BlockRounds,           // RoundsRequest
     Conformance,           // ConformanceRequest: RecordBegins before each call, then ConformanceDone
-    RandomCases,           // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
+    RandomCases,  // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
 };
 
 struct HelloInfo {
-    std::uint32_t kind = 0;     // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
+    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
     std::uint16_t pairs = 0;
     bool hasRounds = false;
-    char name[128] = {};        // the descriptor's name, cut to fit
+    char name[128] = {};  // the descriptor's name, cut to fit
 };
 
 struct BlockValue {
@@ -66,7 +66,7 @@ struct SectionRequest {
     std::uint8_t file = 0;  // index into ReportFiles
     std::int32_t keyLen = 128;
     std::int32_t blockLen = 128;
-    MonteCarloInput start;  // Monte Carlo: record 0's input
+    MonteCarloInput start;                               // Monte Carlo: record 0's input
     std::int32_t monteCarloRecords = MonteCarloRecords;  // Monte Carlo: records 0 .. this - 1
     std::int32_t tableRecords = 0;
     TableInput table[KnownAnswerTableRecords];
@@ -102,7 +102,8 @@ struct RoundStates {
 };
 
 static_assert(std::is_trivially_copyable_v<SectionRequest> && std::is_trivially_copyable_v<MonteCarloTrace> &&
-              std::is_trivially_copyable_v<VariableKeyRecord> && std::is_trivially_copyable_v<IntermediateValues> &&
+              std::is_trivially_copyable_v<VariableKeyRecord> &&
+              std::is_trivially_copyable_v<IntermediateValues> &&
               std::is_trivially_copyable_v<MonteCarloRecord> && std::is_trivially_copyable_v<RoundStates>);
 
 // Writes one message whole; false when the pipe is closed or fails.

@@ -40,8 +40,7 @@ int halvesLines(std::int32_t keyLen, std::int32_t blockLen) {
     if (Nr == 0) return 0;
     int lines = 0;
     for (const IntermediateHalf& half : ReportLayouts[3].halves) {
-        lines += linesIn(headingText(half)) + lineLines(*half.first) + (Nr - 1) +
-                 lineLines(*half.last);
+        lines += linesIn(headingText(half)) + lineLines(*half.first) + (Nr - 1) + lineLines(*half.last);
     }
     return lines;
 }
@@ -73,8 +72,8 @@ int sectionRecords(const ReportLayout& layout, std::int32_t keyLen, std::int32_t
 }
 
 int recordLine(const ReportLayout& layout, std::int32_t blockLen, std::int32_t keyLen, int index) {
-    const bool fromZero = layout.file->kind == ReportKind::EcbMonteCarlo ||
-                          layout.file->kind == ReportKind::CbcMonteCarlo;
+    const bool fromZero =
+        layout.file->kind == ReportKind::EcbMonteCarlo || layout.file->kind == ReportKind::CbcMonteCarlo;
     const int before = linesBeforeSection(layout, blockLen, keyLen) +
                        linesIn(sectionHeaderText(layout, keyLen)) + openingLines(layout) +
                        (index - (fromZero ? 0 : 1)) * linesOfRecord(layout);
@@ -89,12 +88,12 @@ int recordLine(const ReportLayout& layout, std::int32_t blockLen, std::int32_t k
 int intermediateLine(std::int32_t blockLen, std::int32_t keyLen, int half, int position) {
     const ReportLayout& layout = ReportLayouts[3];
     const int Nr = intermediateRounds(keyLen, blockLen);
-    int line = linesBeforeSection(layout, blockLen, keyLen) +
-               linesIn(sectionHeaderText(layout, keyLen)) + openingLines(layout);
+    int line = linesBeforeSection(layout, blockLen, keyLen) + linesIn(sectionHeaderText(layout, keyLen)) +
+               openingLines(layout);
     for (int h = 0; h < half; ++h) {
         const IntermediateHalf& earlier = layout.halves[static_cast<std::size_t>(h)];
-        line += linesIn(headingText(earlier)) + lineLines(*earlier.first) + (Nr - 1) +
-                lineLines(*earlier.last);
+        line +=
+            linesIn(headingText(earlier)) + lineLines(*earlier.first) + (Nr - 1) + lineLines(*earlier.last);
     }
     const IntermediateHalf& shown = layout.halves[static_cast<std::size_t>(half)];
     line += linesIn(headingText(shown));

@@ -46,8 +46,7 @@ bool variableTextSection(const CipherImplementation& cipher, const SectionReques
     return true;
 }
 
-bool tablesSection(const CipherImplementation& cipher, const SectionRequest& r,
-                   const SectionOutput& output) {
+bool tablesSection(const CipherImplementation& cipher, const SectionRequest& r, const SectionOutput& output) {
     for (int k = 0; k < r.tableRecords && k < KnownAnswerTableRecords; ++k) {
         const TableInput& in = r.table[k];
         if (!output.begins(k + 1) ||
@@ -65,8 +64,8 @@ bool intermediateSection(const CipherImplementation& cipher, const SectionReques
     std::uint8_t pt[MaxBlockBytes] = {};
     intermediateValueInputs(keyText, pt, r.keyLen, r.blockLen);
     if (!output.begins(0)) return false;
-    auto values = std::make_unique<IntermediateValues>(
-        intermediateValues(cipher, r.keyLen, r.blockLen, keyText, pt));
+    auto values =
+        std::make_unique<IntermediateValues>(intermediateValues(cipher, r.keyLen, r.blockLen, keyText, pt));
     return hand(output, 0, *values);
 }
 
@@ -75,8 +74,7 @@ bool monteCarloSection(const CipherImplementation& cipher, const SectionRequest&
     const MonteCarloSection section = monteCarloSectionOf(r);
     MonteCarloValues values;
     values.input = r.start;
-    const int records =
-        r.monteCarloRecords < MonteCarloRecords ? r.monteCarloRecords : MonteCarloRecords;
+    const int records = r.monteCarloRecords < MonteCarloRecords ? r.monteCarloRecords : MonteCarloRecords;
     for (int index = 0; index < records; ++index) {
         if (!output.begins(index)) return false;
         monteCarloRecord(cipher, section, values.input, values.record);
@@ -93,8 +91,8 @@ bool monteCarloSection(const CipherImplementation& cipher, const SectionRequest&
 
 MonteCarloSection monteCarloSectionOf(const SectionRequest& request) {
     const ReportFile& file = ReportFiles[request.file];
-    return {file.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb,
-            file.direction, request.keyLen, request.blockLen};
+    return {file.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb, file.direction,
+            request.keyLen, request.blockLen};
 }
 
 bool computeSectionRecords(const CipherImplementation& cipher, const SectionRequest& request,
@@ -121,8 +119,7 @@ void computeRoundStates(const CipherImplementation& cipher, const RoundsRequest&
     cipher.cipherInit(in.instance(), MODE_ECB, nullptr);
     for (int r = 0; r <= Nr; ++r) {
         states.results[r] =
-            cipher.blockRounds(in.instance(), in.key(), request.in, request.blockLen,
-                               states.states[r], r);
+            cipher.blockRounds(in.instance(), in.key(), request.in, request.blockLen, states.states[r], r);
     }
 }
 

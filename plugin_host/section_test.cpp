@@ -69,9 +69,9 @@ std::string resultName(std::int32_t result) {
 std::string faultText(const CallFailure& failure, std::int32_t expectedResult) {
     if (failure.call == FailedCall::None) return {};
     const std::string name = resultName(failure.result);
-    std::string text = std::string(failedCallName(failure.call)) + " returned " +
-                       (name.empty() ? std::to_string(failure.result)
-                                     : name + " (" + std::to_string(failure.result) + ")");
+    std::string text =
+        std::string(failedCallName(failure.call)) + " returned " +
+        (name.empty() ? std::to_string(failure.result) : name + " (" + std::to_string(failure.result) + ")");
     if (name.empty() || failure.result == RESULT_OK) {
         text += " where " + std::to_string(expectedResult) + " was due";
     }
@@ -88,8 +88,8 @@ struct BlockCall {
     RoundsRequest request;
 };
 
-BlockCall blockCall(std::uint8_t direction, std::int32_t keyLen, std::int32_t blockLen,
-                    const char* keyText, const std::uint8_t* in) {
+BlockCall blockCall(std::uint8_t direction, std::int32_t keyLen, std::int32_t blockLen, const char* keyText,
+                    const std::uint8_t* in) {
     BlockCall call;
     call.possible = true;
     call.request.direction = direction;
@@ -113,8 +113,8 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
     RoundStates received;
     const Answer answer = blockRounds(launch, call.request, received);
     if (!answer.complete) {
-        difference.roundNote = "the plug-in's round states could not be read: it " +
-                               answer.end.describe(launch.timeout);
+        difference.roundNote =
+            "the plug-in's round states could not be read: it " + answer.end.describe(launch.timeout);
         return;
     }
     if (received.Nr == 0) {
@@ -141,7 +141,8 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
         std::vector<GridColumn> columns;
         if (step > 0) {
             const int before = encrypting ? r - 1 : r + 1;
-            columns.push_back({"round " + std::to_string(before) + " (both)", expected.states[before], nullptr});
+            columns.push_back(
+                {"round " + std::to_string(before) + " (both)", expected.states[before], nullptr});
         } else if (!encrypting) {
             columns.push_back({"round " + std::to_string(Nr) + " (the CT)", call.request.in, nullptr});
         }
@@ -150,7 +151,9 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
         difference.grid = gridLines(columns, bits);
         difference.roundNote = std::string(encrypting ? "encryption" : "decryption") +
                                ": the state after round " + std::to_string(r) + " is the first to differ" +
-                               (r > 0 ? "" : encrypting ? " (round key 0 alone)" : " (the plaintext)");
+                               (r > 0        ? ""
+                                : encrypting ? " (round key 0 alone)"
+                                             : " (the plaintext)");
         return;
     }
     difference.roundNote =
@@ -204,8 +207,7 @@ bool sameRecord(const Comparison& c, const std::vector<unsigned char>& expected,
             return same(e.record.failure, r.record.failure) &&
                    same(e.record.last, r.record.last, c.blockLen) &&
                    same(e.record.previous, r.record.previous, c.blockLen) &&
-                   same(e.input.key, r.input.key, c.keyLen) &&
-                   same(e.input.iv, r.input.iv, c.blockLen) &&
+                   same(e.input.key, r.input.key, c.keyLen) && same(e.input.iv, r.input.iv, c.blockLen) &&
                    same(e.input.data, r.input.data, c.blockLen);
         }
     }
@@ -230,9 +232,10 @@ void describeVariableKey(const Comparison& c, int index, const std::vector<unsig
     }
     const std::uint8_t zero[MaxBlockBytes] = {};
     if (d.resultFault.empty()) {
-        localiseRound(c.launch, same(e.ct, r.ct, c.blockLen)
-                                    ? blockCall(DIR_DECRYPT, c.keyLen, c.blockLen, keyText, e.ct)
-                                    : blockCall(DIR_ENCRYPT, c.keyLen, c.blockLen, keyText, zero),
+        localiseRound(c.launch,
+                      same(e.ct, r.ct, c.blockLen)
+                          ? blockCall(DIR_DECRYPT, c.keyLen, c.blockLen, keyText, e.ct)
+                          : blockCall(DIR_ENCRYPT, c.keyLen, c.blockLen, keyText, zero),
                       d);
     }
 }
@@ -262,10 +265,9 @@ void describeTables(const Comparison& c, int index, const std::vector<unsigned c
         d.resultFault = faultText({FailedCall::MakeKey, r.made}, e.made);
         return;
     }
-    localiseRound(c.launch,
-                  blockCall(in.encrypting ? DIR_ENCRYPT : DIR_DECRYPT, c.keyLen, c.blockLen,
-                            in.keyText, in.in),
-                  d);
+    localiseRound(
+        c.launch,
+        blockCall(in.encrypting ? DIR_ENCRYPT : DIR_DECRYPT, c.keyLen, c.blockLen, in.keyText, in.in), d);
 }
 
 void describeIntermediate(const Comparison& c, const std::vector<unsigned char>& expected,
@@ -344,7 +346,8 @@ void describeMonteCarlo(const Comparison& c, const std::vector<unsigned char>& e
     auto got = std::make_unique<MonteCarloTrace>();
     const Answer answer = traceRecord(c.launch, {section, r.input}, *got);
     if (!answer.complete) {
-        d.roundNote = "the plug-in's chain could not be replayed: it " + answer.end.describe(c.launch.timeout);
+        d.roundNote =
+            "the plug-in's chain could not be replayed: it " + answer.end.describe(c.launch.timeout);
         return;
     }
     int op = 0;
@@ -381,9 +384,8 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
     const ReportKind kind = layout.file->kind;
     const bool monteCarlo = kind == ReportKind::EcbMonteCarlo || kind == ReportKind::CbcMonteCarlo;
     const bool fromZero = monteCarlo || kind == ReportKind::IntermediateValue;
-    const int count = kind == ReportKind::IntermediateValue
-                          ? 1
-                          : sectionRecords(layout, request.keyLen, request.blockLen);
+    const int count =
+        kind == ReportKind::IntermediateValue ? 1 : sectionRecords(layout, request.keyLen, request.blockLen);
     result.expectedRecords = count;
 
     const Comparison c{request, launch, layout, request.keyLen, request.blockLen};
@@ -394,21 +396,23 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
         // The project's records while the plug-in computes its own.
         std::future<Records> reference =
             std::async(std::launch::async, [&request] { return referenceRecords(request); });
-        answer = computeSection(launch, request, [&](std::int32_t, const unsigned char* values, std::size_t size) {
-            received.emplace_back(values, values + size);
-            return true;
-        });
+        answer =
+            computeSection(launch, request, [&](std::int32_t, const unsigned char* values, std::size_t size) {
+                received.emplace_back(values, values + size);
+                return true;
+            });
         expected = reference.get();
     } else {
         // Only the first difference is wanted: the project's records first,
         // then the plug-in's compared as they come, its child stopped at the
         // first that differs.
         expected = referenceRecords(request);
-        answer = computeSection(launch, request, [&](std::int32_t, const unsigned char* values, std::size_t size) {
-            received.emplace_back(values, values + size);
-            const std::size_t k = received.size() - 1;
-            return k < expected.size() && sameRecord(c, expected[k], received[k]);
-        });
+        answer =
+            computeSection(launch, request, [&](std::int32_t, const unsigned char* values, std::size_t size) {
+                received.emplace_back(values, values + size);
+                const std::size_t k = received.size() - 1;
+                return k < expected.size() && sameRecord(c, expected[k], received[k]);
+            });
     }
 
     std::size_t firstAt = received.size();
@@ -426,12 +430,22 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
             d.line = recordLine(layout, request.blockLen, request.keyLen, d.index);
         }
         switch (kind) {
-            case ReportKind::VariableKey: describeVariableKey(c, d.index, expected[firstAt], received[firstAt], d); break;
-            case ReportKind::VariableText: describeVariableText(c, d.index, expected[firstAt], received[firstAt], d); break;
-            case ReportKind::Tables: describeTables(c, d.index, expected[firstAt], received[firstAt], d); break;
-            case ReportKind::IntermediateValue: describeIntermediate(c, expected[firstAt], received[firstAt], d); break;
+            case ReportKind::VariableKey:
+                describeVariableKey(c, d.index, expected[firstAt], received[firstAt], d);
+                break;
+            case ReportKind::VariableText:
+                describeVariableText(c, d.index, expected[firstAt], received[firstAt], d);
+                break;
+            case ReportKind::Tables:
+                describeTables(c, d.index, expected[firstAt], received[firstAt], d);
+                break;
+            case ReportKind::IntermediateValue:
+                describeIntermediate(c, expected[firstAt], received[firstAt], d);
+                break;
             case ReportKind::EcbMonteCarlo:
-            case ReportKind::CbcMonteCarlo: describeMonteCarlo(c, expected[firstAt], received[firstAt], d); break;
+            case ReportKind::CbcMonteCarlo:
+                describeMonteCarlo(c, expected[firstAt], received[firstAt], d);
+                break;
         }
         result.first = std::move(d);
         result.status = SectionResult::Status::Differs;
@@ -461,7 +475,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
 
     if (!answer.complete && !answer.stopped) {
         const ChildEnd& end = answer.end;
-        result.status = end.kind == ChildEnd::TimedOut ? SectionResult::Status::TimedOut
+        result.status = end.kind == ChildEnd::TimedOut  ? SectionResult::Status::TimedOut
                         : end.kind == ChildEnd::Crashed ? SectionResult::Status::Crashed
                                                         : SectionResult::Status::Failed;
         std::string where;

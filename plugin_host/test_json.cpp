@@ -92,7 +92,9 @@ std::string testJsonText(const TestResults& results) {
     if (results.randomCount > 0) {
         nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
         for (const RandomResult& r : results.random) {
-            nlohmann::ordered_json one{{"keyBits", r.keyLen}, {"blockBits", r.blockLen}, {"cases", r.cases},
+            nlohmann::ordered_json one{{"keyBits", r.keyLen},
+                                       {"blockBits", r.blockLen},
+                                       {"cases", r.cases},
                                        {"differing", r.differing}};
             if (!r.first.empty()) one["firstDifference"] = r.first;
             if (!r.end.empty()) one["end"] = r.end;

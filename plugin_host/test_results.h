@@ -26,20 +26,20 @@ struct RecordDifference {
     int index = 0;  // as the report numbers it (I=); 0 for the intermediate values
     int line = 0;   // the line of the project's report that holds it
     std::vector<std::pair<std::string, std::string>> inputs;  // "KEY", digits
-    std::string value;     // the name of the value that differs: "CT", "PT", "CT3"
-    std::string expected;  // the project's, in digits
-    std::string received;  // the plug-in's
-    std::string resultFault;  // the plug-in's result code as the fault, or empty
-    int operation = 0;        // Monte Carlo: the first operation whose output differs (from 1)
-    int round = -1;           // the first round whose state differs, -1: not localised
-    std::string roundNote;    // why not, or what the round states show
+    std::string value;              // the name of the value that differs: "CT", "PT", "CT3"
+    std::string expected;           // the project's, in digits
+    std::string received;           // the plug-in's
+    std::string resultFault;        // the plug-in's result code as the fault, or empty
+    int operation = 0;              // Monte Carlo: the first operation whose output differs (from 1)
+    int round = -1;                 // the first round whose state differs, -1: not localised
+    std::string roundNote;          // why not, or what the round states show
     std::vector<std::string> grid;  // the states around that round (state_grid.h)
 };
 
 struct SectionResult {
     SectionId id;
     enum class Status { Ok, Differs, Crashed, TimedOut, Failed } status = Status::Ok;
-    int records = 0;   // records of the section compared
+    int records = 0;  // records of the section compared
     int expectedRecords = 0;
     std::optional<RecordDifference> first;
     int further = -1;  // records after the first that differ too; -1: not counted
@@ -64,7 +64,7 @@ struct ConformanceResult {
 struct RandomResult {
     std::int32_t keyLen = 128;
     std::int32_t blockLen = 128;
-    int cases = 0;       // compared
+    int cases = 0;  // compared
     int differing = 0;
     std::vector<std::string> first;  // the first differing case, line by line
     std::string end;
@@ -77,16 +77,16 @@ struct NotTested {
 };
 
 struct TestResults {
-    std::string plugin;      // the file
-    std::string name;        // the descriptor's name
-    std::string kind;        // "cipher interface", "block function"
+    std::string plugin;  // the file
+    std::string name;    // the descriptor's name
+    std::string kind;    // "cipher interface", "block function"
     bool hasRounds = false;
     std::uint16_t pairs = 0;
     std::vector<SectionResult> sections;  // in the order tested
     std::vector<NotTested> notTested;
     bool stoppedEarly = false;  // --first-failure ended the test
     ConformanceResult conformance;
-    bool strict = false;        // conformance notes count as failures
+    bool strict = false;  // conformance notes count as failures
     std::vector<RandomResult> random;
     unsigned long long seed = 0;
     int randomCount = 0;

@@ -9,21 +9,21 @@
 namespace rijndael {
 
 struct PluginTestSettings {
-    std::string plugin;               // as given; a name without a slash is in the current directory
-    std::vector<std::string> files;   // report files to test ("ecb_tbl.txt"); empty: all eight
+    std::string plugin;                   // as given; a name without a slash is in the current directory
+    std::vector<std::string> files;       // report files to test ("ecb_tbl.txt"); empty: all eight
     std::vector<std::int32_t> blockBits;  // empty: every block length the plug-in declares
     std::vector<std::int32_t> keyBits;    // empty: 128, 192 and 256
-    bool firstFailure = false;        // stop at the first section that is not ok
-    unsigned jobs = 1;                // sections tested at once, at least 1
-    std::string jsonFile;             // also write the results there; empty: no document
-    int timeoutSeconds = 300;         // a section's child is stopped after this
-    std::string tablesDir;            // read table.128/192/256 there; empty: the built-in tables
-    bool strict = false;              // conformance notes are failures
-    bool conformanceNull = false;     // the conformance table's calls through null pointers too
-    int randomCount = 20;             // random cases per pair tested; 0: none
+    bool firstFailure = false;            // stop at the first section that is not ok
+    unsigned jobs = 1;                    // sections tested at once, at least 1
+    std::string jsonFile;                 // also write the results there; empty: no document
+    int timeoutSeconds = 300;             // a section's child is stopped after this
+    std::string tablesDir;                // read table.128/192/256 there; empty: the built-in tables
+    bool strict = false;                  // conformance notes are failures
+    bool conformanceNull = false;         // the conformance table's calls through null pointers too
+    int randomCount = 20;                 // random cases per pair tested; 0: none
     bool seedGiven = false;
-    unsigned long long seed = 0;      // of the random cases when seedGiven
-    std::string helper;               // the child executable; empty: found beside the program
+    unsigned long long seed = 0;  // of the random cases when seedGiven
+    std::string helper;           // the child executable; empty: found beside the program
 };
 
 // Tests the plug-in and writes the results on standard output. Returns 0

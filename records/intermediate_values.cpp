@@ -1,8 +1,8 @@
 // The state after every round of one encryption, and after every round of the
 // matching decryption, through blockRounds. Every call of a half starts again
 // from the same input block.
-#include "text/hex.h"
 #include "records/known_answer_records.h"
+#include "text/hex.h"
 
 namespace rijndael {
 
@@ -10,8 +10,7 @@ int intermediateRounds(std::int32_t keyLen, std::int32_t blockLen) {
     return roundsFor(keyLen, blockLen);
 }
 
-void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLen,
-                             std::int32_t blockLen) {
+void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLen, std::int32_t blockLen) {
     std::uint8_t counting[MaxBlockBytes];
     for (int k = 0; k < MaxBlockBytes; ++k) {
         counting[k] = static_cast<std::uint8_t>(k);
@@ -24,8 +23,7 @@ void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLe
 }
 
 IntermediateValues intermediateValues(const CipherImplementation& cipher, std::int32_t keyLen,
-                                      std::int32_t blockLen, const char* keyText,
-                                      const std::uint8_t* pt) {
+                                      std::int32_t blockLen, const char* keyText, const std::uint8_t* pt) {
     IntermediateValues values;
     values.Nr = intermediateRounds(keyLen, blockLen);
     if (values.Nr == 0 || cipher.blockRounds == nullptr) {
@@ -53,8 +51,7 @@ IntermediateValues intermediateValues(const CipherImplementation& cipher, std::i
     return values;
 }
 
-IntermediateHalfValues intermediateHalf(const IntermediateValues& values, const std::uint8_t* pt,
-                                        int half) {
+IntermediateHalfValues intermediateHalf(const IntermediateValues& values, const std::uint8_t* pt, int half) {
     const std::uint8_t* ct = values.encryption[values.Nr - 1];
     if (half == 0) {
         return {pt, values.encryption, values.Nr - 1, ct};

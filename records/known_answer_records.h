@@ -43,8 +43,8 @@ struct VariableTextKey {
     InstanceRoom key;
     std::int32_t blockLen = 0;
 };
-void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& key,
-                         std::int32_t keyLen, std::int32_t blockLen, const char* keyText);
+void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& key, std::int32_t keyLen,
+                         std::int32_t blockLen, const char* keyText);
 
 // The plaintext of record `index` (1 .. blockLen): bit index - 1 set, the rest
 // zero; writes blockLen / 8 bytes.
@@ -57,16 +57,15 @@ void variableTextRecord(const VariableTextKey& key, const std::uint8_t* pt, std:
 // ---- Tables (ecb_tbl) ----------------------------------------------------------
 
 struct TableRecordValues {
-    std::int32_t made = 0;                // the result of makeKey; RESULT_OK or the failure
-    std::uint8_t out[MaxBlockBytes] = {}; // the ciphertext (encrypting) or plaintext
+    std::int32_t made = 0;                 // the result of makeKey; RESULT_OK or the failure
+    std::uint8_t out[MaxBlockBytes] = {};  // the ciphertext (encrypting) or plaintext
 };
 
 // makeKey for the record's direction from keyText, then, when it worked,
 // cipherInit (ECB) and blockEncrypt or blockDecrypt of `in` (blockLen / 8
 // bytes), whose results are not examined. An empty keyText fails in makeKey.
-TableRecordValues tableRecord(const CipherImplementation& cipher, std::int32_t keyLen,
-                              std::int32_t blockLen, bool encrypting, const char* keyText,
-                              const std::uint8_t* in);
+TableRecordValues tableRecord(const CipherImplementation& cipher, std::int32_t keyLen, std::int32_t blockLen,
+                              bool encrypting, const char* keyText, const std::uint8_t* in);
 
 // ---- Intermediate values (ecb_iv) ----------------------------------------------
 
@@ -75,8 +74,7 @@ int intermediateRounds(std::int32_t keyLen, std::int32_t blockLen);
 
 // The section's fixed inputs: key bytes 00 01 02 .. as text, plaintext bytes
 // 00 01 02 ... keyText holds keyLen / 4 + 1 characters, pt blockLen / 8 bytes.
-void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLen,
-                             std::int32_t blockLen);
+void intermediateValueInputs(char* keyText, std::uint8_t* pt, std::int32_t keyLen, std::int32_t blockLen);
 
 struct IntermediateValues {
     int Nr = 0;  // 0: lengths without rounds, nothing computed
@@ -91,8 +89,7 @@ struct IntermediateValues {
 // makeKey, cipherInit and blockRounds as the section calls them; no result is
 // examined. The implementation must have blockRounds.
 IntermediateValues intermediateValues(const CipherImplementation& cipher, std::int32_t keyLen,
-                                      std::int32_t blockLen, const char* keyText,
-                                      const std::uint8_t* pt);
+                                      std::int32_t blockLen, const char* keyText, const std::uint8_t* pt);
 
 // The states of one half as its lines show them: half 0 is the encryption
 // (first the plaintext, then CT1 .. CT(Nr - 1), last the ciphertext), half 1
@@ -104,7 +101,6 @@ struct IntermediateHalfValues {
     int roundCount = 0;
     const std::uint8_t* last = nullptr;
 };
-IntermediateHalfValues intermediateHalf(const IntermediateValues& values, const std::uint8_t* pt,
-                                        int half);
+IntermediateHalfValues intermediateHalf(const IntermediateValues& values, const std::uint8_t* pt, int half);
 
 }  // namespace rijndael

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "cipher_api/cipher_api.h"
-#include "text/hex.h"
 #include "records/report_set.h"
+#include "text/hex.h"
 
 namespace rijndael {
 
@@ -45,8 +45,8 @@ struct BuiltinCalls {
     static std::int32_t init(void* instance, std::uint8_t mode, const char* iv) {
         return cipherInit(static_cast<CipherInstance*>(instance), mode, iv);
     }
-    static std::int32_t run(bool encrypting, const void* instance, const void* key,
-                            const std::uint8_t* in, std::int32_t bits, std::uint8_t* out) {
+    static std::int32_t run(bool encrypting, const void* instance, const void* key, const std::uint8_t* in,
+                            std::int32_t bits, std::uint8_t* out) {
         const auto* c = static_cast<const CipherInstance*>(instance);
         const auto* k = static_cast<const KeyInstance*>(key);
         return encrypting ? blockEncrypt(c, k, in, bits, out) : blockDecrypt(c, k, in, bits, out);
@@ -168,8 +168,7 @@ void computeRecord(const CipherImplementation& cipher, const MonteCarloSection& 
     record = MonteCarloRecord{};
     char keyText[MaxHexText];
     const int keyBytes = section.keyLen / 8;
-    bytesToHex(keyText, input.key,
-               keyBytes < 0 ? 0 : (keyBytes > MaxKeyBytes ? MaxKeyBytes : keyBytes));
+    bytesToHex(keyText, input.key, keyBytes < 0 ? 0 : (keyBytes > MaxKeyBytes ? MaxKeyBytes : keyBytes));
     InstanceRoom room;
     void* key = room.fresh(cipher.keyInstanceSize);
     cipher.setKeyBlockLength(key, section.blockLen);
@@ -222,8 +221,8 @@ void nextMonteCarloInput(const MonteCarloSection& section, const MonteCarloInput
     }
 }
 
-void updateKey(std::uint8_t* key, std::int32_t keyLen, std::int32_t blockLen,
-               const std::uint8_t* previous, const std::uint8_t* last) {
+void updateKey(std::uint8_t* key, std::int32_t keyLen, std::int32_t blockLen, const std::uint8_t* previous,
+               const std::uint8_t* last) {
     if (!isReportLength(keyLen) || !isReportLength(blockLen)) {
         return;
     }

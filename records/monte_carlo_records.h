@@ -68,7 +68,7 @@ void nextMonteCarloInput(const MonteCarloSection& section, const MonteCarloInput
 // bytes of P || L. For 128-bit blocks: 128 takes L[0..15]; 192 takes P[8..15]
 // then L[0..15]; 256 takes P[0..15] then L[0..15]. Lengths other than 128,
 // 192, 256 leave the key unchanged.
-void updateKey(std::uint8_t* key, std::int32_t keyLen, std::int32_t blockLen,
-               const std::uint8_t* previous, const std::uint8_t* last);
+void updateKey(std::uint8_t* key, std::int32_t keyLen, std::int32_t blockLen, const std::uint8_t* previous,
+               const std::uint8_t* last);
 
 }  // namespace rijndael

@@ -84,13 +84,14 @@ struct Section {
 struct ReportDocument {
     const ReportFile* file = nullptr;  // the kind of report, with its expected texts
     std::vector<Section> sections;
-    bool hasClosingRule = false;  // the file ends with a closing rule (text reports; a JSON document is whole)
+    bool hasClosingRule =
+        false;  // the file ends with a closing rule (text reports; a JSON document is whole)
     // Set when the file ends in a rule without a line end that is shorter
     // than a section rule: the note it gets as a closing rule ("a closing
     // rule of 5 '=', expected 10"). hasClosingRule is then false, for the rule
     // may as well be the start of a section rule where the file was cut.
     std::string shortClosingRule;
-    Location end;                 // where the file ends
+    Location end;                   // where the file ends
     std::vector<Finding> findings;  // what the reading itself found: lines that belong nowhere
     std::vector<Finding> notes;     // layout differences
     std::string checkedAs;          // set when the file's own name is not the report it holds

@@ -12,37 +12,41 @@ constexpr const LineLayout& IvLine = line_layout::Iv;
 constexpr const LineLayout& PtLine = line_layout::Pt;
 constexpr const LineLayout& CtLine = line_layout::Ct;
 
-constexpr RecordStepLayout line(const LineLayout& l) { return {RecordStep::Line, &l}; }
+constexpr RecordStepLayout line(const LineLayout& l) {
+    return {RecordStep::Line, &l};
+}
 
 // Variable key: a failed makeKey leaves nothing of its record; a failed
 // cipherInit or encryption comes after the I and KEY lines are written (but
 // not flushed); the decryption is checked once CT is in the file.
 constexpr RecordStepLayout VariableKeySteps[] = {
-    {RecordStep::KeyChecked}, line(IndexLine), line(KeyLine), {RecordStep::OperationChecked},
-    line(CtLine), {RecordStep::DecryptionChecked},
+    {RecordStep::KeyChecked},       line(IndexLine), line(KeyLine),
+    {RecordStep::OperationChecked}, line(CtLine),    {RecordStep::DecryptionChecked},
 };
 constexpr RecordStepLayout VariableTextSteps[] = {line(IndexLine), line(PtLine), line(CtLine)};
 // Tables: the table line is read after the I line is written, and its key
 // text checked before the KEY line.
 constexpr RecordStepLayout TablesSteps[] = {
-    line(IndexLine), {RecordStep::TableRead}, {RecordStep::KeyChecked},
-    line(KeyLine),   line(PtLine),            line(CtLine),
+    line(IndexLine), {RecordStep::TableRead}, {RecordStep::KeyChecked}, line(KeyLine), line(PtLine),
+    line(CtLine),
 };
 constexpr RecordStepLayout EcbEncryptSteps[] = {
-    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked},
-    line(PtLine),    {RecordStep::OperationChecked}, line(CtLine),
+    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked}, line(PtLine), {RecordStep::OperationChecked},
+    line(CtLine),
 };
 constexpr RecordStepLayout EcbDecryptSteps[] = {
-    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked},
-    line(CtLine),    {RecordStep::OperationChecked}, line(PtLine),
+    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked}, line(CtLine), {RecordStep::OperationChecked},
+    line(PtLine),
 };
 constexpr RecordStepLayout CbcEncryptSteps[] = {
-    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked}, line(IvLine),
-    line(PtLine),    {RecordStep::OperationChecked},          line(CtLine),
+    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked},
+    line(IvLine),    line(PtLine),  {RecordStep::OperationChecked},
+    line(CtLine),
 };
 constexpr RecordStepLayout CbcDecryptSteps[] = {
-    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked}, line(IvLine),
-    line(CtLine),    {RecordStep::OperationChecked},          line(PtLine),
+    line(IndexLine), line(KeyLine), {RecordStep::KeyChecked},
+    line(IvLine),    line(CtLine),  {RecordStep::OperationChecked},
+    line(PtLine),
 };
 
 constexpr const LineLayout* VariableKeySection[] = {&PtLine};
@@ -65,16 +69,26 @@ constexpr int MonteCarloClosingRule = 11;
 constexpr ReportLayout knownAnswer(const ReportFile& file, const char* preamble,
                                    std::span<const LineLayout* const> sectionLines,
                                    std::span<const RecordStepLayout> steps) {
-    return {&file, preamble, TitleRule, KnownAnswerSectionRule, 2, sectionLines, steps, {},
-            KnownAnswerClosingRule, "ECB", nullptr};
+    return {&file,        preamble, TitleRule, KnownAnswerSectionRule, 2,
+            sectionLines, steps,    {},        KnownAnswerClosingRule, "ECB",
+            nullptr};
 }
 
 // ECB Monte Carlo sections open with a rule as long as the title's, CBC ones
 // with the known-answer files' rule.
 constexpr ReportLayout monteCarlo(const ReportFile& file, bool cbc, bool decrypting,
                                   std::span<const RecordStepLayout> steps) {
-    return {&file, "", TitleRule, cbc ? KnownAnswerSectionRule : TitleRule, 1, {}, steps, {},
-            MonteCarloClosingRule, cbc ? "CBC" : "ECB", decrypting ? "decrypt" : "encrypt"};
+    return {&file,
+            "",
+            TitleRule,
+            cbc ? KnownAnswerSectionRule : TitleRule,
+            1,
+            {},
+            steps,
+            {},
+            MonteCarloClosingRule,
+            cbc ? "CBC" : "ECB",
+            decrypting ? "decrypt" : "encrypt"};
 }
 
 }  // namespace
@@ -83,8 +97,17 @@ const ReportLayout ReportLayouts[ReportFileCount] = {
     knownAnswer(ReportFiles[0], "", VariableKeySection, VariableKeySteps),
     knownAnswer(ReportFiles[1], "", KeySection, VariableTextSteps),
     knownAnswer(ReportFiles[2], TablesDescription, {}, TablesSteps),
-    {&ReportFiles[3], "", TitleRule, KnownAnswerSectionRule, 1, KeySection, {}, IntermediateHalves,
-     KnownAnswerClosingRule, "ECB", nullptr},
+    {&ReportFiles[3],
+     "",
+     TitleRule,
+     KnownAnswerSectionRule,
+     1,
+     KeySection,
+     {},
+     IntermediateHalves,
+     KnownAnswerClosingRule,
+     "ECB",
+     nullptr},
     monteCarlo(ReportFiles[4], false, false, EcbEncryptSteps),
     monteCarlo(ReportFiles[5], false, true, EcbDecryptSteps),
     monteCarlo(ReportFiles[6], true, false, CbcEncryptSteps),
@@ -134,7 +157,7 @@ std::vector<const LineLayout*> recordLines(const ReportLayout& layout) {
 }
 
 int emptyLinesAfterKeySize(const ReportLayout& layout) {
-    const LineLayout* first = !layout.sectionLines.empty() ? layout.sectionLines.front()
+    const LineLayout* first = !layout.sectionLines.empty()  ? layout.sectionLines.front()
                               : !layout.recordSteps.empty() ? recordLines(layout).front()
                                                             : nullptr;
     return layout.lineEndsAfterKeySize - 1 + (first != nullptr && first->blankLineBefore ? 1 : 0);

@@ -31,8 +31,8 @@ enum class LineValue : std::uint8_t {
 };
 
 struct LineLayout {
-    const char* name;      // before '=': "KEY"
-    const char* member;    // the same value's member in a JSON record or section: "key"
+    const char* name;    // before '=': "KEY"
+    const char* member;  // the same value's member in a JSON record or section: "key"
     LineValue value;
     bool blankLineBefore;  // an empty line stands before it (the I line opens a record)
     bool flushed;          // it reaches the file as soon as it is written
@@ -75,25 +75,25 @@ struct RecordStepLayout {
 inline constexpr const char* IntermediateHeadingStart = "Intermediate Ciphertext Values";
 
 struct IntermediateHalf {
-    const char* heading;       // stands between two empty lines
-    const char* member;        // the half's JSON object
-    const LineLayout* first;   // PT (encryption), CT (decryption)
-    const char* roundName;     // "CT" + r, "PT" + d
-    const LineLayout* last;    // CT, PT
+    const char* heading;      // stands between two empty lines
+    const char* member;       // the half's JSON object
+    const LineLayout* first;  // PT (encryption), CT (decryption)
+    const char* roundName;    // "CT" + r, "PT" + d
+    const LineLayout* last;   // CT, PT
 };
 
 struct ReportLayout {
-    const ReportFile* file;    // name, kind, title lines, direction
-    const char* preamble;      // written before the title block ("" for most kinds)
-    int titleRuleLength;       // the '=' rule in the title block
-    int sectionRuleLength;     // the '=' rule that opens each section
-    int lineEndsAfterKeySize;  // after "KEYSIZE=<K>": 2 makes an empty line follow it
+    const ReportFile* file;                           // name, kind, title lines, direction
+    const char* preamble;                             // written before the title block ("" for most kinds)
+    int titleRuleLength;                              // the '=' rule in the title block
+    int sectionRuleLength;                            // the '=' rule that opens each section
+    int lineEndsAfterKeySize;                         // after "KEYSIZE=<K>": 2 makes an empty line follow it
     std::span<const LineLayout* const> sectionLines;  // after the header, once per section
     std::span<const RecordStepLayout> recordSteps;    // empty for the intermediate values
     std::span<const IntermediateHalf> halves;         // the intermediate values only
-    int closingRuleLength;     // the '=' rule after the last section, with no line end
-    const char* jsonMode;      // "ECB", "CBC"
-    const char* jsonDirection; // "encrypt", "decrypt"; null for the known-answer files
+    int closingRuleLength;                            // the '=' rule after the last section, with no line end
+    const char* jsonMode;                             // "ECB", "CBC"
+    const char* jsonDirection;                        // "encrypt", "decrypt"; null for the known-answer files
 };
 
 // The title block: an empty line, the title rule, then these lines with empty

@@ -18,16 +18,15 @@ const ReportFile ReportFiles[ReportFileCount] = {
     {"ecb_vt.txt", ReportKind::VariableText, EcbMode, "Variable Text Known Answer Tests", 0},
     {"ecb_tbl.txt", ReportKind::Tables, EcbMode, "Tables Known Answer Tests", 0},
     {"ecb_iv.txt", ReportKind::IntermediateValue, EcbMode, "Intermediate Value Known Answer Tests", 0},
-    {"ecb_e_m.txt", ReportKind::EcbMonteCarlo, "Electronic Codebook (ECB) Mode - ENCRYPTION",
-     MonteCarloTest, DIR_ENCRYPT},
-    {"ecb_d_m.txt", ReportKind::EcbMonteCarlo, "Electronic Codebook (ECB) Mode - DECRYPTION",
-     MonteCarloTest, DIR_DECRYPT},
+    {"ecb_e_m.txt", ReportKind::EcbMonteCarlo, "Electronic Codebook (ECB) Mode - ENCRYPTION", MonteCarloTest,
+     DIR_ENCRYPT},
+    {"ecb_d_m.txt", ReportKind::EcbMonteCarlo, "Electronic Codebook (ECB) Mode - DECRYPTION", MonteCarloTest,
+     DIR_DECRYPT},
     {"cbc_e_m.txt", ReportKind::CbcMonteCarlo, "Cipher Block Chaining (CBC) Mode - ENCRYPTION",
      MonteCarloTest, DIR_ENCRYPT},
     {"cbc_d_m.txt", ReportKind::CbcMonteCarlo, "Cipher Block Chaining (CBC) Mode - DECRYPTION",
      MonteCarloTest, DIR_DECRYPT},
 };
-
 
 const char* tableFileName(std::int32_t keyLen) {
     switch (keyLen) {

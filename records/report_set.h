@@ -17,11 +17,11 @@ enum class ReportKind : std::uint8_t {
 };
 
 struct ReportFile {
-    const char* name;       // "ecb_vk.txt"; also the FILENAME line of the title
+    const char* name;  // "ecb_vk.txt"; also the FILENAME line of the title
     ReportKind kind;
-    const char* modeLine;   // sixth title line
-    const char* testLine;   // seventh title line
-    std::uint8_t direction; // DIR_ENCRYPT or DIR_DECRYPT (Monte Carlo files; 0 for the others)
+    const char* modeLine;    // sixth title line
+    const char* testLine;    // seventh title line
+    std::uint8_t direction;  // DIR_ENCRYPT or DIR_DECRYPT (Monte Carlo files; 0 for the others)
 };
 
 inline constexpr int ReportFileCount = 8;
@@ -32,8 +32,8 @@ extern const ReportFile ReportFiles[ReportFileCount];
 inline constexpr std::int32_t KeyLengths[3] = {128, 192, 256};
 
 inline constexpr const char* Submitter = "Mira Tollens";
-inline constexpr const char* KnownAnswerRule = "\r\n==========";   // closes a known-answer file
-inline constexpr const char* MonteCarloRule = "\r\n===========";   // closes a Monte Carlo file
+inline constexpr const char* KnownAnswerRule = "\r\n==========";  // closes a known-answer file
+inline constexpr const char* MonteCarloRule = "\r\n===========";  // closes a Monte Carlo file
 
 // Stands before the title block of the tables report only; the comment it
 // opens is never closed.

@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char* TestNames[] = {"GFSbox", "KeySbox", "VarKey", "VarTxt", "MMT", "MCT"};
 
-std::size_t bytesOf(std::int32_t bits) { return static_cast<std::size_t>(bits / 8); }
+std::size_t bytesOf(std::int32_t bits) {
+    return static_cast<std::size_t>(bits / 8);
+}
 
 int digitValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -108,40 +110,39 @@ std::vector<ValidationCase> knownAnswerCases(const ValidationSuite& suite) {
         return cases;
     }
     switch (suite.test) {
-    case ValidationTest::VarKey:
-        for (int bits = 1; bits <= suite.keyLen; ++bits) {
-            ValidationCase c = zeroCase(suite);
-            c.key = leadingBits(c.key.size(), bits);
-            cases.push_back(std::move(c));
+        case ValidationTest::VarKey:
+            for (int bits = 1; bits <= suite.keyLen; ++bits) {
+                ValidationCase c = zeroCase(suite);
+                c.key = leadingBits(c.key.size(), bits);
+                cases.push_back(std::move(c));
+            }
+            break;
+        case ValidationTest::VarTxt:
+            for (int bits = 1; bits <= suite.blockLen; ++bits) {
+                ValidationCase c = zeroCase(suite);
+                c.input = leadingBits(c.input.size(), bits);
+                cases.push_back(std::move(c));
+            }
+            break;
+        case ValidationTest::GFSbox: {
+            const FixedInputs plaintexts = gfsboxPlaintexts(suite.keyLen);
+            for (int k = 0; k < plaintexts.count; ++k) {
+                ValidationCase c = zeroCase(suite);
+                c.input = tableBytes(plaintexts.values[k]);
+                cases.push_back(std::move(c));
+            }
+            break;
         }
-        break;
-    case ValidationTest::VarTxt:
-        for (int bits = 1; bits <= suite.blockLen; ++bits) {
-            ValidationCase c = zeroCase(suite);
-            c.input = leadingBits(c.input.size(), bits);
-            cases.push_back(std::move(c));
+        case ValidationTest::KeySbox: {
+            const FixedInputs keys = keysboxKeys(suite.keyLen);
+            for (int k = 0; k < keys.count; ++k) {
+                ValidationCase c = zeroCase(suite);
+                c.key = tableBytes(keys.values[k]);
+                cases.push_back(std::move(c));
+            }
+            break;
         }
-        break;
-    case ValidationTest::GFSbox: {
-        const FixedInputs plaintexts = gfsboxPlaintexts(suite.keyLen);
-        for (int k = 0; k < plaintexts.count; ++k) {
-            ValidationCase c = zeroCase(suite);
-            c.input = tableBytes(plaintexts.values[k]);
-            cases.push_back(std::move(c));
-        }
-        break;
-    }
-    case ValidationTest::KeySbox: {
-        const FixedInputs keys = keysboxKeys(suite.keyLen);
-        for (int k = 0; k < keys.count; ++k) {
-            ValidationCase c = zeroCase(suite);
-            c.key = tableBytes(keys.values[k]);
-            cases.push_back(std::move(c));
-        }
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
     return cases;
 }

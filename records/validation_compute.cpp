@@ -1,6 +1,5 @@
 #include "records/validation_compute.h"
 
-
 #include "cipher_api/cipher_api.h"
 #include "text/hex.h"
 
@@ -55,9 +54,8 @@ CallFailure computeValidationCase(const ValidationSuite& suite, std::uint8_t dir
         return {encrypting ? FailedCall::BlockEncrypt : FailedCall::BlockDecrypt, 0};
     }
     const std::int32_t bits = static_cast<std::int32_t>(c.input.size() * 8);
-    const std::int32_t done = encrypting
-                                  ? blockEncrypt(&cipher, &key, c.input.data(), bits, output.data())
-                                  : blockDecrypt(&cipher, &key, c.input.data(), bits, output.data());
+    const std::int32_t done = encrypting ? blockEncrypt(&cipher, &key, c.input.data(), bits, output.data())
+                                         : blockDecrypt(&cipher, &key, c.input.data(), bits, output.data());
     if (done != bits) {
         return {encrypting ? FailedCall::BlockEncrypt : FailedCall::BlockDecrypt, done};
     }

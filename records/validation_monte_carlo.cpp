@@ -11,8 +11,8 @@ namespace rijndael {
 
 namespace {
 
-using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*,
-                                        const std::uint8_t*, std::int32_t, std::uint8_t*);
+using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*, const std::uint8_t*,
+                                        std::int32_t, std::uint8_t*);
 
 void copyBlock(std::uint8_t* dst, const std::uint8_t* src, int bytes) {
     std::memcpy(dst, src, static_cast<std::size_t>(bytes));
@@ -79,7 +79,7 @@ void cbcSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyIns
             copyBlock(input, chaining, bytes);   // PT[j+1] = CV[j]
             copyBlock(chaining, output, bytes);  // CV[j+1] = CT[j]
         } else {
-            copyBlock(chaining, input, bytes);   // CV[j+1] = CT[j]
+            copyBlock(chaining, input, bytes);  // CV[j+1] = CT[j]
             copyBlock(input, step == 0 ? c.iv.data() : earlier, bytes);
         }
         if (step == ValidationMonteCarloSteps - 2) {
@@ -110,8 +110,7 @@ ValidationMonteCarloOutputs validationMonteCarloRecord(const ValidationSuite& su
         out.failure = {FailedCall::MakeKey, made};
         return out;
     }
-    if (!isReportLength(suite.blockLen) ||
-        (suite.mode == ChainingMode::Cbc && c.iv.size() != blockBytes)) {
+    if (!isReportLength(suite.blockLen) || (suite.mode == ChainingMode::Cbc && c.iv.size() != blockBytes)) {
         out.failure = {FailedCall::CipherInit, ERR_CIPHER_INSTANCE};
         return out;
     }
@@ -156,7 +155,8 @@ CallFailure validationMonteCarloChain(const ValidationSuite& suite, std::uint8_t
         }
         const std::size_t bytes = static_cast<std::size_t>(suite.blockLen / 8);
         ValidationCase next = nextValidationMonteCarloCase(suite, current, outputs);
-        results.push_back({std::move(current), std::vector<std::uint8_t>(outputs.last, outputs.last + bytes)});
+        results.push_back(
+            {std::move(current), std::vector<std::uint8_t>(outputs.last, outputs.last + bytes)});
         current = std::move(next);
     }
     return {};

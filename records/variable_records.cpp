@@ -65,8 +65,8 @@ VariableKeyRecord variableKeyRecord(const CipherImplementation& cipher, std::int
     return record;
 }
 
-void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& key,
-                         std::int32_t keyLen, std::int32_t blockLen, const char* keyText) {
+void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& key, std::int32_t keyLen,
+                         std::int32_t blockLen, const char* keyText) {
     key.cipher = &cipher;
     key.blockLen = blockLen;
     cipher.setKeyBlockLength(key.key.fresh(cipher.keyInstanceSize), blockLen);

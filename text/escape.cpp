@@ -4,7 +4,9 @@ namespace rijndael {
 
 namespace {
 
-bool isPrintable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+bool isPrintable(unsigned char c) {
+    return c >= 0x20 && c <= 0x7E;
+}
 
 void appendEscape(std::string& text, unsigned char c) {
     static constexpr char Digits[] = "0123456789ABCDEF";

@@ -212,15 +212,17 @@ bool writeSet(std::int32_t blockBits, const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     std::string directory;
     int blockBits = 0;
-    CLI::App app{"Writes the table files that the Tables KAT reads: table.128, table.192 and "
-                 "table.256 of each block length.",
-                 "make-tables"};
+    CLI::App app{
+        "Writes the table files that the Tables KAT reads: table.128, table.192 and "
+        "table.256 of each block length.",
+        "make-tables"};
     rijndael::useHelpFormatter(app);
     const std::string version = std::string("make-tables ") + rijndael::ProgramVersion;
     app.set_help_flag("-h,--help", "print this help, then exit");
     app.set_version_flag("--version", version, "print \"" + version + "\", then exit");
-    app.footer("Exit codes: 0 all files written, 1 a file cannot be written (the reason is on "
-               "standard error), 2 usage error.");
+    app.footer(
+        "Exit codes: 0 all files written, 1 a file cannot be written (the reason is on "
+        "standard error), 2 usage error.");
     app.add_option("-b,--block-bits", blockBits,
                    "only the set for blocks of B bits (128, 192 or 256), into DIRECTORY itself")
         ->type_name("B")
@@ -253,8 +255,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = directory;
     for (const std::int32_t length : BlockLengths) {
-        const std::filesystem::path setDir =
-            length == 128 ? dir : dir / ("block" + std::to_string(length));
+        const std::filesystem::path setDir = length == 128 ? dir : dir / ("block" + std::to_string(length));
         if (!writeSet(length, setDir)) {
             return 1;
         }

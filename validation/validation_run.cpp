@@ -20,8 +20,8 @@
 #include "formats/cavp/cavp_writer.h"
 #include "formats/json/document_file.h"
 #include "formats/registry.h"
-#include "text/escape.h"
 #include "rijndael_version.h"
+#include "text/escape.h"
 #include "validation/validation_settings.h"
 
 namespace rijndael {
@@ -35,7 +35,9 @@ void failure(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-std::string programLine() { return std::string(ProgramName) + " " + ProgramVersion; }
+std::string programLine() {
+    return std::string(ProgramName) + " " + ProgramVersion;
+}
 
 // SOURCE_DATE_EPOCH when set (reproducible output), otherwise now.
 bool generationDate(std::string& date) {
@@ -94,7 +96,9 @@ bool write(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-std::string inDir(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+std::string inDir(const std::string& dir, const std::string& name) {
+    return (fs::path(dir) / name).string();
+}
 
 // A request: the file's records without results; a Monte Carlo file's first
 // record of each section only.
@@ -136,7 +140,8 @@ int writeCavpSet(const ValidationSettings& settings) {
                         continue;
                     }
                     const cavp::Answer file = cavp::generatedFile(
-                        suite, seed, cavp::header(suite, programLine(), !isKnownAnswerTest(test), seed, date));
+                        suite, seed,
+                        cavp::header(suite, programLine(), !isKnownAnswerTest(test), seed, date));
                     const std::string name = cavp::fileName(suite, false);
                     if (!file.ok) {
                         failure(name + ": " + cavp::failureText(file));
@@ -206,7 +211,8 @@ std::string answerName(const std::string& path, bool json) {
         return stem + ".rsp";
     }
     const std::string prompt = "-prompt";
-    if (stem.size() > prompt.size() && stem.compare(stem.size() - prompt.size(), prompt.size(), prompt) == 0) {
+    if (stem.size() > prompt.size() &&
+        stem.compare(stem.size() - prompt.size(), prompt.size(), prompt) == 0) {
         stem.resize(stem.size() - prompt.size());
     }
     return stem + "-response.json";
@@ -324,14 +330,10 @@ int respond(const ValidationSettings& settings) {
 
 int runValidationCommand(const ValidationSettings& settings) {
     switch (settings.command) {
-    case ValidationSettings::Command::Cavp:
-        return writeCavpSet(settings);
-    case ValidationSettings::Command::Acvp:
-        return writeAcvpSet(settings);
-    case ValidationSettings::Command::Respond:
-        return respond(settings);
-    case ValidationSettings::Command::None:
-        break;
+        case ValidationSettings::Command::Cavp: return writeCavpSet(settings);
+        case ValidationSettings::Command::Acvp: return writeAcvpSet(settings);
+        case ValidationSettings::Command::Respond: return respond(settings);
+        case ValidationSettings::Command::None: break;
     }
     return ValidationBadInput;
 }

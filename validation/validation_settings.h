@@ -11,12 +11,12 @@ namespace rijndael {
 struct ValidationSettings {
     enum class Command : std::uint8_t { None, Cavp, Acvp, Respond };
     Command command = Command::None;
-    std::string outputDir;                 // -o DIR, made with its parents when missing
-    std::vector<std::int32_t> blockBits;   // -b B, repeated; empty means 128
-    bool seedGiven = false;                // --seed S; otherwise a seed is drawn and printed
+    std::string outputDir;                // -o DIR, made with its parents when missing
+    std::vector<std::int32_t> blockBits;  // -b B, repeated; empty means 128
+    bool seedGiven = false;               // --seed S; otherwise a seed is drawn and printed
     std::uint64_t seed = 0;
-    bool requests = false;                 // cavp --requests: also each file's request (.req)
-    std::vector<std::string> files;        // respond FILE...
+    bool requests = false;           // cavp --requests: also each file's request (.req)
+    std::vector<std::string> files;  // respond FILE...
 };
 
 // Exit codes of the three subcommands.

@@ -4,7 +4,6 @@
 
 #include <rijndael-vectors/plugin_adapter.h>
 
-RV_CIPHER_INTERFACE_PLUGIN("rijndael-vectors built-in cipher", RV_ALL_PAIRS,
-                           rijndael::KeyInstance, blockLen, rijndael::CipherInstance, blockLen,
-                           rijndael::makeKey, rijndael::cipherInit, rijndael::blockEncrypt,
-                           rijndael::blockDecrypt, rijndael::blockRounds)
+RV_CIPHER_INTERFACE_PLUGIN("rijndael-vectors built-in cipher", RV_ALL_PAIRS, rijndael::KeyInstance, blockLen,
+                           rijndael::CipherInstance, blockLen, rijndael::makeKey, rijndael::cipherInit,
+                           rijndael::blockEncrypt, rijndael::blockDecrypt, rijndael::blockRounds)

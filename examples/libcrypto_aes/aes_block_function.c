@@ -21,10 +21,10 @@ typedef struct {
 
 static const EVP_CIPHER* cipher_for(int32_t key_bits) {
     switch (key_bits) {
-    case 128: return EVP_aes_128_ecb();
-    case 192: return EVP_aes_192_ecb();
-    case 256: return EVP_aes_256_ecb();
-    default: return NULL;
+        case 128: return EVP_aes_128_ecb();
+        case 192: return EVP_aes_192_ecb();
+        case 256: return EVP_aes_256_ecb();
+        default: return NULL;
     }
 }
 
@@ -66,6 +66,9 @@ static void decrypt_block(const void* context, const uint8_t* in, uint8_t* out) 
 static const rv_block_function aes_functions = {
     sizeof(aes_context), alignof(aes_context), set_key, encrypt_block, decrypt_block, NULL, NULL};
 
-RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {
-    RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "libcrypto AES (EVP, ECB blocks)",
-    RV_PAIRS_128_BIT_BLOCKS, NULL, &aes_functions};
+RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {RV_PLUGIN_VERSION,
+                                                     RV_KIND_BLOCK_FUNCTION,
+                                                     "libcrypto AES (EVP, ECB blocks)",
+                                                     RV_PAIRS_128_BIT_BLOCKS,
+                                                     NULL,
+                                                     &aes_functions};

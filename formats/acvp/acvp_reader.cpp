@@ -32,7 +32,9 @@ std::string element(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-std::string inQuotes(const std::string& text) { return "'" + escapedValue(text) + "'"; }
+std::string inQuotes(const std::string& text) {
+    return "'" + escapedValue(text) + "'";
+}
 
 class Reader {
 public:
@@ -53,7 +55,9 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(const std::string& path, const std::string& text) { throw Failure{path, text}; }
+    [[noreturn]] static void fail(const std::string& path, const std::string& text) {
+        throw Failure{path, text};
+    }
 
     // The deepest nesting of arrays and objects, strings skipped: a packaged
     // response nests eight deep, so anything much deeper is refused before a tree
@@ -139,7 +143,8 @@ private:
         return value;
     }
 
-    static void onlyMembers(const json& object, const std::string& path, std::initializer_list<const char*> known) {
+    static void onlyMembers(const json& object, const std::string& path,
+                            std::initializer_list<const char*> known) {
         for (const auto& [name, value] : object.items()) {
             bool found = false;
             for (const char* k : known) {
@@ -156,7 +161,8 @@ private:
             return 128;
         }
         const json& value = required(object, path, name);
-        if (!value.is_number_integer() || !isSupportedLength(static_cast<std::int32_t>(value.get<std::int64_t>())) ||
+        if (!value.is_number_integer() ||
+            !isSupportedLength(static_cast<std::int32_t>(value.get<std::int64_t>())) ||
             value.get<std::int64_t>() != static_cast<std::int32_t>(value.get<std::int64_t>())) {
             fail(member(path, name), inQuotes(value.dump()) + " is not 128, 192 or 256");
         }
@@ -174,10 +180,12 @@ private:
         }
         const std::size_t size = decoded.size();
         if (bytes != 0 && size != bytes) {
-            fail(member(path, name), std::to_string(size) + " bytes where " + std::to_string(bytes) + " are due");
+            fail(member(path, name),
+                 std::to_string(size) + " bytes where " + std::to_string(bytes) + " are due");
         }
         if (bytes == 0 && (size == 0 || size % block != 0)) {
-            fail(member(path, name), std::to_string(size) + " bytes, not whole blocks of " + std::to_string(block));
+            fail(member(path, name),
+                 std::to_string(size) + " bytes, not whole blocks of " + std::to_string(block));
         }
         return decoded;
     }
@@ -205,7 +213,8 @@ private:
             if (!groups[g].is_object()) {
                 fail(groupPath, "not an object");
             }
-            TestGroup group = response_ ? responseGroup(groups[g], groupPath) : promptGroup(set, groups[g], groupPath);
+            TestGroup group =
+                response_ ? responseGroup(groups[g], groupPath) : promptGroup(set, groups[g], groupPath);
             if (!groupIds.insert(group.tgId).second) {
                 fail(member(groupPath, "tgId"), "tgId " + std::to_string(group.tgId) + " given twice");
             }
@@ -245,7 +254,8 @@ private:
             TestCase c;
             c.tcId = id(test, testPath, "tcId");
             if (!ids.insert(c.tcId).second) {
-                fail(member(testPath, "tcId"), "tcId " + std::to_string(c.tcId) + " given twice in the group");
+                fail(member(testPath, "tcId"),
+                     "tcId " + std::to_string(c.tcId) + " given twice in the group");
             }
             c.key = hex(test, testPath, "key", static_cast<std::size_t>(group.keyLen / 8));
             if (set.mode == ChainingMode::Cbc) {
@@ -280,7 +290,8 @@ private:
             TestCase c;
             c.tcId = id(test, testPath, "tcId");
             if (!ids.insert(c.tcId).second) {
-                fail(member(testPath, "tcId"), "tcId " + std::to_string(c.tcId) + " given twice in the group");
+                fail(member(testPath, "tcId"),
+                     "tcId " + std::to_string(c.tcId) + " given twice in the group");
             }
             onlyMembers(test, testPath, {"tcId", "ct", "pt", "resultsArray"});
             const int results = (test.contains("ct") ? 1 : 0) + (test.contains("pt") ? 1 : 0) +

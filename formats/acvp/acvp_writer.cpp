@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::ordered_json;
 
-std::string hex(const Bytes& bytes) { return hexString(bytes.data(), static_cast<int>(bytes.size())); }
+std::string hex(const Bytes& bytes) {
+    return hexString(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 ordered_json head(const VectorSet& set) {
     ordered_json object;

@@ -42,7 +42,8 @@ bool failed(Answer& answer, std::size_t line, CallFailure failure) {
 bool answerRecords(const ValidationSuite& suite, Section& section, Answer& answer) {
     for (Record& record : section.records) {
         std::vector<std::uint8_t> output;
-        const CallFailure failure = computeValidationCase(suite, section.direction, caseOf(section, record), output);
+        const CallFailure failure =
+            computeValidationCase(suite, section.direction, caseOf(section, record), output);
         if (failure.call != FailedCall::None) {
             return failed(answer, record.line, failure);
         }
@@ -133,7 +134,8 @@ Answer answerFile(const File& request, const std::string& date) {
 }
 
 std::string failureText(const Answer& answer) {
-    return std::string(failedCallName(answer.failure.call)) + " returned " + std::to_string(answer.failure.result);
+    return std::string(failedCallName(answer.failure.call)) + " returned " +
+           std::to_string(answer.failure.result);
 }
 
 }  // namespace rijndael::cavp

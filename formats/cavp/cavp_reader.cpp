@@ -141,8 +141,8 @@ private:
         const std::string_view test = rest.substr(0, split);
         const std::string_view mode = trimmed(rest.substr(split + middle.size()));
         if (!findValidationTest(test, result_.file.suite.test)) {
-            return fail(line.number, "unknown test " + inQuotes(test) +
-                                         ": GFSbox, KeySbox, VarKey, VarTxt, MMT or MCT");
+            return fail(line.number,
+                        "unknown test " + inQuotes(test) + ": GFSbox, KeySbox, VarKey, VarTxt, MMT or MCT");
         }
         if (mode == "ECB") {
             result_.file.suite.mode = ChainingMode::Ecb;
@@ -158,8 +158,8 @@ private:
         long number = 0;
         if (!parseNumber(trimmed(text), number) || !isSupportedLength(static_cast<std::int32_t>(number)) ||
             number != static_cast<std::int32_t>(number)) {
-            return fail(line.number, std::string(what) + " length " + inQuotes(trimmed(text)) +
-                                         " is not 128, 192 or 256");
+            return fail(line.number,
+                        std::string(what) + " length " + inQuotes(trimmed(text)) + " is not 128, 192 or 256");
         }
         bits = static_cast<std::int32_t>(number);
         return true;
@@ -258,7 +258,8 @@ private:
         if (name == "CIPHERTEXT") {
             return readValue(line, name, value, record.ciphertext, encrypting ? ResultRank : DataRank);
         }
-        return fail(line.number, "unknown field " + inQuotes(name) + ": COUNT, KEY, IV, PLAINTEXT or CIPHERTEXT");
+        return fail(line.number,
+                    "unknown field " + inQuotes(name) + ": COUNT, KEY, IV, PLAINTEXT or CIPHERTEXT");
     }
 
     bool openRecord(Section& section, const Line& line, std::string_view value) {
@@ -268,8 +269,8 @@ private:
         long count = 0;
         const long due = static_cast<long>(section.records.size());
         if (!parseNumber(value, count) || count != due) {
-            return fail(line.number, "COUNT = " + escapedValue(value) + " where COUNT = " + std::to_string(due) +
-                                         " was due");
+            return fail(line.number, "COUNT = " + escapedValue(value) +
+                                         " where COUNT = " + std::to_string(due) + " was due");
         }
         Record record;
         record.line = line.number;
@@ -292,7 +293,8 @@ private:
             note(upperNoted_, line.number, "upper-case hexadecimal digits, expected lower case");
         }
         if (rank < lastRank_) {
-            note(orderNoted_, line.number, "the lines of a record in another order than COUNT, KEY, IV, data, result");
+            note(orderNoted_, line.number,
+                 "the lines of a record in another order than COUNT, KEY, IV, data, result");
         }
         lastRank_ = rank;
         const ValidationSuite& suite = result_.file.suite;
@@ -340,7 +342,8 @@ private:
         }
         if (!dataOf(section, record).present()) {
             return fail(record.line, which + " has no " +
-                                         (section.direction == DIR_ENCRYPT ? "PLAINTEXT" : "CIPHERTEXT") + " line");
+                                         (section.direction == DIR_ENCRYPT ? "PLAINTEXT" : "CIPHERTEXT") +
+                                         " line");
         }
         const Value& result = resultOf(section, record);
         if (result.present() && result.bytes.size() != dataOf(section, record).bytes.size()) {

@@ -24,8 +24,8 @@ struct Message {
 
 struct ReadResult {
     bool ok = false;
-    File file;               // meaningful when ok
-    Message error;           // the first error, when not ok
+    File file;                   // meaningful when ok
+    Message error;               // the first error, when not ok
     std::vector<Message> notes;  // at most one of each kind, at its first line
 };
 

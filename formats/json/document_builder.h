@@ -28,8 +28,7 @@ public:
 
 private:
     // The member that `line` makes of `values`.
-    void addLine(nlohmann::ordered_json& object, const LineLayout& line,
-                 const RecordValues& values) const;
+    void addLine(nlohmann::ordered_json& object, const LineLayout& line, const RecordValues& values) const;
     std::string block(const std::uint8_t* bytes) const;
 
     const ReportLayout& layout_;

@@ -38,8 +38,7 @@ bool writeFileAtomically(const std::string& dir, const std::string& name, std::s
                          std::string& message, const char* kind) {
     const std::filesystem::path base(dir);
     const std::string finalPath = (base / name).string();
-    const std::string tempPath =
-        (base / (name + "." + std::to_string(::getpid()) + ".tmp")).string();
+    const std::string tempPath = (base / (name + "." + std::to_string(::getpid()) + ".tmp")).string();
 
     // O_EXCL: never write through a link or into a file someone else holds
     // open. A leftover of an earlier process with the same id is ours to drop.

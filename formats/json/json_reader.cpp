@@ -105,9 +105,24 @@ std::string quoted(const Plain& value) {
 // Every member name of the shape, by number: a bit of an open object's set of
 // names seen.
 enum NameId : int {
-    NameAlgorithm, NameGenerator, NameFile, NameMode, NameTest, NameDirection, NameBlockBits, NameSections,
-    NameKeyBits, NameRecords, NameEncryption, NameDecryption, NameRounds, NameIndex,
-    NameKey, NameIv, NamePt, NameCt,
+    NameAlgorithm,
+    NameGenerator,
+    NameFile,
+    NameMode,
+    NameTest,
+    NameDirection,
+    NameBlockBits,
+    NameSections,
+    NameKeyBits,
+    NameRecords,
+    NameEncryption,
+    NameDecryption,
+    NameRounds,
+    NameIndex,
+    NameKey,
+    NameIv,
+    NamePt,
+    NameCt,
     NameCount,
     NameOther = -1
 };
@@ -122,11 +137,12 @@ const IntermediateHalf& half(NameId id) {
 // The members as the layout names them, by NameId.
 const std::array<const char*, NameCount>& memberNames() {
     static const std::array<const char*, NameCount> names = {
-        json_member::Algorithm, json_member::Generator, json_member::File,      json_member::Mode,
-        json_member::Test,      json_member::Direction, json_member::BlockBits, json_member::Sections,
-        json_member::KeyBits,   json_member::Records,   half(NameEncryption).member,
-        half(NameDecryption).member, json_member::Rounds, line_layout::Index.member,
-        line_layout::Key.member, line_layout::Iv.member, line_layout::Pt.member, line_layout::Ct.member};
+        json_member::Algorithm, json_member::Generator,      json_member::File,
+        json_member::Mode,      json_member::Test,           json_member::Direction,
+        json_member::BlockBits, json_member::Sections,       json_member::KeyBits,
+        json_member::Records,   half(NameEncryption).member, half(NameDecryption).member,
+        json_member::Rounds,    line_layout::Index.member,   line_layout::Key.member,
+        line_layout::Iv.member, line_layout::Pt.member,      line_layout::Ct.member};
     return names;
 }
 
@@ -184,14 +200,14 @@ constexpr std::size_t MaxValues = 50000;
 
 // What the next value of an open array or object is for.
 enum class Target {
-    Duplicate,     // a name the object has had: reported, not read
-    Head,          // a head member other than "sections"
+    Duplicate,  // a name the object has had: reported, not read
+    Head,       // a head member other than "sections"
     HeadSections,
-    HeadOther,     // a head member of no report document
-    Section,       // an item of "sections"
+    HeadOther,  // a head member of no report document
+    Section,    // an item of "sections"
     KeyBits,
     Records,
-    Half,          // "encryption" or "decryption" of an ecb_iv section
+    Half,  // "encryption" or "decryption" of an ecb_iv section
     Rounds,
     SectionValue,  // a value of a section or of one of its halves
     Record,        // an item of "records"
@@ -239,16 +255,17 @@ public:
 
     // What is read, for the reading to assemble once the parse is through.
     std::vector<Section> sections;
-    std::vector<Finding> findings;    // in document order
-    Plain head[NameSections];         // algorithm .. blockBits, the first of each
+    std::vector<Finding> findings;  // in document order
+    Plain head[NameSections];       // algorithm .. blockBits, the first of each
     bool sectionsSeen = false;
-    std::string firstOtherHeadPath;   // the first head member of no report document
-    std::string lowerCasePath;        // the first value with lower-case digits
+    std::string firstOtherHeadPath;  // the first head member of no report document
+    std::string lowerCasePath;       // the first value with lower-case digits
 
     bool null() { return plain(plainOf("null")); }
     bool boolean(bool value) { return plain(plainOf(value ? "true" : "false")); }
     bool number_integer(Json::number_integer_t value) {
-        return plain(plainOf(Json(value).dump(), false, value >= 0 && value < 1000000000 ? static_cast<long>(value) : -1));
+        return plain(plainOf(Json(value).dump(), false,
+                             value >= 0 && value < 1000000000 ? static_cast<long>(value) : -1));
     }
     bool number_unsigned(Json::number_unsigned_t value) {
         return plain(plainOf(Json(value).dump(), false, value < 1000000000u ? static_cast<long>(value) : -1));
@@ -274,7 +291,8 @@ public:
         // parse_error.101] parse error at line 3, column 5: ... last read: '<bytes>'".
         const std::string what = error.what();
         const std::size_t bracket = what.find("] ");
-        whyNot = "no JSON document: " + parserMessage(bracket == std::string::npos ? what : what.substr(bracket + 2));
+        whyNot = "no JSON document: " +
+                 parserMessage(bracket == std::string::npos ? what : what.substr(bracket + 2));
         return false;
     }
 
@@ -349,15 +367,10 @@ private:
     // none there, and the array is skipped.
     Place openedArray(const Slot& slot) {
         switch (slot.target) {
-            case Target::HeadSections:
-                sectionsSeen = true;
-                return Place::Sections;
-            case Target::Records:
-                return Place::Records;
-            case Target::Rounds:
-                return Place::Rounds;
-            default:
-                return Place::Value;
+            case Target::HeadSections: sectionsSeen = true; return Place::Sections;
+            case Target::Records: return Place::Records;
+            case Target::Rounds: return Place::Rounds;
+            default: return Place::Value;
         }
     }
 
@@ -372,10 +385,8 @@ private:
                 record_ = Record{};
                 record_.where = Location::atPath(slot.path);
                 return Place::Record;
-            case Target::Half:
-                return Place::Half;
-            default:
-                return Place::Value;
+            case Target::Half: return Place::Half;
+            default: return Place::Value;
         }
     }
 
@@ -416,15 +427,14 @@ private:
                 slot.path = itemPath(frame.path, frame.items);
                 slot.name = frame.roundName + std::to_string(++frame.items);
                 return slot;
-            default:
-                break;
+            default: break;
         }
         const std::string name = std::move(frame.key);
         slot.id = nameId(name);
         slot.path = memberPath(frame.path, name);
         switch (frame.place) {
             case Place::Root:
-                slot.target = slot.id == NameSections ? Target::HeadSections
+                slot.target = slot.id == NameSections                  ? Target::HeadSections
                               : slot.id >= 0 && slot.id < NameSections ? Target::Head
                                                                        : Target::HeadOther;
                 slot.place = slot.id == NameSections ? Place::Sections : Place::Value;
@@ -451,8 +461,7 @@ private:
             case Place::Record:
                 slot.target = slot.id == NameIndex ? Target::RecordIndex : Target::RecordValue;
                 break;
-            default:
-                break;
+            default: break;
         }
         if (slot.target == Target::SectionValue || slot.target == Target::RecordValue) {
             slot.name = lineName(slot.id, name);
@@ -478,9 +487,7 @@ private:
             case Target::Duplicate:
                 finding(slot.path, "is a duplicate member: only the first of its name is read", true);
                 break;
-            case Target::Head:
-                head[slot.id] = std::move(value);
-                break;
+            case Target::Head: head[slot.id] = std::move(value); break;
             case Target::HeadSections:
                 sectionsSeen = true;
                 finding(slot.path, "is not an array");
@@ -490,32 +497,18 @@ private:
                     firstOtherHeadPath = slot.path;
                 }
                 break;
-            case Target::Section:
-                finding(slot.path, "is not an object: no section is read");
-                break;
-            case Target::KeyBits:
-                keyBits_ = std::move(value);
-                break;
-            case Target::Records:
-                finding(slot.path, "is not an array: no record is read");
-                break;
-            case Target::Half:
-                finding(slot.path, "is not an object: its values are not read");
-                break;
+            case Target::Section: finding(slot.path, "is not an object: no section is read"); break;
+            case Target::KeyBits: keyBits_ = std::move(value); break;
+            case Target::Records: finding(slot.path, "is not an array: no record is read"); break;
+            case Target::Half: finding(slot.path, "is not an object: its values are not read"); break;
             case Target::Rounds:
-            case Target::SectionValue:
-                section_.values.push_back(valueOf(std::move(value), slot));
-                break;
-            case Target::Record:
-                finding(slot.path, "is not an object: the record is not read");
-                break;
+            case Target::SectionValue: section_.values.push_back(valueOf(std::move(value), slot)); break;
+            case Target::Record: finding(slot.path, "is not an object: the record is not read"); break;
             case Target::RecordIndex:
                 record_.index = value.count;
                 record_.indexText = std::move(value.text);
                 break;
-            case Target::RecordValue:
-                record_.values.push_back(valueOf(std::move(value), slot));
-                break;
+            case Target::RecordValue: record_.values.push_back(valueOf(std::move(value), slot)); break;
         }
     }
 
@@ -546,7 +539,9 @@ private:
         inSection_ = false;
         const long keyLen = keyBits_.present ? keyBits_.count : -1;
         if (keyLen < 0) {
-            findings.push_back({Location::atPath(memberPath(section_.where.path, json_member::KeyBits)), {}, {},
+            findings.push_back({Location::atPath(memberPath(section_.where.path, json_member::KeyBits)),
+                                {},
+                                {},
                                 keyBits_.present
                                     ? "is " + quoted(keyBits_) + ", no key length: the section is not checked"
                                     : "is missing: the section is not checked",
@@ -616,7 +611,8 @@ std::string headNote(const Reader& reader, const ReportFile& file) {
             return note;
         }
     } else if (reader.head[NameDirection].present) {
-        return "direction is " + quoted(reader.head[NameDirection]) + ", which only Monte Carlo documents have";
+        return "direction is " + quoted(reader.head[NameDirection]) +
+               ", which only Monte Carlo documents have";
     }
     if (!reader.firstOtherHeadPath.empty()) {
         return reader.firstOtherHeadPath + " is no member of a report document";
@@ -634,7 +630,8 @@ std::string blockBitsFinding(const Plain& found, long shown) {
         return "is " + quoted(found) + ", no block length of a report (128, 192 or 256)";
     }
     if (shown > 0 && bits != shown) {
-        return "is " + std::to_string(bits) + ", but the block values have " + std::to_string(shown) + " bits";
+        return "is " + std::to_string(bits) + ", but the block values have " + std::to_string(shown) +
+               " bits";
     }
     return {};
 }
@@ -660,22 +657,27 @@ bool takeReportKind(ReportDocument& doc, const Reader& reader, std::string_view 
     const ReportFile* named = file.isString ? findReportFile(file.text.c_str()) : nullptr;
     doc.file = named != nullptr ? named : byName;
     if (doc.file == nullptr) {
-        doc.whyNotAReport = "no report document: no \"file\" member names one of the eight reports, "
-                            "and the file's name is none of them";
+        doc.whyNotAReport =
+            "no report document: no \"file\" member names one of the eight reports, "
+            "and the file's name is none of them";
         return false;
     }
     if (byName != doc.file) {
         doc.checkedAs = doc.file->name;
     }
     if (named == nullptr) {
-        doc.findings.push_back({Location::atPath(json_member::File), {}, {},
+        doc.findings.push_back({Location::atPath(json_member::File),
+                                {},
+                                {},
                                 (file.present ? "is " + quoted(file) : std::string("is missing")) +
                                     ", expected \"" + doc.file->name + "\"",
                                 false});
     } else if (byName != nullptr && byName != named) {
         // A file called like one report that holds another is the wrong file,
         // whatever its values: the report of its name is still missing.
-        doc.findings.push_back({Location::atPath(json_member::File), {}, {},
+        doc.findings.push_back({Location::atPath(json_member::File),
+                                {},
+                                {},
                                 std::string("names ") + named->name +
                                     ", not the report of this file's name: checked as that report",
                                 false});
@@ -690,9 +692,12 @@ void takeNotes(ReportDocument& doc, const Reader& reader) {
         doc.notes.push_back({Location{}, {}, {}, std::move(note), true});
     }
     if (!reader.lowerCasePath.empty()) {
-        doc.notes.push_back({Location{}, {}, {},
-                             "lower-case hexadecimal digits at " + reader.lowerCasePath + ", expected upper case",
-                             true});
+        doc.notes.push_back(
+            {Location{},
+             {},
+             {},
+             "lower-case hexadecimal digits at " + reader.lowerCasePath + ", expected upper case",
+             true});
     }
 }
 
@@ -713,9 +718,11 @@ read::ReportDocument readJsonReport(std::string_view bytes, std::string_view fil
     if (!takeReportKind(doc, reader, fileName)) {
         return doc;
     }
-    std::string blockBits = blockBitsFinding(reader.head[NameBlockBits], read::blockLengthShown(reader.sections));
+    std::string blockBits =
+        blockBitsFinding(reader.head[NameBlockBits], read::blockLengthShown(reader.sections));
     if (!blockBits.empty()) {
-        doc.findings.push_back({Location::atPath(json_member::BlockBits), {}, {}, std::move(blockBits), false});
+        doc.findings.push_back(
+            {Location::atPath(json_member::BlockBits), {}, {}, std::move(blockBits), false});
     }
     doc.findings.insert(doc.findings.end(), std::make_move_iterator(reader.findings.begin()),
                         std::make_move_iterator(reader.findings.end()));

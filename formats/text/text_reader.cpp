@@ -94,7 +94,9 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A count as the reports write it: decimal, no sign, no leading zero, at most
 // nine digits (no report number comes near). -1 for anything else.
@@ -131,7 +133,8 @@ bool isValueName(std::string_view name) {
         }
     }
     const std::string_view roundName = roundNameOf(name);
-    if (roundName.empty() || name.size() <= roundName.size() || name.size() > roundName.size() + MaxRoundDigits) {
+    if (roundName.empty() || name.size() <= roundName.size() ||
+        name.size() > roundName.size() + MaxRoundDigits) {
         return false;
     }
     const std::string_view round = name.substr(roundName.size());
@@ -326,12 +329,12 @@ private:
     const ReportLayout& layout_;
     const std::vector<TextLine>& lines_;
     bool noted_[SortCount] = {};
-    std::size_t blanks_ = 0;         // empty lines since the last other line
-    bool pendingRule_ = false;       // a section rule waits for its KEYSIZE line
-    bool afterHeading_ = false;      // the last line was an ecb_iv heading
+    std::size_t blanks_ = 0;     // empty lines since the last other line
+    bool pendingRule_ = false;   // a section rule waits for its KEYSIZE line
+    bool afterHeading_ = false;  // the last line was an ecb_iv heading
     Section* section_ = nullptr;
     Record* record_ = nullptr;
-    std::size_t recognised_ = 0;     // lines that belong to a report's skeleton
+    std::size_t recognised_ = 0;  // lines that belong to a report's skeleton
 };
 
 // The title runs up to the rule before the first section header (or, in a
@@ -452,8 +455,9 @@ void Parser::rule(std::size_t k) {
         expectBlanks(k, EmptyLinesAroundRule);
         const std::size_t expected = sectionRule;
         if (length != expected) {
-            note(Rules, k, "a section rule of " + std::to_string(length) + " '=', expected " +
-                               std::to_string(expected));
+            note(
+                Rules, k,
+                "a section rule of " + std::to_string(length) + " '=', expected " + std::to_string(expected));
         }
         return;
     }
@@ -463,8 +467,8 @@ void Parser::rule(std::size_t k) {
         expectBlanks(k, EmptyLinesAroundRule);
         const auto expected = static_cast<std::size_t>(layout_.closingRuleLength);
         if (length != expected) {
-            const std::string text = "a closing rule of " + std::to_string(length) + " '=', expected " +
-                                     std::to_string(expected);
+            const std::string text =
+                "a closing rule of " + std::to_string(length) + " '=', expected " + std::to_string(expected);
             // Shorter than a section rule and without a line end: the file may
             // be cut inside the rule before its next section. The check decides
             // by what is missing.
@@ -515,7 +519,8 @@ void Parser::index(std::size_t k, std::string_view rest) {
     // before it, after the empty line that opens a record.
     const bool firstAfterKeySize = layout_.sectionLines.empty() && section_->records.empty();
     expectBlanks(k, firstAfterKeySize ? static_cast<std::size_t>(emptyLinesAfterKeySize(layout_))
-                                      : line_layout::Index.blankLineBefore ? 1 : 0);
+                    : line_layout::Index.blankLineBefore ? 1
+                                                         : 0);
     Record record;
     record.where = at(k);
     record.index = parseCount(rest);
@@ -546,7 +551,7 @@ void Parser::value(std::size_t k, std::string_view name, std::string_view rest) 
         return;
     }
     const bool firstOfHeader = section_->values.empty() && !layout_.sectionLines.empty();
-    expectBlanks(k, afterHeading_ ? EmptyLinesAroundHeading
+    expectBlanks(k, afterHeading_   ? EmptyLinesAroundHeading
                     : firstOfHeader ? static_cast<std::size_t>(emptyLinesAfterKeySize(layout_))
                                     : EmptyLinesInRecord);
     section_->values.push_back(std::move(value));
@@ -587,8 +592,7 @@ void Parser::lineEnds() {
         note(LineEnds, first,
              crlf == 0 ? std::string("LF line ends, expected CR LF")
                        : "this line and " + std::to_string(lf - 1) +
-                             " more end with LF alone, expected CR LF as the other " +
-                             std::to_string(crlf));
+                             " more end with LF alone, expected CR LF as the other " + std::to_string(crlf));
     }
 }
 
@@ -611,8 +615,9 @@ ReportDocument readTextReport(std::string_view bytes, std::string_view fileName)
         doc.file = byName;
     }
     if (doc.file == nullptr) {
-        doc.whyNotAReport = "no report of this layout: no FILENAME line names one of the eight reports, "
-                            "and the file's name is none of them";
+        doc.whyNotAReport =
+            "no report of this layout: no FILENAME line names one of the eight reports, "
+            "and the file's name is none of them";
         doc.notAReportAt = Location::atLine(1);
         return doc;
     }
@@ -625,14 +630,17 @@ ReportDocument readTextReport(std::string_view bytes, std::string_view fileName)
     // A file called like one report that holds another is the wrong file,
     // whatever its values: the report of its name is still missing.
     if (byName != nullptr && byName != doc.file) {
-        doc.findings.insert(doc.findings.begin(),
-                            {Location{}, {}, {},
-                             std::string("the FILENAME line names ") + doc.file->name +
-                                 ", not this file's name: checked as that report",
-                             false});
+        doc.findings.insert(doc.findings.begin(), {Location{},
+                                                   {},
+                                                   {},
+                                                   std::string("the FILENAME line names ") + doc.file->name +
+                                                       ", not this file's name: checked as that report",
+                                                   false});
     }
     if (cut) {
-        doc.findings.push_back({doc.end, {}, {},
+        doc.findings.push_back({doc.end,
+                                {},
+                                {},
                                 "more than " + std::to_string(MaxReportLines) +
                                     " lines, far more than a report holds: the rest is not read",
                                 false});

@@ -83,9 +83,9 @@ extern "C" {
 #define RV_ERR_CIPHER_INSTANCE (-7)
 
 typedef struct rv_cipher_interface {
-    size_t key_size;        /* bytes of a key instance: 1 .. RV_MAX_INSTANCE_SIZE */
-    size_t key_alignment;   /* a power of two up to RV_MAX_INSTANCE_ALIGNMENT */
-    size_t cipher_size;     /* the same for a cipher instance */
+    size_t key_size;      /* bytes of a key instance: 1 .. RV_MAX_INSTANCE_SIZE */
+    size_t key_alignment; /* a power of two up to RV_MAX_INSTANCE_ALIGNMENT */
+    size_t cipher_size;   /* the same for a cipher instance */
     size_t cipher_alignment;
 
     /* Store the block length (bits) in an instance, as the caller of the
@@ -102,17 +102,17 @@ typedef struct rv_cipher_interface {
     /* blockEncrypt, blockDecrypt: input_bits / block length whole blocks,
      * ECB or CBC; the bits processed, or an RV_ERR_ code. input and output
      * may be the same buffer. */
-    int32_t (*block_encrypt)(const void* cipher, const void* key, const uint8_t* input,
-                             int32_t input_bits, uint8_t* output);
-    int32_t (*block_decrypt)(const void* cipher, const void* key, const uint8_t* input,
-                             int32_t input_bits, uint8_t* output);
+    int32_t (*block_encrypt)(const void* cipher, const void* key, const uint8_t* input, int32_t input_bits,
+                             uint8_t* output);
+    int32_t (*block_decrypt)(const void* cipher, const void* key, const uint8_t* input, int32_t input_bits,
+                             uint8_t* output);
     /* blockRounds, or NULL: the first block of input after `rounds` rounds.
      * With an encryption key, the encryption up to that round; with a
      * decryption key and a ciphertext, the decryption down to the state
      * after that round of encryption. RV_RESULT_OK or an RV_ERR_ code.
      * Without it, the intermediate values are not tested. */
-    int32_t (*block_rounds)(const void* cipher, const void* key, const uint8_t* input,
-                            int32_t input_bits, uint8_t* output, int32_t rounds);
+    int32_t (*block_rounds)(const void* cipher, const void* key, const uint8_t* input, int32_t input_bits,
+                            uint8_t* output, int32_t rounds);
 } rv_cipher_interface;
 
 /* ---- The block function ------------------------------------------------ */
@@ -143,10 +143,10 @@ typedef struct rv_block_function {
 #define RV_KIND_BLOCK_FUNCTION 2u
 
 typedef struct rv_plugin {
-    uint32_t version;  /* RV_PLUGIN_VERSION */
-    uint32_t kind;     /* RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION */
-    const char* name;  /* shown in the results: "my-aes 2.1" */
-    uint32_t pairs;    /* RV_PAIR bits of the supported pairs, at least one */
+    uint32_t version;                            /* RV_PLUGIN_VERSION */
+    uint32_t kind;                               /* RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION */
+    const char* name;                            /* shown in the results: "my-aes 2.1" */
+    uint32_t pairs;                              /* RV_PAIR bits of the supported pairs, at least one */
     const rv_cipher_interface* cipher_interface; /* the kind's table; the other NULL */
     const rv_block_function* block_function;
 } rv_plugin;

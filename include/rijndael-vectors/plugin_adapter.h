@@ -35,67 +35,59 @@
 #define RV_ADAPTER_EXTERN_C
 #endif
 
-#define RV_ADAPTER_COMMON_(Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn, cipherInitFn,     \
-                           encryptFn, decryptFn)                                                  \
-    static void rv_adapter_set_key_block_length(void* key, int32_t block_bits) {                  \
-        ((Key*)key)->keyBlockLen = block_bits;                                                    \
-    }                                                                                             \
-    static void rv_adapter_set_cipher_block_length(void* cipher, int32_t block_bits) {            \
-        ((Cipher*)cipher)->cipherBlockLen = block_bits;                                           \
-    }                                                                                             \
-    static int32_t rv_adapter_make_key(void* key, uint8_t direction, int32_t key_bits,            \
-                                       const char* key_material) {                                \
-        return (int32_t)makeKeyFn((Key*)key, direction, key_bits, (char*)key_material);           \
-    }                                                                                             \
-    static int32_t rv_adapter_cipher_init(void* cipher, uint8_t mode, const char* iv) {           \
-        return (int32_t)cipherInitFn((Cipher*)cipher, mode, (char*)iv);                           \
-    }                                                                                             \
-    static int32_t rv_adapter_block_encrypt(const void* cipher, const void* key,                  \
-                                            const uint8_t* input, int32_t input_bits,             \
-                                            uint8_t* output) {                                    \
-        return (int32_t)encryptFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits,        \
-                                  output);                                                        \
-    }                                                                                             \
-    static int32_t rv_adapter_block_decrypt(const void* cipher, const void* key,                  \
-                                            const uint8_t* input, int32_t input_bits,             \
-                                            uint8_t* output) {                                    \
-        return (int32_t)decryptFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits,        \
-                                  output);                                                        \
+#define RV_ADAPTER_COMMON_(Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn, cipherInitFn, encryptFn, \
+                           decryptFn)                                                                    \
+    static void rv_adapter_set_key_block_length(void* key, int32_t block_bits) {                         \
+        ((Key*)key)->keyBlockLen = block_bits;                                                           \
+    }                                                                                                    \
+    static void rv_adapter_set_cipher_block_length(void* cipher, int32_t block_bits) {                   \
+        ((Cipher*)cipher)->cipherBlockLen = block_bits;                                                  \
+    }                                                                                                    \
+    static int32_t rv_adapter_make_key(void* key, uint8_t direction, int32_t key_bits,                   \
+                                       const char* key_material) {                                       \
+        return (int32_t)makeKeyFn((Key*)key, direction, key_bits, (char*)key_material);                  \
+    }                                                                                                    \
+    static int32_t rv_adapter_cipher_init(void* cipher, uint8_t mode, const char* iv) {                  \
+        return (int32_t)cipherInitFn((Cipher*)cipher, mode, (char*)iv);                                  \
+    }                                                                                                    \
+    static int32_t rv_adapter_block_encrypt(const void* cipher, const void* key, const uint8_t* input,   \
+                                            int32_t input_bits, uint8_t* output) {                       \
+        return (int32_t)encryptFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits, output);      \
+    }                                                                                                    \
+    static int32_t rv_adapter_block_decrypt(const void* cipher, const void* key, const uint8_t* input,   \
+                                            int32_t input_bits, uint8_t* output) {                       \
+        return (int32_t)decryptFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits, output);      \
     }
 
-#define RV_ADAPTER_DESCRIPTOR_(name, pairs, Key, Cipher, roundsFn)                                \
-    static const rv_cipher_interface rv_adapter_interface = {                                     \
-        sizeof(Key),                                                                              \
-        RV_ADAPTER_ALIGNOF(Key),                                                                  \
-        sizeof(Cipher),                                                                           \
-        RV_ADAPTER_ALIGNOF(Cipher),                                                               \
-        rv_adapter_set_key_block_length,                                                          \
-        rv_adapter_set_cipher_block_length,                                                       \
-        rv_adapter_make_key,                                                                      \
-        rv_adapter_cipher_init,                                                                   \
-        rv_adapter_block_encrypt,                                                                 \
-        rv_adapter_block_decrypt,                                                                 \
-        roundsFn};                                                                                \
-    RV_ADAPTER_EXTERN_C RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {                     \
+#define RV_ADAPTER_DESCRIPTOR_(name, pairs, Key, Cipher, roundsFn)                               \
+    static const rv_cipher_interface rv_adapter_interface = {sizeof(Key),                        \
+                                                             RV_ADAPTER_ALIGNOF(Key),            \
+                                                             sizeof(Cipher),                     \
+                                                             RV_ADAPTER_ALIGNOF(Cipher),         \
+                                                             rv_adapter_set_key_block_length,    \
+                                                             rv_adapter_set_cipher_block_length, \
+                                                             rv_adapter_make_key,                \
+                                                             rv_adapter_cipher_init,             \
+                                                             rv_adapter_block_encrypt,           \
+                                                             rv_adapter_block_decrypt,           \
+                                                             roundsFn};                          \
+    RV_ADAPTER_EXTERN_C RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {                    \
         RV_PLUGIN_VERSION, RV_KIND_CIPHER_INTERFACE, name, pairs, &rv_adapter_interface, NULL};
 
-#define RV_CIPHER_INTERFACE_PLUGIN(name, pairs, Key, keyBlockLen, Cipher, cipherBlockLen,         \
-                                   makeKeyFn, cipherInitFn, encryptFn, decryptFn, roundsFn)       \
-    RV_ADAPTER_COMMON_(Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn, cipherInitFn,         \
-                       encryptFn, decryptFn)                                                      \
-    static int32_t rv_adapter_block_rounds(const void* cipher, const void* key,                   \
-                                           const uint8_t* input, int32_t input_bits,              \
-                                           uint8_t* output, int32_t rounds) {                     \
-        return (int32_t)roundsFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits, output, \
-                                 rounds);                                                         \
-    }                                                                                             \
+#define RV_CIPHER_INTERFACE_PLUGIN(name, pairs, Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn,       \
+                                   cipherInitFn, encryptFn, decryptFn, roundsFn)                           \
+    RV_ADAPTER_COMMON_(Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn, cipherInitFn, encryptFn,       \
+                       decryptFn)                                                                          \
+    static int32_t rv_adapter_block_rounds(const void* cipher, const void* key, const uint8_t* input,      \
+                                           int32_t input_bits, uint8_t* output, int32_t rounds) {          \
+        return (int32_t)roundsFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits, output, rounds); \
+    }                                                                                                      \
     RV_ADAPTER_DESCRIPTOR_(name, pairs, Key, Cipher, rv_adapter_block_rounds)
 
-#define RV_CIPHER_INTERFACE_PLUGIN_WITHOUT_ROUNDS(name, pairs, Key, keyBlockLen, Cipher,          \
-                                                  cipherBlockLen, makeKeyFn, cipherInitFn,        \
-                                                  encryptFn, decryptFn)                           \
-    RV_ADAPTER_COMMON_(Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn, cipherInitFn,         \
-                       encryptFn, decryptFn)                                                      \
+#define RV_CIPHER_INTERFACE_PLUGIN_WITHOUT_ROUNDS(name, pairs, Key, keyBlockLen, Cipher, cipherBlockLen, \
+                                                  makeKeyFn, cipherInitFn, encryptFn, decryptFn)         \
+    RV_ADAPTER_COMMON_(Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn, cipherInitFn, encryptFn,     \
+                       decryptFn)                                                                        \
     RV_ADAPTER_DESCRIPTOR_(name, pairs, Key, Cipher, NULL)
 
 #endif /* RIJNDAEL_VECTORS_PLUGIN_ADAPTER_H */

@@ -56,11 +56,14 @@ TEST(CommandLineBinding, EveryReportOptionSetsItsField) {
         const char* name;
         std::vector<std::string> args;
     } forms[] = {
-        {"short", {"-o", "out dir", "-t", tables.path(), "--no-wait", "-q", "-b", "192", "-j", "3", "--json"}},
-        {"long", {"--output", "out dir", "--tables", tables.path(), "--no-wait", "--quiet", "--block-bits",
-                  "192", "--jobs", "3", "--json"}},
-        {"with =", {"--output=out dir", "--tables=" + tables.path(), "--no-wait", "--quiet", "--block-bits=192",
-                    "--jobs=3", "--json"}},
+        {"short",
+         {"-o", "out dir", "-t", tables.path(), "--no-wait", "-q", "-b", "192", "-j", "3", "--json"}},
+        {"long",
+         {"--output", "out dir", "--tables", tables.path(), "--no-wait", "--quiet", "--block-bits", "192",
+          "--jobs", "3", "--json"}},
+        {"with =",
+         {"--output=out dir", "--tables=" + tables.path(), "--no-wait", "--quiet", "--block-bits=192",
+          "--jobs=3", "--json"}},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
@@ -159,7 +162,8 @@ TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
         {{"-b", "64"}, "rijndael-vectors: --block-bits: '64' is not 128, 192 or 256" + help},
         {{"-b", "129"}, "rijndael-vectors: --block-bits: '129' is not 128, 192 or 256" + help},
         {{"-b", "0128"}, "rijndael-vectors: --block-bits: '0128' is not 128, 192 or 256" + help},
-        {{"-o", dir.file("file")}, "rijndael-vectors: --output: '" + dir.file("file") + "' exists and is no directory" + help},
+        {{"-o", dir.file("file")},
+         "rijndael-vectors: --output: '" + dir.file("file") + "' exists and is no directory" + help},
         {{"-o", dir.file("file/a/b")},
          "rijndael-vectors: --output: '" + dir.file("file/a/b") + "' lies under '" + dir.file("file") +
              "', which is no directory" + help},
@@ -167,10 +171,14 @@ TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
          "rijndael-vectors: --output: '" + dir.file("link") + "' is a link to nothing" + help},
         {{"-o", ""}, "rijndael-vectors: --output: an empty path names no directory" + help},
         {{"-o"}, "rijndael-vectors: --output: 1 required DIR missing" + help},
-        {{"-t", dir.file("none")}, "rijndael-vectors: --tables: no directory '" + dir.file("none") + "'" + help},
-        {{"-t", dir.file("file")}, "rijndael-vectors: --tables: '" + dir.file("file") + "' is no directory" + help},
-        {{"-t", dir.path(), "--builtin-tables"}, "rijndael-vectors: --tables excludes --builtin-tables" + help},
-        {{"--builtin-tables", "-t", dir.path()}, "rijndael-vectors: --tables excludes --builtin-tables" + help},
+        {{"-t", dir.file("none")},
+         "rijndael-vectors: --tables: no directory '" + dir.file("none") + "'" + help},
+        {{"-t", dir.file("file")},
+         "rijndael-vectors: --tables: '" + dir.file("file") + "' is no directory" + help},
+        {{"-t", dir.path(), "--builtin-tables"},
+         "rijndael-vectors: --tables excludes --builtin-tables" + help},
+        {{"--builtin-tables", "-t", dir.path()},
+         "rijndael-vectors: --tables excludes --builtin-tables" + help},
         {{"--frobnicate"}, "rijndael-vectors: The following argument was not expected: --frobnicate" + help},
         {{"reports"}, "rijndael-vectors: The following argument was not expected: reports" + help},
         {{"--\x1B[2J\x7F\xC3\xA9"},
@@ -208,8 +216,10 @@ TEST(CommandLineBinding, EachUsageErrorIsOneLineWithExitCodeTwo) {
         {{"check", "--frobnicate"},
          "rijndael-vectors: The following argument was not expected: --frobnicate" + checkHelp},
         {{"check", "-x"}, "rijndael-vectors: The following argument was not expected: -x" + checkHelp},
-        {{"-q", "check", "a"}, "rijndael-vectors: --quiet belongs to the report run, not to check" + checkHelp},
-        {{"-o", "x", "check", "a"}, "rijndael-vectors: --output belongs to the report run, not to check" + checkHelp},
+        {{"-q", "check", "a"},
+         "rijndael-vectors: --quiet belongs to the report run, not to check" + checkHelp},
+        {{"-o", "x", "check", "a"},
+         "rijndael-vectors: --output belongs to the report run, not to check" + checkHelp},
     };
     for (const auto& c : cases) {
         std::string shown;

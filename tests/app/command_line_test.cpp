@@ -74,8 +74,7 @@ TEST(CommandLine, WithoutArgumentsTheRunIsTodaysInTheCurrentDirectory) {
 
 TEST(CommandLine, WithoutArgumentsTheRunWaitsForEnter) {
     TempDir dir;
-    const Outcome outcome =
-        runProgram(dir.path(), {}, StandardInput::OpenPipe, "", std::chrono::seconds(3));
+    const Outcome outcome = runProgram(dir.path(), {}, StandardInput::OpenPipe, "", std::chrono::seconds(3));
     EXPECT_TRUE(outcome.timedOut) << outcome.describe();
     EXPECT_EQ(outcome.out, NoTablesConsole + "* hit <enter> to exit...");
 }
@@ -89,10 +88,14 @@ TEST(CommandLine, OutputDirectoryAndNoWait) {
         std::string reports;            // where the reports go, under the run's directory
         std::string console;
     } cases[] = {
-        {"a new nested directory", {"-o", "new/nested/dir", "--no-wait", "-j", "1"}, "new/nested/dir",
+        {"a new nested directory",
+         {"-o", "new/nested/dir", "--no-wait", "-j", "1"},
+         "new/nested/dir",
          NoTablesConsole},
-        {"a relative path with spaces", {"--output", "with spaces/and more", "--no-wait", "-j", "1"},
-         "with spaces/and more", NoTablesConsole},
+        {"a relative path with spaces",
+         {"--output", "with spaces/and more", "--no-wait", "-j", "1"},
+         "with spaces/and more",
+         NoTablesConsole},
         {"an absolute path", {"--output=@/abs dir", "--no-wait", "-j", "1"}, "abs dir", NoTablesConsole},
         {"the current directory, named", {"-o", ".", "--no-wait", "-j", "1"}, "", NoTablesConsole},
         {"--quiet", {"-q", "--no-wait", "-j", "1", "-o", "q"}, "q", MissingTable128},
@@ -165,16 +168,22 @@ TEST(CommandLine, UsageErrorsChangeNothing) {
         {"-o under a file", {"-o", "a file/reports"}, "which is no directory" + help},
         {"-o without its directory", {"--no-wait", "-o"}, "--output: 1 required DIR missing" + help},
         {"-t to a missing directory", {"-t", "no such dir"}, "no directory 'no such dir'" + help},
-        {"--tables with --builtin-tables", {"--tables", ".", "--builtin-tables"}, "excludes --builtin-tables" + help},
+        {"--tables with --builtin-tables",
+         {"--tables", ".", "--builtin-tables"},
+         "excludes --builtin-tables" + help},
         {"-b 64", {"-b", "64"}, "'64' is not 128, 192 or 256" + help},
         {"-b 129", {"-b", "129"}, "'129' is not 128, 192 or 256" + help},
         {"-j 0", {"-j", "0"}, "'0' is less than 1" + help},
         {"-j x", {"-j", "x"}, "'x' is not a whole number" + help},
-        {"--output= before options", {"--output=", "-q", "--no-wait", "--builtin-tables"},
+        {"--output= before options",
+         {"--output=", "-q", "--no-wait", "--builtin-tables"},
          "--output: the value after '=' is empty" + help},
-        {"--tables= before a directory", {"--tables=", ".", "--no-wait"}, "--tables: the value after '=' is empty" + help},
+        {"--tables= before a directory",
+         {"--tables=", ".", "--no-wait"},
+         "--tables: the value after '=' is empty" + help},
         {"a flag with a value", {"--json=false", "--no-wait"}, "--json takes no value" + help},
-        {"check --max-findings= before a path", {"check", "--max-findings=", "ecb_vk.txt"},
+        {"check --max-findings= before a path",
+         {"check", "--max-findings=", "ecb_vk.txt"},
          "--max-findings: the value after '=' is empty" + checkHelp},
         {"check without a path", {"check"}, "PATH is required" + checkHelp},
         {"a report option with check", {"--json", "check", "ecb_vk.txt"}, "not to check" + checkHelp},
@@ -271,9 +280,11 @@ TEST(CommandLine, VersionAndHelp) {
         for (const Line& line : c.lines) {
             std::string first;
             const std::string text = helpEntry(outcome.out, line.name, &first);
-            EXPECT_NE(first.find(" " + line.description), std::string::npos) << line.name << " in\n" << outcome.out;
+            EXPECT_NE(first.find(" " + line.description), std::string::npos) << line.name << " in\n"
+                                                                             << outcome.out;
             if (!line.ending.empty()) {
-                EXPECT_EQ(text.substr(text.size() - std::min(text.size(), line.ending.size())), line.ending) << text;
+                EXPECT_EQ(text.substr(text.size() - std::min(text.size(), line.ending.size())), line.ending)
+                    << text;
             }
         }
         EXPECT_EQ(outcome.out.find("Excludes"), std::string::npos) << outcome.out;

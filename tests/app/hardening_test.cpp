@@ -61,14 +61,15 @@ void readUndefinedSymbols(const std::string& bytes, const Elf64_Ehdr& header, El
     for (const Elf64_Shdr& symbols : sections) {
         if (symbols.sh_type != SHT_DYNSYM || symbols.sh_link >= sections.size()) continue;
         const Elf64_Shdr& names = sections[symbols.sh_link];
-        for (std::uint64_t at = symbols.sh_offset; at + sizeof(Elf64_Sym) <= symbols.sh_offset + symbols.sh_size;
-             at += sizeof(Elf64_Sym)) {
+        for (std::uint64_t at = symbols.sh_offset;
+             at + sizeof(Elf64_Sym) <= symbols.sh_offset + symbols.sh_size; at += sizeof(Elf64_Sym)) {
             Elf64_Sym symbol{};
             if (!readAt(bytes, at, symbol) || symbol.st_shndx != SHN_UNDEF || symbol.st_name >= names.sh_size)
                 continue;
             const std::uint64_t start = names.sh_offset + symbol.st_name;
             if (start >= bytes.size()) continue;
-            facts.undefinedSymbols.emplace_back(bytes.c_str() + start);  // the string table ends each name with NUL
+            facts.undefinedSymbols.emplace_back(bytes.c_str() +
+                                                start);  // the string table ends each name with NUL
         }
     }
 }
@@ -102,7 +103,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 }
 
 TEST(Hardening, TheProgramOfAnOptimisedBuildIsAHardenedPositionIndependentExecutable) {
-    if (!RIJNDAEL_HARDENED_BUILD) GTEST_SKIP() << "not a hardened optimised build (Debug, or hardening or PIE off)";
+    if (!RIJNDAEL_HARDENED_BUILD)
+        GTEST_SKIP() << "not a hardened optimised build (Debug, or hardening or PIE off)";
     const ElfFacts facts = readElf(RIJNDAEL_PROGRAM);
     ASSERT_EQ(facts.error, "");
 

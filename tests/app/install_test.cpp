@@ -60,7 +60,8 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
             EXPECT_TRUE(fs::exists(path)) << "installed nowhere";
         }
     }
-    EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/README.md")), readFile(sourceFile("README.md")));
+    EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/README.md")),
+              readFile(sourceFile("README.md")));
     for (const std::string schema : {"json/report", "acvp/acvp-prompt", "acvp/acvp-response"}) {
         SCOPED_TRACE(schema);
         const std::string name = schema.substr(schema.find('/') + 1) + ".schema.json";
@@ -93,7 +94,8 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
     EXPECT_EQ(outcome.err, "");
 
     std::vector<std::string> top;
-    for (const auto& entry : fs::directory_iterator(work.path())) top.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(work.path()))
+        top.push_back(entry.path().filename().string());
     EXPECT_EQ(top, std::vector<std::string>{"reports of the installed program"});
     const std::string reports = work.file("reports of the installed program");
     for (const std::string& name : ReportNames) {

@@ -58,11 +58,12 @@ std::string findingsWithGap(const std::vector<ShownRecord>& records, int from, i
             key.back() = key.back() == '0' ? '1' : '0';
         }
         const ShownRecord& r = records[static_cast<std::size_t>(i)];
-        text += "\r\nI=" + std::to_string(i) + "\r\nKEY=" + key + "\r\nIV=" + r.iv + "\r\nPT=" + r.pt + "\r\nCT=" +
-                r.ct + "\r\n";
+        text += "\r\nI=" + std::to_string(i) + "\r\nKEY=" + key + "\r\nIV=" + r.iv + "\r\nPT=" + r.pt +
+                "\r\nCT=" + r.ct + "\r\n";
     }
     text += "\r\n===========";
-    const check::FileFindings found = check::checkReport(readTextReport(text, "cbc_e_m.txt"), 1, builtinCipher());
+    const check::FileFindings found =
+        check::checkReport(readTextReport(text, "cbc_e_m.txt"), 1, builtinCipher());
     std::string lines;
     for (const check::Finding& finding : found.findings) {
         if (finding.context.rfind("KEYSIZE=128", 0) == 0) {
@@ -85,13 +86,17 @@ TEST(MonteCarloChain, IsFollowedOverEightMissingRecordsAndStartsAgainAfterMore) 
     // the records after it hold.
     EXPECT_EQ(findingsWithGap(records, 2, 9, 10),
               "KEYSIZE=128: records I=2 to I=9 are missing\n"
-              "KEYSIZE=128 I=10: KEY is " + changed(records[10].key) + "\n" + rest);
+              "KEYSIZE=128 I=10: KEY is " +
+                  changed(records[10].key) + "\n" + rest);
     // Nine missing: I=11 starts the chain again from its own lines, so its
     // closing line is what differs from them, and I=12 carries that on.
     EXPECT_EQ(findingsWithGap(records, 2, 10, 11),
               "KEYSIZE=128: records I=2 to I=10 are missing\n"
-              "KEYSIZE=128 I=11: CT is " + records[11].ct + "\n"
-              "KEYSIZE=128 I=12: KEY is " + records[12].key + "\n" + rest);
+              "KEYSIZE=128 I=11: CT is " +
+                  records[11].ct +
+                  "\n"
+                  "KEYSIZE=128 I=12: KEY is " +
+                  records[12].key + "\n" + rest);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST(CheckJson, TheDocumentsOfARunPass) {
 TEST(CheckJson, ADoctoredValueIsReportedAtItsPath) {
     struct Case {
         const char* document;
-        const char* path;                 // as the finding names it
-        void (*doctor)(Json& document);   // the change
-        const char* finding;              // what follows the path; %s: the value as written
+        const char* path;                // as the finding names it
+        void (*doctor)(Json& document);  // the change
+        const char* finding;             // what follows the path; %s: the value as written
     };
     const Case cases[] = {
         {"ecb_iv.json", "sections[2].decryption.rounds[3]",
@@ -66,8 +66,8 @@ TEST(CheckJson, ADoctoredValueIsReportedAtItsPath) {
         {"ecb_tbl.json", "sections[0].records[64].pt",
          [](Json& d) { d["sections"][0]["records"][64]["pt"] = std::string(32, '1'); },
          "is 11111111111111111111111111111111, expected %s"},
-        {"ecb_vk.json", "sections[2].records[5]",
-         [](Json& d) { d["sections"][2]["records"][5].erase("ct"); }, "no CT line"},
+        {"ecb_vk.json", "sections[2].records[5]", [](Json& d) { d["sections"][2]["records"][5].erase("ct"); },
+         "no CT line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -77,16 +77,22 @@ TEST(CheckJson, ADoctoredValueIsReportedAtItsPath) {
         std::string finding = c.finding;
         const std::size_t placeholder = finding.find("%s");
         if (placeholder != std::string::npos) {
-            finding.replace(placeholder, 2, document.at(Json::json_pointer("/" + [&] {
-                std::string pointer = c.path;
-                for (char& ch : pointer) {
-                    if (ch == '.' || ch == '[') {
-                        ch = '/';
-                    }
-                }
-                pointer.erase(std::remove(pointer.begin(), pointer.end(), ']'), pointer.end());
-                return pointer;
-            }())).get<std::string>());
+            finding.replace(
+                placeholder, 2,
+                document
+                    .at(Json::json_pointer("/" +
+                                           [&] {
+                                               std::string pointer = c.path;
+                                               for (char& ch : pointer) {
+                                                   if (ch == '.' || ch == '[') {
+                                                       ch = '/';
+                                                   }
+                                               }
+                                               pointer.erase(std::remove(pointer.begin(), pointer.end(), ']'),
+                                                             pointer.end());
+                                               return pointer;
+                                           }()))
+                    .get<std::string>());
         }
         c.doctor(document);
         test::writeFile(dir.file(c.document), document.dump(2));
@@ -113,7 +119,8 @@ TEST(CheckJson, TheSameFindingAsTheTextReport) {
     ASSERT_EQ(text.find("\r\nCT=" + written + "\r\n", at + 1), std::string::npos);
     text.replace(at + 5, written.size(), wrong);
     test::writeFile(dir.file("ecb_e_m.txt"), text);
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at + 2, '\n'));
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at + 2, '\n'));
 
     const test::Outcome outcome = check(dir, {"ecb_e_m.txt", "ecb_e_m.json"});
     ASSERT_TRUE(outcome.exited) << outcome.describe();
@@ -121,8 +128,8 @@ TEST(CheckJson, TheSameFindingAsTheTextReport) {
     const std::string value = "is " + wrong + ", expected " + written;
     EXPECT_EQ(outcome.out, "ecb_e_m.txt:" + std::to_string(line) + ": KEYSIZE=192 I=17: CT " + value +
                                "\necb_e_m.txt: 1 finding\n"
-                               "ecb_e_m.json: sections[1].records[17].ct " + value +
-                               "\necb_e_m.json: 1 finding\n");
+                               "ecb_e_m.json: sections[1].records[17].ct " +
+                               value + "\necb_e_m.json: 1 finding\n");
 }
 
 // The document's text doctored where no DOM can show it: a member written
@@ -145,7 +152,8 @@ TEST(CheckJson, RepeatedAndMisspeltMembersAreFindings) {
     const Case cases[] = {
         {"the wrong value first", "\"ct\": \"" + wrong + "\", " + member,
          repeated + at + ".ct is " + wrong + ", expected " + right + "\necb_vk.json: 2 findings\n"},
-        {"the wrong value last", member + ", \"ct\": \"" + wrong + "\"", repeated + "ecb_vk.json: 1 finding\n"},
+        {"the wrong value last", member + ", \"ct\": \"" + wrong + "\"",
+         repeated + "ecb_vk.json: 1 finding\n"},
         {"an upper-case name", "\"CT\": \"" + right + "\"",
          at + " no CT line\n" + at + ".CT line is one too many here\necb_vk.json: 2 findings\n"},
     };

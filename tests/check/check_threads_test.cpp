@@ -10,9 +10,9 @@
 
 #include "check/finding_printer.h"
 #include "check/report_checker.h"
+#include "cipher_api/cipher_implementation.h"
 #include "formats/text/text_reader.h"
 #include "tests/support/bytes.h"
-#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -34,8 +34,8 @@ std::string cbcReport() {
             closing = test::toUpperHex(test::randomBytes(rng, 16));
             text += "\r\nI=" + std::to_string(i) + "\r\nKEY=" +
                     test::toUpperHex(test::randomBytes(rng, static_cast<std::size_t>(keyLen / 8))) +
-                    "\r\nIV=" + test::toUpperHex(test::randomBytes(rng, 16)) + "\r\nCT=" + ct + "\r\nPT=" +
-                    closing + "\r\n";
+                    "\r\nIV=" + test::toUpperHex(test::randomBytes(rng, 16)) + "\r\nCT=" + ct +
+                    "\r\nPT=" + closing + "\r\n";
         }
     }
     return text + "\r\n===========";
@@ -58,8 +58,9 @@ TEST(CheckThreads, SameFindingsOnAnyNumberOfThreads) {
     // Every record is wrong somewhere, and the missing ones are reported;
     // records that carry a wrong closing line on are among them.
     ASSERT_GT(one.size(), 36u);
-    EXPECT_EQ(std::count_if(one.begin(), one.end(),
-                            [](const std::string& line) { return line.find("(follows from I=") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  one.begin(), one.end(),
+                  [](const std::string& line) { return line.find("(follows from I=") != std::string::npos; }),
               6);
     for (unsigned jobs : {2u, 5u, 64u}) {
         SCOPED_TRACE(jobs);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "check/run_check.h"
-#include "tests/support/report_lines.h"
+#include "cipher_api/cipher_implementation.h"
 #include "tests/support/aes_oracle.h"
 #include "tests/support/bytes.h"
 #include "tests/support/files.h"
-#include "cipher_api/cipher_implementation.h"
+#include "tests/support/report_lines.h"
 
 namespace rijndael {
 namespace {
@@ -67,23 +67,26 @@ std::string fullRunFile(const std::string& name) {
 }
 
 // "path:N: context: text" for the line with index `line` (from 0).
-std::string at(const std::string& path, std::size_t line, const std::string& context, const std::string& text) {
-    return path + ":" + std::to_string(line + 1) + ": " + (context.empty() ? "" : context + ": ") + text + "\n";
+std::string at(const std::string& path, std::size_t line, const std::string& context,
+               const std::string& text) {
+    return path + ":" + std::to_string(line + 1) + ": " + (context.empty() ? "" : context + ": ") + text +
+           "\n";
 }
 
 // A value changed in its last digit, found at the line of its own name.
 Case changedValue(const std::string& what, const std::string& source, long keySize, long index,
                   const std::string& name) {
-    return {what, source, source, [=](ReportLines& report, std::optional<std::string>&, const std::string& path) {
-                const std::size_t line = report.find(keySize, index, name);
-                const std::string was = report.value(line);
-                const std::string now = report.changeLastDigit(line);
-                const std::string context =
-                    "KEYSIZE=" + std::to_string(keySize) + (index >= 0 ? " I=" + std::to_string(index) : "");
-                return Expected{at(path, line, context, name + " is " + now + ", expected " + was) + path +
-                                    ": 1 finding\n",
-                                ""};
-            }};
+    return {
+        what, source, source, [=](ReportLines& report, std::optional<std::string>&, const std::string& path) {
+            const std::size_t line = report.find(keySize, index, name);
+            const std::string was = report.value(line);
+            const std::string now = report.changeLastDigit(line);
+            const std::string context =
+                "KEYSIZE=" + std::to_string(keySize) + (index >= 0 ? " I=" + std::to_string(index) : "");
+            return Expected{
+                at(path, line, context, name + " is " + now + ", expected " + was) + path + ": 1 finding\n",
+                ""};
+        }};
 }
 
 void runCases(const std::vector<Case>& cases) {
@@ -128,8 +131,8 @@ TEST(CheckDoctoredFiles, KnownAnswerValues) {
          [](ReportLines& report, std::optional<std::string>&, const std::string& path) {
              const std::size_t line = report.findRecord(192, 1) - 2;
              report.lines.insert(report.lines.begin() + static_cast<long>(line), "PT=00");
-             return Expected{at(path, line, "KEYSIZE=192", "PT line is one too many here") + path + ": 1 finding\n",
-                             ""};
+             return Expected{
+                 at(path, line, "KEYSIZE=192", "PT line is one too many here") + path + ": 1 finding\n", ""};
          }},
         {"more findings than are shown", "ecb_vk.txt", "ecb_vk.txt",
          [](ReportLines& report, std::optional<std::string>&, const std::string& path) {
@@ -139,7 +142,8 @@ TEST(CheckDoctoredFiles, KnownAnswerValues) {
                  const std::string was = report.value(line);
                  const std::string now = report.changeLastDigit(line);
                  if (i <= 20) {
-                     out += at(path, line, "KEYSIZE=128 I=" + std::to_string(i), "CT is " + now + ", expected " + was);
+                     out += at(path, line, "KEYSIZE=128 I=" + std::to_string(i),
+                               "CT is " + now + ", expected " + was);
                  }
              }
              return Expected{out + path + ": 5 more findings\n" + path + ": 25 findings\n", ""};
@@ -181,11 +185,12 @@ TEST(CheckDoctoredFiles, MonteCarloChains) {
              rewriteChainAfter(report, 396);
              // Records 397 to 399 follow from the wrong line and hold for
              // their own inputs: one line for all of them.
-             return Expected{at(path, closing, "KEYSIZE=128 I=396", "CT is " + now + ", expected " + was) +
-                                 at(path, key, "KEYSIZE=128 I=397",
-                                    "KEY is " + report.value(key) + ", expected " + keyWas + " (follows from I=396)") +
-                                 path + ": 2 findings\n",
-                             ""};
+             return Expected{
+                 at(path, closing, "KEYSIZE=128 I=396", "CT is " + now + ", expected " + was) +
+                     at(path, key, "KEYSIZE=128 I=397",
+                        "KEY is " + report.value(key) + ", expected " + keyWas + " (follows from I=396)") +
+                     path + ": 2 findings\n",
+                 ""};
          }},
         changedValue("a KEY line broken in the chain", "cbc_d_m.txt", 256, 17, "KEY"),
         changedValue("a CBC IV line broken in the chain", "cbc_e_m.txt", 192, 300, "IV"),
@@ -193,8 +198,8 @@ TEST(CheckDoctoredFiles, MonteCarloChains) {
         {"a Monte Carlo record missing", "ecb_e_m.txt", "ecb_e_m.txt",
          [](ReportLines& report, std::optional<std::string>&, const std::string& path) {
              report.removeRecord(192, 17);
-             return Expected{at(path, report.findRecord(192, 18), "KEYSIZE=192", "record I=17 is missing") + path +
-                                 ": 1 finding\n",
+             return Expected{at(path, report.findRecord(192, 18), "KEYSIZE=192", "record I=17 is missing") +
+                                 path + ": 1 finding\n",
                              ""};
          }},
         {"a truncated file", "ecb_d_m.txt", "ecb_d_m.txt",
@@ -204,7 +209,8 @@ TEST(CheckDoctoredFiles, MonteCarloChains) {
              report.lines.resize(line + 1);
              bytes = report.text();
              bytes->resize(bytes->size() - 10);
-             return Expected{at(path, line, "", "the file is cut short after KEYSIZE=192 I=99, its last complete record") +
+             return Expected{at(path, line, "",
+                                "the file is cut short after KEYSIZE=192 I=99, its last complete record") +
                                  path + ": 1 finding\n",
                              ""};
          }},
@@ -223,9 +229,10 @@ TEST(CheckDoctoredFiles, FilesCutInsideALine) {
         return report.text();
     };
     const auto cutShort = [](const std::string& path, std::size_t line, const std::string& lastRecord) {
-        return Expected{at(path, line, "", "the file is cut short after " + lastRecord + ", its last complete record") +
-                            path + ": 1 finding\n",
-                        ""};
+        return Expected{
+            at(path, line, "", "the file is cut short after " + lastRecord + ", its last complete record") +
+                path + ": 1 finding\n",
+            ""};
     };
     runCases({
         {"inside a line name after an I line", "ecb_e_m.txt", "ecb_e_m.txt",
@@ -288,8 +295,10 @@ TEST(CheckDoctoredFiles, ChangesOfOrder) {
         std::swap(report.lines[key], report.lines[key + 1]);
         return key - 1;  // the I line
     };
-    const std::string sectionNote = "section KEYSIZE=192 after KEYSIZE=256, expected in the order 128, 192, 256";
-    const std::string lineNote = "KEYSIZE=192 I=5: lines in the order IV, KEY, PT, CT, expected KEY, IV, PT, CT";
+    const std::string sectionNote =
+        "section KEYSIZE=192 after KEYSIZE=256, expected in the order 128, 192, 256";
+    const std::string lineNote =
+        "KEYSIZE=192 I=5: lines in the order IV, KEY, PT, CT, expected KEY, IV, PT, CT";
     runCases({
         {"sections 256, 192, 128", "ecb_vk.txt", "ecb_vk.txt",
          [=](ReportLines& report, std::optional<std::string>&, const std::string& path) {
@@ -324,18 +333,20 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
         bytes = report.text("\n");
         return Expected{};
     };
-    cases.push_back({"LF line ends", "ecb_iv.txt", "ecb_iv.txt",
-                     [=](ReportLines& report, std::optional<std::string>& bytes, const std::string& path) {
-                         lfLineEnds(report, bytes, path);
-                         return Expected{path + ":1: note: LF line ends, expected CR LF\n" + path + ": ok, 1 note\n", ""};
-                     },
-                     0});
-    cases.push_back({"LF line ends, strict", "ecb_iv.txt", "ecb_iv.txt",
-                     [=](ReportLines& report, std::optional<std::string>& bytes, const std::string& path) {
-                         lfLineEnds(report, bytes, path);
-                         return Expected{path + ":1: LF line ends, expected CR LF\n" + path + ": 1 finding\n", ""};
-                     },
-                     1, true});
+    cases.push_back(
+        {"LF line ends", "ecb_iv.txt", "ecb_iv.txt",
+         [=](ReportLines& report, std::optional<std::string>& bytes, const std::string& path) {
+             lfLineEnds(report, bytes, path);
+             return Expected{path + ":1: note: LF line ends, expected CR LF\n" + path + ": ok, 1 note\n", ""};
+         },
+         0});
+    cases.push_back(
+        {"LF line ends, strict", "ecb_iv.txt", "ecb_iv.txt",
+         [=](ReportLines& report, std::optional<std::string>& bytes, const std::string& path) {
+             lfLineEnds(report, bytes, path);
+             return Expected{path + ":1: LF line ends, expected CR LF\n" + path + ": 1 finding\n", ""};
+         },
+         1, true});
     cases.push_back({"lower-case digits", "ecb_vt.txt", "ecb_vt.txt",
                      [](ReportLines& report, std::optional<std::string>&, const std::string& path) {
                          std::size_t first = 0;
@@ -349,9 +360,10 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
                                  }
                              }
                          }
-                         return Expected{at(path, first, "", "note: lower-case hexadecimal digits, expected upper case") +
-                                             path + ": ok, 1 note\n",
-                                         ""};
+                         return Expected{
+                             at(path, first, "", "note: lower-case hexadecimal digits, expected upper case") +
+                                 path + ": ok, 1 note\n",
+                             ""};
                      },
                      0});
     // A heading taken out with the empty lines around it, so that the spacing
@@ -371,28 +383,31 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
                      [=](ReportLines& report, std::optional<std::string>&, const std::string& path) {
                          const std::string heading = "Intermediate Ciphertext Values (Encryption)";
                          const std::size_t line = withoutHeading(report, heading, 1);
-                         return Expected{at(path, line, "", "note: no heading '" + heading + "' before this line") +
-                                             path + ": ok, 1 note\n",
-                                         ""};
+                         return Expected{
+                             at(path, line, "", "note: no heading '" + heading + "' before this line") +
+                                 path + ": ok, 1 note\n",
+                             ""};
                      },
                      0});
     cases.push_back({"the decryption heading of KEYSIZE=128 taken out", "ecb_iv.txt", "ecb_iv.txt",
                      [=](ReportLines& report, std::optional<std::string>&, const std::string& path) {
                          const std::string heading = "Intermediate Ciphertext Values (Decryption)";
                          const std::size_t line = withoutHeading(report, heading, 0);
-                         return Expected{at(path, line, "", "note: no heading '" + heading + "' before this line") +
-                                             path + ": ok, 1 note\n",
-                                         ""};
+                         return Expected{
+                             at(path, line, "", "note: no heading '" + heading + "' before this line") +
+                                 path + ": ok, 1 note\n",
+                             ""};
                      },
                      0});
     // Closing rules: 11 '=' in a Monte Carlo file, 10 in a known-answer file.
     const auto closingRule = [](const std::string& rule, const std::string& expected) {
         return [=](ReportLines& report, std::optional<std::string>&, const std::string& path) {
             report.lines.back() = rule;
-            return Expected{at(path, report.lines.size() - 1, "",
-                               "note: a closing rule of " + std::to_string(rule.size()) + " '=', expected " + expected) +
-                                path + ": ok, 1 note\n",
-                            ""};
+            return Expected{
+                at(path, report.lines.size() - 1, "",
+                   "note: a closing rule of " + std::to_string(rule.size()) + " '=', expected " + expected) +
+                    path + ": ok, 1 note\n",
+                ""};
         };
     };
     cases.push_back({"a Monte Carlo file closed by 10 '='", "ecb_d_m.txt", "ecb_d_m.txt",
@@ -401,16 +416,20 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
                      closingRule(std::string(11, '='), "10"), 0});
     cases.push_back({"a file of another kind", "ecb_vt.txt", "ecb_vk.txt",
                      [](ReportLines&, std::optional<std::string>&, const std::string& path) {
-                         return Expected{path + ": the FILENAME line names ecb_vt.txt, not this file's name: checked as "
-                                                "that report\n" +
-                                             path + ": 1 finding (checked as ecb_vt.txt)\n",
-                                         ""};
+                         return Expected{
+                             path +
+                                 ": the FILENAME line names ecb_vt.txt, not this file's name: checked as "
+                                 "that report\n" +
+                                 path + ": 1 finding (checked as ecb_vt.txt)\n",
+                             ""};
                      }});
     cases.push_back({"a table file", "", "table.128",
                      [](ReportLines&, std::optional<std::string>& bytes, const std::string& path) {
                          bytes = test::dataTable(128);
-                         return Expected{"", path + ":1: no report of this layout: no FILENAME line names one of the "
-                                                    "eight reports, and the file's name is none of them\n"};
+                         return Expected{
+                             "", path +
+                                     ":1: no report of this layout: no FILENAME line names one of the "
+                                     "eight reports, and the file's name is none of them\n"};
                      },
                      2});
     cases.push_back({"an empty file", "", "ecb_vk.txt",
@@ -425,8 +444,10 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
                          for (int k = 0; k < 4096; ++k) {
                              *bytes += static_cast<char>(k);
                          }
-                         return Expected{"", path + ":1: no report of this layout: no title, section or record line, "
-                                                    "first line '\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09'\n"};
+                         return Expected{
+                             "", path +
+                                     ":1: no report of this layout: no title, section or record line, "
+                                     "first line '\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09'\n"};
                      },
                      2});
     cases.push_back({"binary bytes inside a report", "ecb_vk.txt", "ecb_vk.txt",
@@ -434,9 +455,10 @@ TEST(CheckDoctoredFiles, LayoutAndFilesThatAreNoReport) {
                          const std::size_t line = report.find(128, 5, "CT") + 1;
                          report.lines.insert(report.lines.begin() + static_cast<long>(line),
                                              std::string("\x00\xFF\x1B[31m", 7));
-                         return Expected{at(path, line, "", "a line of bytes that are not text: '\\x00\\xFF\\x1B[31m'") +
-                                             path + ": 1 finding\n",
-                                         ""};
+                         return Expected{
+                             at(path, line, "", "a line of bytes that are not text: '\\x00\\xFF\\x1B[31m'") +
+                                 path + ": 1 finding\n",
+                             ""};
                      }});
     runCases(cases);
 }

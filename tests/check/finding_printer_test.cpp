@@ -16,16 +16,21 @@ TEST(FormatFinding, LinesPathsAndNotes) {
         bool strict;
         std::string line;
     } cases[] = {
-        {{Location::atLine(1234), "KEYSIZE=192 I=17", "CT", "is 00, expected 01", false}, false,
+        {{Location::atLine(1234), "KEYSIZE=192 I=17", "CT", "is 00, expected 01", false},
+         false,
          "f.txt:1234: KEYSIZE=192 I=17: CT is 00, expected 01"},
-        {{Location::atLine(3), "", "", "LF line ends, expected CR LF", true}, false,
+        {{Location::atLine(3), "", "", "LF line ends, expected CR LF", true},
+         false,
          "f.txt:3: note: LF line ends, expected CR LF"},
-        {{Location::atLine(3), "", "", "LF line ends, expected CR LF", true}, true,
+        {{Location::atLine(3), "", "", "LF line ends, expected CR LF", true},
+         true,
          "f.txt:3: LF line ends, expected CR LF"},
         {{Location::atPath("sections[1].records[17].ct"), "KEYSIZE=192 I=17", "CT", "is 00, expected 01",
           false},
-         false, "f.txt: sections[1].records[17].ct is 00, expected 01"},
-        {{Location::atPath("mode"), "", "", "is \"CBC\", expected \"ECB\"", true}, false,
+         false,
+         "f.txt: sections[1].records[17].ct is 00, expected 01"},
+        {{Location::atPath("mode"), "", "", "is \"CBC\", expected \"ECB\"", true},
+         false,
          "f.txt: note: mode is \"CBC\", expected \"ECB\""},
         {{Location{}, "", "", "the file is empty", false}, false, "f.txt: the file is empty"},
     };

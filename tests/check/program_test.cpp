@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/report_lines.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
+#include "tests/support/report_lines.h"
 
 namespace rijndael {
 namespace {
@@ -67,19 +67,21 @@ TEST(CheckProgram, FindingsInTheCurrentDirectoryAndTheirLimit) {
         const std::size_t line = report.find(128, i, "CT");
         const std::string was = report.value(line);
         const std::string now = report.changeLastDigit(line);
-        lines += "ecb_vk.txt:" + std::to_string(line + 1) + ": KEYSIZE=128 I=" + std::to_string(i) + ": CT is " +
-                 now + ", expected " + was + "\n";
+        lines += "ecb_vk.txt:" + std::to_string(line + 1) + ": KEYSIZE=128 I=" + std::to_string(i) +
+                 ": CT is " + now + ", expected " + was + "\n";
     }
     test::writeFile(dir.file("ecb_vk.txt"), report.text());
 
     const test::Outcome all = runCheck({"."}, dir.path());
     EXPECT_EQ(all.exitCode, 1) << all.describe();
-    EXPECT_EQ(all.out, ".: found 1 text report\n.: note: " + OthersMissing + "\n" + lines + "ecb_vk.txt: 3 findings\n");
+    EXPECT_EQ(all.out, ".: found 1 text report\n.: note: " + OthersMissing + "\n" + lines +
+                           "ecb_vk.txt: 3 findings\n");
     EXPECT_EQ(all.err, "");
 
     const test::Outcome one = runCheck({"--max-findings", "1", "ecb_vk.txt"}, dir.path());
     EXPECT_EQ(one.exitCode, 1) << one.describe();
-    EXPECT_EQ(one.out, lines.substr(0, lines.find('\n') + 1) + "ecb_vk.txt: 2 more findings\necb_vk.txt: 3 findings\n");
+    EXPECT_EQ(one.out, lines.substr(0, lines.find('\n') + 1) +
+                           "ecb_vk.txt: 2 more findings\necb_vk.txt: 3 findings\n");
 }
 
 // What a PATH stands for, in a fresh directory that `setUp` fills: a
@@ -118,45 +120,75 @@ void runPathCases(const std::vector<PathCase>& cases) {
 
 TEST(CheckProgram, WhatAPathStandsFor) {
     const auto nothing = [](const test::TempDir&) {};
-    const auto vkAlone = [](const test::TempDir& dir) { test::writeFile(dir.file("ecb_vk.txt"), fullRunReport("ecb_vk.txt")); };
+    const auto vkAlone = [](const test::TempDir& dir) {
+        test::writeFile(dir.file("ecb_vk.txt"), fullRunReport("ecb_vk.txt"));
+    };
     const std::string sixMissing =
         "6 of the eight reports are not there: ecb_tbl.txt, ecb_iv.txt, ecb_e_m.txt, ecb_d_m.txt, cbc_e_m.txt, "
         "cbc_d_m.txt";
     // The formats a directory holds, counted by the files that are read.
     const std::string OneText = ".: found 1 text report\n";
     runPathCases({
-        {"a path that does not exist", nothing, {"missing.txt"}, "", "missing.txt: No such file or directory\n", 2},
-        {"a directory without any report", nothing, {"."}, "",
+        {"a path that does not exist",
+         nothing,
+         {"missing.txt"},
+         "",
+         "missing.txt: No such file or directory\n",
+         2},
+        {"a directory without any report",
+         nothing,
+         {"."},
+         "",
          ".: a directory that holds no report file (ecb_vk.txt, ecb_vt.txt, ecb_tbl.txt, ecb_iv.txt, ecb_e_m.txt, "
          "ecb_d_m.txt, cbc_e_m.txt, cbc_d_m.txt)\n",
          2},
-        {"one report, the others missing", vkAlone, {"."}, OneText + ".: note: " + OthersMissing + "\necb_vk.txt: ok\n", "", 0},
-        {"one report, the others missing, strict", vkAlone, {"--strict", "."},
-         OneText + ".: " + OthersMissing + "\necb_vk.txt: ok\n", "", 1},
+        {"one report, the others missing",
+         vkAlone,
+         {"."},
+         OneText + ".: note: " + OthersMissing + "\necb_vk.txt: ok\n",
+         "",
+         0},
+        {"one report, the others missing, strict",
+         vkAlone,
+         {"--strict", "."},
+         OneText + ".: " + OthersMissing + "\necb_vk.txt: ok\n",
+         "",
+         1},
         {"a FIFO in place of a report",
          [&](const test::TempDir& dir) {
              vkAlone(dir);
              ASSERT_EQ(::mkfifo(dir.file("ecb_vt.txt").c_str(), 0600), 0);
          },
-         {"-q", "."}, OneText + ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
-         "ecb_vt.txt: a FIFO, not a regular file: not read\n", 2},
+         {"-q", "."},
+         OneText + ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
+         "ecb_vt.txt: a FIFO, not a regular file: not read\n",
+         2},
         {"a dangling symbolic link in place of a report",
          [&](const test::TempDir& dir) {
              vkAlone(dir);
              ASSERT_EQ(::symlink("gone/ecb_vt.txt", dir.file("ecb_vt.txt").c_str()), 0);
          },
-         {"."}, OneText + ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
-         "ecb_vt.txt: a symbolic link to a file that does not exist\n", 2},
+         {"."},
+         OneText + ".: note: " + sixMissing + "\necb_vk.txt: ok\n",
+         "ecb_vt.txt: a symbolic link to a file that does not exist\n",
+         2},
         {"a directory in place of a report's document",
          [&](const test::TempDir& dir) {
              vkAlone(dir);
              ASSERT_EQ(::mkdir(dir.file("ecb_vk.json").c_str(), 0700), 0);
          },
-         {"."}, OneText + ".: note: " + OthersMissing + "\necb_vk.txt: ok\n",
-         "ecb_vk.json: a directory, not a regular file: not read\n", 2},
+         {"."},
+         OneText + ".: note: " + OthersMissing + "\necb_vk.txt: ok\n",
+         "ecb_vk.json: a directory, not a regular file: not read\n",
+         2},
         // As `check <(zcat ecb_vk.txt.gz)` reads it.
-        {"a pipe named on the command line", nothing, {"/dev/stdin"}, "/dev/stdin: ok (checked as ecb_vk.txt)\n", "",
-         0, fullRunReport("ecb_vk.txt")},
+        {"a pipe named on the command line",
+         nothing,
+         {"/dev/stdin"},
+         "/dev/stdin: ok (checked as ecb_vk.txt)\n",
+         "",
+         0,
+         fullRunReport("ecb_vk.txt")},
     });
 }
 
@@ -174,7 +206,10 @@ TEST(CheckProgram, ADirectoryThatCannotBeSearched) {
                              test::writeFile(dir.file("set/ecb_vk.txt"), fullRunReport("ecb_vk.txt"));
                              ASSERT_EQ(::chmod(dir.file("set").c_str(), mode), 0);
                          },
-                         {"set"}, "", "set: cannot search the directory: Permission denied\n", 2});
+                         {"set"},
+                         "",
+                         "set: cannot search the directory: Permission denied\n",
+                         2});
     }
     runPathCases(cases);  // TempDir opens "set" up again to remove it
 }

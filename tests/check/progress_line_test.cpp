@@ -30,13 +30,12 @@ TEST(CheckProgressLine, ShownAndErasedOnATerminalOnly) {
             check::ProgressLine progress(file.get(), terminal);
             progress.show("set/ecb_e_m.txt", 5, 16);
             progress.show("set/\x1B[2Jecb_d_m.txt", 6, 16);  // the name escaped, as in every message
-        }  // and erased when it goes
+        }                                                    // and erased when it goes
         const std::string first = "checking set/ecb_e_m.txt (5 of 16)";
         const std::string second = "checking set/\\x1B[2Jecb_d_m.txt (6 of 16)";
-        EXPECT_EQ(written(file.get()),
-                  terminal ? first + "\r" + std::string(first.size(), ' ') + "\r" + second + "\r" +
-                                 std::string(second.size(), ' ') + "\r"
-                           : "");
+        EXPECT_EQ(written(file.get()), terminal ? first + "\r" + std::string(first.size(), ' ') + "\r" +
+                                                      second + "\r" + std::string(second.size(), ' ') + "\r"
+                                                : "");
     }
 }
 

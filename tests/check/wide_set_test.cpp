@@ -31,8 +31,8 @@ test::Outcome check(const std::vector<std::string>& args, const std::string& dir
 TEST(CheckWideSet, TheProgramsOwn256BitReportsHoldEveryValue) {
     std::vector<std::string> args = {"--strict"};
     std::string expected;
-    for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt", "ecb_d_m.txt",
-                             "cbc_e_m.txt", "cbc_d_m.txt"}) {
+    for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_iv.txt", "ecb_e_m.txt",
+                             "ecb_d_m.txt", "cbc_e_m.txt", "cbc_d_m.txt"}) {
         args.push_back(Block256Dir + "/" + name);
         expected += args.back() + ": ok\n";
     }
@@ -67,20 +67,28 @@ TEST(CheckWideSet, ADocumentThatDisagreesWithItsReport) {
         std::string out;
     };
     const Case cases[] = {
-        {"a 256-bit document beside a 128-bit report", test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/ecb_vk.txt"),
-         vkDocument, {"ecb_vk.json", "ecb_vk.txt"},
+        {"a 256-bit document beside a 128-bit report",
+         test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/ecb_vk.txt"),
+         vkDocument,
+         {"ecb_vk.json", "ecb_vk.txt"},
          "ecb_vk.json: ok\n"
          "ecb_vk.txt: holds 128-bit blocks, ecb_vk.json 256-bit blocks: the two files disagree\n"
          "ecb_vk.txt: 1 finding\n"},
-        {"a value planted in the document", vkText, std::string(vkDocument).replace(ctAt, 64, otherCt), {"."},
+        {"a value planted in the document",
+         vkText,
+         std::string(vkDocument).replace(ctAt, 64, otherCt),
+         {"."},
          ".: found 1 text report and 1 JSON report\n"
          ".: note: 7 of the eight reports are not there: ecb_vt.txt, ecb_tbl.txt, ecb_iv.txt, ecb_e_m.txt, "
          "ecb_d_m.txt, cbc_e_m.txt, cbc_d_m.txt\n"
          "ecb_vk.txt: ok\n"
-         "ecb_vk.json: sections[0].records[0].ct is " + otherCt + ", expected " + ct + "\n"
-         "ecb_vk.json: sections[0].records[0].ct is " + otherCt + ", ecb_vk.txt:" + line + " has " + ct +
+         "ecb_vk.json: sections[0].records[0].ct is " +
+             otherCt + ", expected " + ct +
+             "\n"
+             "ecb_vk.json: sections[0].records[0].ct is " +
+             otherCt + ", ecb_vk.txt:" + line + " has " + ct +
              ": the two files disagree\n"
-         "ecb_vk.json: 2 findings\n"},
+             "ecb_vk.json: 2 findings\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

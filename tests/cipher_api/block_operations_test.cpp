@@ -72,7 +72,8 @@ const std::vector<Fault>& faults() {
         {"key made with DIR_DECRYPT", [](KeyInstance& k, CipherInstance&) { k.direction = DIR_DECRYPT; },
          false, false, KM, 128, OK},
         {"direction 2", [](KeyInstance& k, CipherInstance&) { k.direction = 2; }, false, false, KM, KM, KD},
-        {"direction 255", [](KeyInstance& k, CipherInstance&) { k.direction = 255; }, false, false, KM, KM, KD},
+        {"direction 255", [](KeyInstance& k, CipherInstance&) { k.direction = 255; }, false, false, KM, KM,
+         KD},
         {"keyLen 0", [](KeyInstance& k, CipherInstance&) { k.keyLen = 0; }, false, false, KM, KM, OK},
         {"keyLen 160", [](KeyInstance& k, CipherInstance&) { k.keyLen = 160; }, false, false, KM, KM, OK},
         {"key for 192-bit blocks, cipher 128",
@@ -81,12 +82,12 @@ const std::vector<Fault>& faults() {
          [](KeyInstance& k, CipherInstance& c) { blockLens(k, c, 128, 192); }, false, false, CS, CS, CS},
         {"mode 0", [](KeyInstance&, CipherInstance& c) { c.mode = 0; }, false, false, CS, CS, OK},
         {"mode 4", [](KeyInstance&, CipherInstance& c) { c.mode = 4; }, false, false, CS, CS, OK},
-        {"MODE_RESERVED", [](KeyInstance&, CipherInstance& c) { c.mode = MODE_RESERVED; }, false, false,
-         CS, CS, OK},
+        {"MODE_RESERVED", [](KeyInstance&, CipherInstance& c) { c.mode = MODE_RESERVED; }, false, false, CS,
+         CS, OK},
         {"both blockLen 100", [](KeyInstance& k, CipherInstance& c) { blockLens(k, c, 100, 100); }, false,
          false, CS, CS, OK},
-        {"both blockLen 64", [](KeyInstance& k, CipherInstance& c) { blockLens(k, c, 64, 64); }, false,
-         false, CS, CS, OK},
+        {"both blockLen 64", [](KeyInstance& k, CipherInstance& c) { blockLens(k, c, 64, 64); }, false, false,
+         CS, CS, OK},
         {"both blockLen 0", [](KeyInstance& k, CipherInstance& c) { blockLens(k, c, 0, 0); }, false, false,
          CS, CS, OK},
         {"both blockLen 288", [](KeyInstance& k, CipherInstance& c) { blockLens(k, c, 288, 288); }, false,
@@ -95,35 +96,67 @@ const std::vector<Fault>& faults() {
         {"key null, cipher null", none, true, true, KM, CS, CS},
         {"direction 2, cipher null", [](KeyInstance& k, CipherInstance&) { k.direction = 2; }, false, true,
          KM, CS, CS},
-        {"keyLen 0, cipher null", [](KeyInstance& k, CipherInstance&) { k.keyLen = 0; }, false, true, KM,
-         CS, CS},
+        {"keyLen 0, cipher null", [](KeyInstance& k, CipherInstance&) { k.keyLen = 0; }, false, true, KM, CS,
+         CS},
         {"DIR_ENCRYPT, keyLen 0",
-         [](KeyInstance& k, CipherInstance&) { k.direction = DIR_ENCRYPT; k.keyLen = 0; }, false, false,
-         KM, CS, OK},
+         [](KeyInstance& k, CipherInstance&) {
+             k.direction = DIR_ENCRYPT;
+             k.keyLen = 0;
+         },
+         false, false, KM, CS, OK},
         {"direction 2, block lengths differ",
-         [](KeyInstance& k, CipherInstance& c) { k.direction = 2; blockLens(k, c, 192, 128); }, false,
-         false, KM, CS, CS},
+         [](KeyInstance& k, CipherInstance& c) {
+             k.direction = 2;
+             blockLens(k, c, 192, 128);
+         },
+         false, false, KM, CS, CS},
         {"keyLen 0, block lengths differ",
-         [](KeyInstance& k, CipherInstance& c) { k.keyLen = 0; blockLens(k, c, 192, 128); }, false, false,
-         KM, CS, CS},
+         [](KeyInstance& k, CipherInstance& c) {
+             k.keyLen = 0;
+             blockLens(k, c, 192, 128);
+         },
+         false, false, KM, CS, CS},
         {"block lengths differ, mode 0",
-         [](KeyInstance& k, CipherInstance& c) { c.mode = 0; blockLens(k, c, 192, 128); }, false, false,
-         CS, CS, CS},
-        {"direction 2, mode 0", [](KeyInstance& k, CipherInstance& c) { k.direction = 2; c.mode = 0; },
+         [](KeyInstance& k, CipherInstance& c) {
+             c.mode = 0;
+             blockLens(k, c, 192, 128);
+         },
+         false, false, CS, CS, CS},
+        {"direction 2, mode 0",
+         [](KeyInstance& k, CipherInstance& c) {
+             k.direction = 2;
+             c.mode = 0;
+         },
          false, false, KM, KM, KD},
-        {"keyLen 0, mode 0", [](KeyInstance& k, CipherInstance& c) { k.keyLen = 0; c.mode = 0; }, false,
-         false, KM, KM, OK},
+        {"keyLen 0, mode 0",
+         [](KeyInstance& k, CipherInstance& c) {
+             k.keyLen = 0;
+             c.mode = 0;
+         },
+         false, false, KM, KM, OK},
         {"keyLen 0, both blockLen 100",
-         [](KeyInstance& k, CipherInstance& c) { k.keyLen = 0; blockLens(k, c, 100, 100); }, false, false,
-         KM, KM, OK},
+         [](KeyInstance& k, CipherInstance& c) {
+             k.keyLen = 0;
+             blockLens(k, c, 100, 100);
+         },
+         false, false, KM, KM, OK},
         {"direction 2, both blockLen 288",
-         [](KeyInstance& k, CipherInstance& c) { k.direction = 2; blockLens(k, c, 288, 288); }, false,
-         false, KM, KM, CS},
+         [](KeyInstance& k, CipherInstance& c) {
+             k.direction = 2;
+             blockLens(k, c, 288, 288);
+         },
+         false, false, KM, KM, CS},
         {"direction 2, both blockLen 64",
-         [](KeyInstance& k, CipherInstance& c) { k.direction = 2; blockLens(k, c, 64, 64); }, false,
-         false, KM, KM, KD},
+         [](KeyInstance& k, CipherInstance& c) {
+             k.direction = 2;
+             blockLens(k, c, 64, 64);
+         },
+         false, false, KM, KM, KD},
         {"MODE_RESERVED, both blockLen 100",
-         [](KeyInstance& k, CipherInstance& c) { c.mode = MODE_RESERVED; blockLens(k, c, 100, 100); },
+         [](KeyInstance& k, CipherInstance& c) {
+             c.mode = MODE_RESERVED;
+             blockLens(k, c, 100, 100);
+         },
          false, false, CS, CS, OK},
     };
     return list;
@@ -174,9 +207,15 @@ void checkFaults(Operation op) {
     }
 }
 
-TEST(BlockEncrypt, FaultsInTheOrderTested) { checkFaults(Operation::Encrypt); }
-TEST(BlockDecrypt, FaultsInTheOrderTested) { checkFaults(Operation::Decrypt); }
-TEST(BlockRounds, FaultsInTheOrderTested) { checkFaults(Operation::Rounds); }
+TEST(BlockEncrypt, FaultsInTheOrderTested) {
+    checkFaults(Operation::Encrypt);
+}
+TEST(BlockDecrypt, FaultsInTheOrderTested) {
+    checkFaults(Operation::Decrypt);
+}
+TEST(BlockRounds, FaultsInTheOrderTested) {
+    checkFaults(Operation::Rounds);
+}
 
 // ---- Lengths --------------------------------------------------------------
 
@@ -188,15 +227,17 @@ TEST(BlockOperations, WholeBlocksOfInputLen) {
         std::int32_t blockLen;
         std::int32_t inputLen;
         std::int32_t result;
-    } cases[] = {{128, 128, 128}, {128, 200, 128}, {128, 100, 0},   {128, 0, 0},     {128, -200, -128},
-                 {128, 383, 256}, {128, 384, 384}, {192, 400, 384}, {192, -192, -192}, {256, 511, 256},
-                 {256, 768, 768}};
+    } cases[] = {{128, 128, 128},   {128, 200, 128}, {128, 100, 0},   {128, 0, 0},
+                 {128, -200, -128}, {128, 383, 256}, {128, 384, 384}, {192, 400, 384},
+                 {192, -192, -192}, {256, 511, 256}, {256, 768, 768}};
     for (const auto& c : cases) {
         for (std::uint8_t mode : {MODE_ECB, MODE_CBC}) {
             for (bool decrypt : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "blockLen " << c.blockLen << " inputLen " << c.inputLen
-                                                << " mode " << int(mode) << (decrypt ? " decrypt" : " encrypt"));
-                const KeyInstance key = readyKey(decrypt ? DIR_DECRYPT : DIR_ENCRYPT, 128, c.blockLen, KeyText);
+                SCOPED_TRACE(testing::Message()
+                             << "blockLen " << c.blockLen << " inputLen " << c.inputLen << " mode "
+                             << int(mode) << (decrypt ? " decrypt" : " encrypt"));
+                const KeyInstance key =
+                    readyKey(decrypt ? DIR_DECRYPT : DIR_ENCRYPT, 128, c.blockLen, KeyText);
                 const CipherInstance cipher = readyCipher(mode, c.blockLen, IVText);
                 const std::vector<std::uint8_t> input = randomBytes(rng, BufferBytes);
                 std::vector<std::uint8_t> out(BufferBytes, Untouched);
@@ -234,8 +275,8 @@ TEST(BlockOperations, DecryptionUndoesEncryptionForAllLengthPairs) {
     std::mt19937 rng(2024);
     for (const LengthPair& p : AllLengthPairs) {
         for (std::uint8_t mode : {MODE_ECB, MODE_CBC}) {
-            SCOPED_TRACE(testing::Message() << "keyLen " << p.keyLen << " blockLen " << p.blockLen << " mode "
-                                            << int(mode));
+            SCOPED_TRACE(testing::Message()
+                         << "keyLen " << p.keyLen << " blockLen " << p.blockLen << " mode " << int(mode));
             const std::string text = toHex(randomBytes(rng, p.keyLen / 8));
             const KeyInstance enc = readyKey(DIR_ENCRYPT, p.keyLen, p.blockLen, text);
             const KeyInstance dec = readyKey(DIR_DECRYPT, p.keyLen, p.blockLen, text);
@@ -301,7 +342,8 @@ TEST(BlockOperations, ModesAgreeWithOneBlockEcbCalls) {
 // ---- blockRounds ----------------------------------------------------------
 
 int roundsOf(const LengthPair& p) {
-    return reference::rounds(static_cast<std::size_t>(p.keyLen / 8), static_cast<std::size_t>(p.blockLen / 8));
+    return reference::rounds(static_cast<std::size_t>(p.keyLen / 8),
+                             static_cast<std::size_t>(p.blockLen / 8));
 }
 
 TEST(BlockRounds, EndsOfTheRunMatchTheFullOperations) {

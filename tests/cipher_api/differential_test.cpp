@@ -21,7 +21,8 @@ namespace {
 constexpr int KeysPerLength = 300;
 constexpr int MaxBlocks = 6;
 
-Bytes opensslRun(AesDirection direction, std::uint8_t mode, const Bytes& key, const Bytes& iv, const Bytes& input) {
+Bytes opensslRun(AesDirection direction, std::uint8_t mode, const Bytes& key, const Bytes& iv,
+                 const Bytes& input) {
     return mode == MODE_CBC ? opensslCbc(direction, key, iv, input) : opensslEcb(direction, key, input);
 }
 
@@ -49,9 +50,9 @@ TEST(ApiDifferential, AgreesWithLibcryptoAes) {
             const KeyInstance enc = readyKey(DIR_ENCRYPT, keyLen, 128, keyText);
             const KeyInstance dec = readyKey(DIR_DECRYPT, keyLen, 128, keyText);
             for (std::uint8_t mode : {MODE_ECB, MODE_CBC}) {
-                SCOPED_TRACE(testing::Message() << "key " << keyText << " IV " << ivText << " mode "
-                                                << int(mode) << " blocks " << blocks
-                                                << (inPlace ? " in place" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << "key " << keyText << " IV " << ivText << " mode " << int(mode) << " blocks "
+                             << blocks << (inPlace ? " in place" : ""));
                 const CipherInstance cipher = readyCipher(mode, 128, ivText.c_str());
                 const Bytes ct = opensslRun(AesDirection::Encrypt, mode, keyBytes, iv, pt);
                 ASSERT_EQ(toHex(opensslRun(AesDirection::Decrypt, mode, keyBytes, iv, ct)), toHex(pt));

@@ -36,8 +36,7 @@ inline KeyInstance readyKey(std::uint8_t direction, std::int32_t keyLen, std::in
     return key;
 }
 
-inline CipherInstance readyCipher(std::uint8_t mode, std::int32_t blockLen,
-                                  const char* ivText = nullptr) {
+inline CipherInstance readyCipher(std::uint8_t mode, std::int32_t blockLen, const char* ivText = nullptr) {
     CipherInstance cipher{};
     cipher.blockLen = blockLen;
     EXPECT_EQ(cipherInit(&cipher, mode, ivText), RESULT_OK);

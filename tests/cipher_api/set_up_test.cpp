@@ -22,7 +22,9 @@ const std::string Key192 = "000102030405060708090a0b0c0d0e0f1011121314151617";
 const std::string Key256 = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 const std::string LetterKey = "2b7e151628aed2a6abf7158809cf4f3c";
 
-char upper(char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string upper(std::string text) {
     for (char& c : text) c = upper(c);
@@ -151,13 +153,23 @@ TEST(MakeKey, FailuresInTheOrderTested) {
         {"keyLen 129", DIR_DECRYPT, 129, Key128.c_str(), ERR_KEY_MATERIAL, newDirection},
         {"key length before null text", DIR_DECRYPT, 100, nullptr, ERR_KEY_MATERIAL, newDirection},
         {"null text", DIR_DECRYPT, 192, nullptr, ERR_KEY_MATERIAL,
-         [](KeyInstance& k) { k.direction = DIR_DECRYPT; k.keyLen = 192; }},
+         [](KeyInstance& k) {
+             k.direction = DIR_DECRYPT;
+             k.keyLen = 192;
+         }},
         {"text too short for keyLen 192", DIR_DECRYPT, 192, Key128.c_str(), ERR_KEY_MATERIAL,
-         [](KeyInstance& k) { k.direction = DIR_DECRYPT; k.keyLen = 192; setText(k, Key128.c_str()); }},
+         [](KeyInstance& k) {
+             k.direction = DIR_DECRYPT;
+             k.keyLen = 192;
+             setText(k, Key128.c_str());
+         }},
         {"odd number of digits", DIR_ENCRYPT, 128, "000102030405060708090a0b0c0d0e0", ERR_KEY_MATERIAL,
          [](KeyInstance& k) { setText(k, "000102030405060708090a0b0c0d0e0"); }},
         {"empty text, stored text too short for keyLen 256", DIR_DECRYPT, 256, "", ERR_KEY_MATERIAL,
-         [](KeyInstance& k) { k.direction = DIR_DECRYPT; k.keyLen = 256; }},
+         [](KeyInstance& k) {
+             k.direction = DIR_DECRYPT;
+             k.keyLen = 256;
+         }},
         {"g in the first pair", DIR_ENCRYPT, 128, "g00102030405060708090a0b0c0d0e0f", ERR_KEY_MATERIAL,
          [](KeyInstance& k) { setText(k, "g00102030405060708090a0b0c0d0e0f"); }},
         {"blank as the last digit", DIR_ENCRYPT, 128, "000102030405060708090a0b0c0d0e0 ", ERR_KEY_MATERIAL,
@@ -184,16 +196,16 @@ TEST(MakeKey, InvalidCharacterAtEveryDecodedPosition) {
         const std::string schedule = scheduleHex(readyKey(DIR_ENCRYPT, keyLen, 128, text).keySchedule);
         for (char bad : invalid) {
             for (std::size_t pos = 0; pos < text.size(); ++pos) {
-                SCOPED_TRACE(testing::Message() << "keyLen " << keyLen << " position " << pos
-                                                << " character " << int(static_cast<unsigned char>(bad)));
+                SCOPED_TRACE(testing::Message() << "keyLen " << keyLen << " position " << pos << " character "
+                                                << int(static_cast<unsigned char>(bad)));
                 std::string broken = text;
                 broken[pos] = bad;
                 KeyInstance key{};
                 key.blockLen = 128;
                 EXPECT_EQ(makeKey(&key, DIR_ENCRYPT, keyLen, broken.c_str()), ERR_KEY_MATERIAL);
             }
-            SCOPED_TRACE(testing::Message() << "keyLen " << keyLen << " trailing "
-                                            << int(static_cast<unsigned char>(bad)));
+            SCOPED_TRACE(testing::Message()
+                         << "keyLen " << keyLen << " trailing " << int(static_cast<unsigned char>(bad)));
             EXPECT_EQ(scheduleHex(readyKey(DIR_ENCRYPT, keyLen, 128, text + bad).keySchedule), schedule);
         }
     }
@@ -262,10 +274,13 @@ TEST(CipherInit, FailuresInTheOrderTested) {
         {"mode before the vector", 0, "zz", ERR_CIPHER_MODE, unchanged},
         {"empty text", MODE_RESERVED, "", ERR_CIPHER_INSTANCE, reserved},
         {"first character", MODE_RESERVED, "x00102030405060708090a0b0c0d0e0f", ERR_CIPHER_INSTANCE, reserved},
-        {"second character", MODE_RESERVED, "0x0102030405060708090a0b0c0d0e0f", ERR_CIPHER_INSTANCE, reserved},
-        {"11th character", MODE_RESERVED, "0001020304+5060708090a0b0c0d0e0f", ERR_CIPHER_INSTANCE, replaced(5)},
+        {"second character", MODE_RESERVED, "0x0102030405060708090a0b0c0d0e0f", ERR_CIPHER_INSTANCE,
+         reserved},
+        {"11th character", MODE_RESERVED, "0001020304+5060708090a0b0c0d0e0f", ERR_CIPHER_INSTANCE,
+         replaced(5)},
         {"text of 20 digits", MODE_RESERVED, "00010203040506070809", ERR_CIPHER_INSTANCE, replaced(10)},
-        {"last character", MODE_RESERVED, "000102030405060708090a0b0c0d0e0g", ERR_CIPHER_INSTANCE, replaced(15)},
+        {"last character", MODE_RESERVED, "000102030405060708090a0b0c0d0e0g", ERR_CIPHER_INSTANCE,
+         replaced(15)},
     };
     for (const CipherInitFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,9 +304,9 @@ TEST(CipherInit, BytesDecodedForEachBlockLength) {
     const struct {
         std::int32_t blockLen;
         std::size_t bytes;
-    } cases[] = {{INT32_MIN, 0}, {-128, 0}, {0, 0},    {7, 0},    {8, 1},     {15, 1},
-                 {64, 8},        {100, 12}, {128, 16}, {192, 24}, {256, 32},  {263, 32},
-                 {288, 32},      {512, 32}, {INT32_MAX, 32}};
+    } cases[] = {{INT32_MIN, 0}, {-128, 0}, {0, 0},    {7, 0},    {8, 1},
+                 {15, 1},        {64, 8},   {100, 12}, {128, 16}, {192, 24},
+                 {256, 32},      {263, 32}, {288, 32}, {512, 32}, {INT32_MAX, 32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blockLen);
         CipherInstance cipher{};
@@ -340,8 +355,8 @@ TEST(CopyKeyText, CopiesAtMostMaxLenCharactersAndANul) {
         const char* src;
         std::uint32_t maxLen;
         const char* copied;
-    } cases[] = {{"abcdef", 0, ""}, {"abcdef", 4, "abcd"}, {"abcdef", 6, "abcdef"},
-                 {"abc", 8, "abc"}, {"", 8, ""}};
+    } cases[] = {
+        {"abcdef", 0, ""}, {"abcdef", 4, "abcd"}, {"abcdef", 6, "abcdef"}, {"abc", 8, "abc"}, {"", 8, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.src << " maxLen " << c.maxLen);
         char dst[16];

@@ -79,7 +79,7 @@ TEST(ApiVectors, EncryptThenDecryptBackOutOfPlaceAndInPlace) {
                 const Bytes key = v.bytes("Key");
                 const Bytes in = v.bytes("In");
                 EXPECT_EQ(toHex(set.mode == MODE_CBC ? reference::cbcEncrypt(key, v.bytes("IV"), in)
-                                                      : reference::encryptBlock(key, in)),
+                                                     : reference::encryptBlock(key, in)),
                           toHex(v.bytes("Out")))
                     << "the reference Rijndael";
             }

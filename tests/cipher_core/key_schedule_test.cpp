@@ -106,12 +106,9 @@ TEST(KeySchedule, UnsupportedLengthsLeaveTheScheduleUnwritten) {
         std::int32_t keyLen, blockLen, result;
     };
     const Case cases[] = {
-        {160, 100, CORE_BAD_KEY_LENGTH},   // key length tested first
-        {128, 100, CORE_BAD_BLOCK_LENGTH},
-        {100, 128, CORE_BAD_KEY_LENGTH},
-        {256, 64, CORE_BAD_BLOCK_LENGTH},
-        {0, 0, CORE_BAD_KEY_LENGTH},
-        {-256, 256, CORE_BAD_KEY_LENGTH},
+        {160, 100, CORE_BAD_KEY_LENGTH},  // key length tested first
+        {128, 100, CORE_BAD_BLOCK_LENGTH}, {100, 128, CORE_BAD_KEY_LENGTH},  {256, 64, CORE_BAD_BLOCK_LENGTH},
+        {0, 0, CORE_BAD_KEY_LENGTH},       {-256, 256, CORE_BAD_KEY_LENGTH},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.keyLen) + ", block " + std::to_string(c.blockLen));

@@ -30,9 +30,7 @@ struct Case {
     KeySchedule schedule{};
     std::vector<Bytes> trace;
 
-    void load(State& state, const Bytes& block) const {
-        loadMatrix(state, toHex(block));
-    }
+    void load(State& state, const Bytes& block) const { loadMatrix(state, toHex(block)); }
     std::string plainHex() const { return toHex(plain); }
     std::string cipherHex() const { return toHex(trace.back()); }
     std::string roundHex(int r) const { return toHex(trace[static_cast<std::size_t>(r)]); }
@@ -90,8 +88,7 @@ TEST(StateFunctions, RoundLimitedResultsForEveryCount) {
             rounds = R;
             ASSERT_EQ(decryptStateRounds(state, pair.keyLen, pair.blockLen, c.schedule, rounds), CORE_OK);
             EXPECT_EQ(rounds, R);
-            const std::string expected =
-                R == 0 ? c.plainHex() : c.roundHex(R == c.Nr ? c.Nr - 1 : R);
+            const std::string expected = R == 0 ? c.plainHex() : c.roundHex(R == c.Nr ? c.Nr - 1 : R);
             EXPECT_EQ(matrixHex(state, c.Nb), expected);
         }
     }
@@ -109,7 +106,7 @@ TEST(StateFunctions, RoundCountsOutsideTheRange) {
             bool x0;  // encryption gives X0 rather than the ciphertext
         };
         const Count counts[] = {{20, c.Nr, false}, {c.Nr + 1, c.Nr, false}, {0x7fffffff, c.Nr, false},
-                                {-3, -3, true}, {-1, -1, true}, {INT32_MIN, INT32_MIN, true}};
+                                {-3, -3, true},    {-1, -1, true},          {INT32_MIN, INT32_MIN, true}};
         for (const auto& count : counts) {
             SCOPED_TRACE("R = " + std::to_string(count.given));
             State state{};
@@ -165,12 +162,9 @@ TEST(StateFunctions, ResultCodesAndNothingChangedOnFailure) {
         std::int32_t keyLen, blockLen, result;
     };
     const Failure cases[] = {
-        {100, 100, CORE_BAD_BLOCK_LENGTH},
-        {128, 100, CORE_BAD_BLOCK_LENGTH},
-        {512, 64, CORE_BAD_BLOCK_LENGTH},
-        {128, 0, CORE_BAD_BLOCK_LENGTH},
-        {160, 128, CORE_BAD_LARGER_LENGTH},
-        {300, 256, CORE_BAD_LARGER_LENGTH},
+        {100, 100, CORE_BAD_BLOCK_LENGTH},  {128, 100, CORE_BAD_BLOCK_LENGTH},
+        {512, 64, CORE_BAD_BLOCK_LENGTH},   {128, 0, CORE_BAD_BLOCK_LENGTH},
+        {160, 128, CORE_BAD_LARGER_LENGTH}, {300, 256, CORE_BAD_LARGER_LENGTH},
         {257, 192, CORE_BAD_LARGER_LENGTH},
     };
     KeySchedule schedule{};

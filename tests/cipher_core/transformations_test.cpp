@@ -110,14 +110,9 @@ TEST(MixColumns, KnownColumnsAndBack) {
         const char* after;
     };
     const Case cases[] = {
-        {"db135345", "8e4da1bc"},
-        {"d4bf5d30", "046681e5"},
-        {"f20a225c", "9fdc589d"},
-        {"d4d4d4d5", "d5d5d7d6"},
-        {"2d26314c", "4d7ebdf8"},
-        {"01010101", "01010101"},
-        {"c6c6c6c6", "c6c6c6c6"},
-        {"00000000", "00000000"},
+        {"db135345", "8e4da1bc"}, {"d4bf5d30", "046681e5"}, {"f20a225c", "9fdc589d"},
+        {"d4d4d4d5", "d5d5d7d6"}, {"2d26314c", "4d7ebdf8"}, {"01010101", "01010101"},
+        {"c6c6c6c6", "c6c6c6c6"}, {"00000000", "00000000"},
     };
     for (const std::uint8_t Nb : kWidths) {
         for (const auto& c : cases) {
@@ -193,7 +188,8 @@ TEST(Transformations, ColumnsFromNbOnAreUntouched) {
         const Step steps[] = {
             {"addRoundKey", [](State& s, const State& k, std::uint8_t nb) { addRoundKey(s, k, nb); }},
             {"substituteBytes S", [](State& s, const State&, std::uint8_t nb) { substituteBytes(s, S, nb); }},
-            {"substituteBytes Si", [](State& s, const State&, std::uint8_t nb) { substituteBytes(s, Si, nb); }},
+            {"substituteBytes Si",
+             [](State& s, const State&, std::uint8_t nb) { substituteBytes(s, Si, nb); }},
             {"shiftRows 0", [](State& s, const State&, std::uint8_t nb) { shiftRows(s, 0, nb); }},
             {"shiftRows 1", [](State& s, const State&, std::uint8_t nb) { shiftRows(s, 1, nb); }},
             {"mixColumns", [](State& s, const State&, std::uint8_t nb) { mixColumns(s, nb); }},

@@ -23,7 +23,9 @@ std::vector<VectorRecord> vectors(const std::string& file) {
     return readVectorFile(sourceFile("tests/cipher_core/vectors/" + file));
 }
 
-std::int32_t bitsOf(const Bytes& bytes) { return static_cast<std::int32_t>(bytes.size() * 8); }
+std::int32_t bitsOf(const Bytes& bytes) {
+    return static_cast<std::int32_t>(bytes.size() * 8);
+}
 
 TEST(CoreVectors, KeyExpansionsWordForWord) {
     for (const VectorRecord& v : vectors("fips197_key_expansion.vec")) {

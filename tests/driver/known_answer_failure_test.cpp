@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/report.h"
-#include "driver/self_test.h"
 #include "driver/sections.h"
+#include "driver/self_test.h"
 #include "tests/stand_in/stand_in_cipher.h"
 #include "tests/support/bytes.h"
 #include "tests/support/console_texts.h"
@@ -34,13 +34,16 @@ protected:
 };
 
 // The XOR stand-in with one fault.
-stand_in::Script xorWith(const stand_in::Fault& fault) { return {stand_in::Cipher::Xor, {fault}}; }
+stand_in::Script xorWith(const stand_in::Fault& fault) {
+    return {stand_in::Cipher::Xor, {fault}};
+}
 
 // The child process (forked: it sees the parent's paths) gets standard input
 // at its end and writes the console into `console`; when it cannot, it ends
 // with 3, an exit code no test expects.
 void redirectConsole(const std::string& console) {
-    if (std::freopen("/dev/null", "r", stdin) == nullptr || std::freopen(console.c_str(), "w", stdout) == nullptr)
+    if (std::freopen("/dev/null", "r", stdin) == nullptr ||
+        std::freopen(console.c_str(), "w", stdout) == nullptr)
         std::_Exit(3);
 }
 
@@ -52,8 +55,8 @@ TEST_F(KnownAnswerFailureDeathTest, VariableKeyChecksEveryRecord) {
         std::string message;
         int lastRecordInReport;  // whose CT line is the last line flushed
     } cases[] = {
-        {"makeKey for encryption of record 3", xorWith({.call = stand_in::Call::MakeKey, .at = 5, .result = -2}),
-         "makeKey error -2", 2},
+        {"makeKey for encryption of record 3",
+         xorWith({.call = stand_in::Call::MakeKey, .at = 5, .result = -2}), "makeKey error -2", 2},
         {"cipherInit of record 2", xorWith({.call = stand_in::Call::CipherInit, .at = 2, .result = -4}),
          "cipherInit error -4", 1},
         {"blockEncrypt of record 4", xorWith({.call = stand_in::Call::BlockEncrypt, .at = 4, .result = -5}),

@@ -18,7 +18,9 @@
 namespace rijndael::test {
 namespace {
 
-std::string upperHex(const Bytes& bytes) { return toUpperHex(bytes); }
+std::string upperHex(const Bytes& bytes) {
+    return toUpperHex(bytes);
+}
 
 // One 128-bit block through libcrypto's AES.
 Bytes opensslBlock(const Bytes& key, const Bytes& block, bool encrypt) {
@@ -41,8 +43,8 @@ std::string format(const char* pattern, const std::string& a, const std::string&
 
 // The ten-line title format of every report but the tables report.
 std::string titleFormat(const std::string& modeLine, const std::string& testLine) {
-    return "\r\n=========================\r\n\r\nFILENAME:  \"%s\"\r\n\r\n" + modeLine + "\r\n" +
-           testLine + "\r\n\r\nAlgorithm Name: Rijndael\r\nPrincipal Submitter: %s";
+    return "\r\n=========================\r\n\r\nFILENAME:  \"%s\"\r\n\r\n" + modeLine + "\r\n" + testLine +
+           "\r\n\r\nAlgorithm Name: Rijndael\r\nPrincipal Submitter: %s";
 }
 
 const std::string TablesTitleFormat =
@@ -69,16 +71,21 @@ const struct ReportFrame {
     {"ecb_vk.txt", titleFormat("Electronic Codebook (ECB) Mode", "Variable Key Known Answer Tests"), Rule10},
     {"ecb_vt.txt", titleFormat("Electronic Codebook (ECB) Mode", "Variable Text Known Answer Tests"), Rule10},
     {"ecb_tbl.txt", TablesTitleFormat, Rule10},
-    {"ecb_iv.txt", titleFormat("Electronic Codebook (ECB) Mode", "Intermediate Value Known Answer Tests"), Rule10},
+    {"ecb_iv.txt", titleFormat("Electronic Codebook (ECB) Mode", "Intermediate Value Known Answer Tests"),
+     Rule10},
     {"ecb_e_m.txt", titleFormat("Electronic Codebook (ECB) Mode - ENCRYPTION", "Monte Carlo Test"), Rule11},
     {"ecb_d_m.txt", titleFormat("Electronic Codebook (ECB) Mode - DECRYPTION", "Monte Carlo Test"), Rule11},
     {"cbc_e_m.txt", titleFormat("Cipher Block Chaining (CBC) Mode - ENCRYPTION", "Monte Carlo Test"), Rule11},
     {"cbc_d_m.txt", titleFormat("Cipher Block Chaining (CBC) Mode - DECRYPTION", "Monte Carlo Test"), Rule11},
 };
 
-std::string line(const std::string& text) { return text + "\r\n"; }
+std::string line(const std::string& text) {
+    return text + "\r\n";
+}
 
-std::string sectionHeader(int keyLen) { return "\r\n==========\r\n\r\nKEYSIZE=" + std::to_string(keyLen) + "\r\n"; }
+std::string sectionHeader(int keyLen) {
+    return "\r\n==========\r\n\r\nKEYSIZE=" + std::to_string(keyLen) + "\r\n";
+}
 
 // Key text with only bit i set, for keyLen / 4 digits.
 std::string singleBitKey(int keyLen, int i) {
@@ -137,7 +144,9 @@ std::string expectedTables() {
     return out + Rule10;
 }
 
-int roundsFor(int keyLen) { return keyLen / 32 + 6; }
+int roundsFor(int keyLen) {
+    return keyLen / 32 + 6;
+}
 
 std::string expectedIntermediateValues() {
     std::string out = title(Frames[3].titleFormat, "ecb_iv.txt");
@@ -151,8 +160,8 @@ std::string expectedIntermediateValues() {
         const std::string ct = upperHex(opensslBlock(key, pt, true));
 
         out += "\r\n==========\r\n\r\n" + line("KEYSIZE=" + std::to_string(keyLen)) +
-               line("KEY=" + upperHex(key)) +
-               line("\r\nIntermediate Ciphertext Values (Encryption)\r\n") + line("PT=" + upperHex(pt));
+               line("KEY=" + upperHex(key)) + line("\r\nIntermediate Ciphertext Values (Encryption)\r\n") +
+               line("PT=" + upperHex(pt));
         for (int r = 1; r < Nr; ++r) out += line("CT" + std::to_string(r) + "=" + stateHex(r));
         out += line("CT=" + ct);
         out += line("\r\nIntermediate Ciphertext Values (Decryption)\r\n") + line("CT=" + ct);
@@ -170,9 +179,15 @@ TEST(KnownAnswerFiles, TheRunEndedWithExitCode0) {
     EXPECT_EQ(runFile("exit_code.txt"), "0");
 }
 
-TEST(KnownAnswerFiles, VariableKeyFileIsExact) { expectSameReport(runFile("ecb_vk.txt"), expectedVariableKey()); }
-TEST(KnownAnswerFiles, VariableTextFileIsExact) { expectSameReport(runFile("ecb_vt.txt"), expectedVariableText()); }
-TEST(KnownAnswerFiles, TablesFileIsExact) { expectSameReport(runFile("ecb_tbl.txt"), expectedTables()); }
+TEST(KnownAnswerFiles, VariableKeyFileIsExact) {
+    expectSameReport(runFile("ecb_vk.txt"), expectedVariableKey());
+}
+TEST(KnownAnswerFiles, VariableTextFileIsExact) {
+    expectSameReport(runFile("ecb_vt.txt"), expectedVariableText());
+}
+TEST(KnownAnswerFiles, TablesFileIsExact) {
+    expectSameReport(runFile("ecb_tbl.txt"), expectedTables());
+}
 TEST(KnownAnswerFiles, IntermediateValueFileIsExact) {
     expectSameReport(runFile("ecb_iv.txt"), expectedIntermediateValues());
 }
@@ -201,7 +216,8 @@ TEST(KnownAnswerFiles, SectionsHoldTheirRecords) {
     const struct {
         const char* name;
         int records[3];
-    } files[] = {{"ecb_vk.txt", {128, 192, 256}}, {"ecb_vt.txt", {128, 128, 128}}, {"ecb_tbl.txt", {128, 128, 128}}};
+    } files[] = {
+        {"ecb_vk.txt", {128, 192, 256}}, {"ecb_vt.txt", {128, 128, 128}}, {"ecb_tbl.txt", {128, 128, 128}}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const std::vector<std::string> lines = splitCrLf(runFile(file.name));
@@ -244,7 +260,8 @@ TEST(IntermediateValueFile, DecryptionRepeatsTheEncryptionRoundsBackwards) {
             EXPECT_EQ(ct.substr(0, ct.find('=')), "CT" + std::to_string(Nr - d));
             EXPECT_EQ(pt.substr(pt.find('=')), ct.substr(ct.find('=')));
         }
-        EXPECT_EQ(lines[firstPt + static_cast<std::size_t>(Nr) - 1], lines[at + 5]) << "the last PT is the plaintext";
+        EXPECT_EQ(lines[firstPt + static_cast<std::size_t>(Nr) - 1], lines[at + 5])
+            << "the last PT is the plaintext";
         EXPECT_EQ(lines[firstPt - 1], lines[firstCt + static_cast<std::size_t>(Nr) - 1]) << "CT repeated";
     }
 }

@@ -99,14 +99,14 @@ TEST(WaitForEnter, ReadsOneLineOfInput) {
 // keeps the parent's temporary paths) with standard input at its end and standard
 // output into `consolePath`; the parent checks the exit code. A child whose
 // streams cannot be redirected ends with 3, which the check does not accept.
-#define EXPECT_ENDS_RUN(body, consolePath)                                        \
-    EXPECT_EXIT(                                                                  \
-        {                                                                         \
-            if (std::freopen("/dev/null", "r", stdin) == nullptr ||              \
-                std::freopen((consolePath).c_str(), "w", stdout) == nullptr)     \
-                std::_Exit(3);                                                    \
-            body;                                                                 \
-        },                                                                        \
+#define EXPECT_ENDS_RUN(body, consolePath)                                   \
+    EXPECT_EXIT(                                                             \
+        {                                                                    \
+            if (std::freopen("/dev/null", "r", stdin) == nullptr ||          \
+                std::freopen((consolePath).c_str(), "w", stdout) == nullptr) \
+                std::_Exit(3);                                               \
+            body;                                                            \
+        },                                                                   \
         testing::ExitedWithCode(1), "")
 
 TEST(ReportFailureDeathTest, EachFailureEndsTheRunWithItsMessage) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/self_test.h"
 #include "cipher_api/cipher_implementation.h"
+#include "driver/self_test.h"
 
 namespace rijndael {
 namespace {
@@ -37,8 +37,7 @@ TEST(SelfTest, DescribesTheFirstFault) {
          "FIPS-197 C.2 (AES-192): encryption gives DDA97CA4864CDFE06EAF70A0EC0D7191, expected "
          "DDA97CA4864CDFE06EAF70A0EC0D7190"},
         // The plaintext is encrypted first, so its change shows there.
-        {"plaintext", wrongPlaintext,
-         "FIPS-197 C.3 (AES-256): encryption gives "},
+        {"plaintext", wrongPlaintext, "FIPS-197 C.3 (AES-256): encryption gives "},
         {"invalid key text", badKey, "FIPS-197 C.1 (AES-128): makeKey (encryption) returned -2"},
         {"key text too short", shortKey, "FIPS-197 C.3 (AES-256): makeKey (encryption) returned -2"},
     };

@@ -150,7 +150,10 @@ TEST(TableReader, BadBytes) {
         {"cut short after a separator", Key + " 00 ", 1, "$\x1A\x1A", "00"},
         {"cut short inside the key", "0001", 0, "$\x1A\x1A", ""},
         {"empty file", "", 0, "$\x1A\x1A", ""},
-        {"0x1A inside the file ends it", Key + " 00 1\x1A" "1 22 33", 1, "$1\x1A", "00"},
+        {"0x1A inside the file ends it",
+         Key + " 00 1\x1A"
+               "1 22 33",
+         1, "$1\x1A", "00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,19 +214,17 @@ TEST(TableReader, ReadsBlockLengthOverEightBytesAndRefusesShorterRecords) {
         std::int32_t blockLen;
         std::string record;
         int status;
-        int badByte;         // TABLE_BAD_BYTE: the byte that failed
-        std::string block;   // the bytes read, as hex
+        int badByte;        // TABLE_BAD_BYTE: the byte that failed
+        std::string block;  // the bytes read, as hex
     } cases[] = {
-        {192, Key + wideBytes.substr(0, 72) + "\r\n", TABLE_RECORD_OK, -1,
-         BlockHex + "0123456789ABCDEF"},
-        {256, Key + wideBytes + "\r\n", TABLE_RECORD_OK, -1,
-         BlockHex + "0123456789ABCDEFFEDCBA9876543210"},
+        {192, Key + wideBytes.substr(0, 72) + "\r\n", TABLE_RECORD_OK, -1, BlockHex + "0123456789ABCDEF"},
+        {256, Key + wideBytes + "\r\n", TABLE_RECORD_OK, -1, BlockHex + "0123456789ABCDEFFEDCBA9876543210"},
         {256, Record + "\r\n", TABLE_BAD_BYTE, 16, BlockHex},
         {192, Record + "\r\n", TABLE_BAD_BYTE, 16, BlockHex},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.blockLen << "-bit block, record of "
-                                        << c.record.size() << " characters");
+        SCOPED_TRACE(testing::Message()
+                     << c.blockLen << "-bit block, record of " << c.record.size() << " characters");
         MemoryTable table(c.record + "NEXT");
         char keyText[MaxKeyTextLength + 1] = {};
         std::uint8_t block[32] = {};

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cipher_api/cipher_implementation.h"
 #include "driver/report.h"
 #include "driver/sections.h"
 #include "tests/support/files.h"
-#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {

@@ -59,7 +59,7 @@ TEST(JsonReader, IntermediateHalvesBecomeTheNumberedLines) {
       "blockBits": 128, "sections": [{"keyBits": 128, "key": "K",
         "encryption": {"pt": "P", "rounds": ["A", "B"], "ct": "C"},
         "decryption": {"ct": "C", "rounds": ["B", "A"], "pt": "P"}}]})",
-                                                     "ecb_iv.json");
+                                                    "ecb_iv.json");
     ASSERT_EQ(doc.whyNotAReport, "");
     ASSERT_EQ(doc.sections.size(), 1u);
     const read::Section& section = doc.sections[0];
@@ -129,10 +129,12 @@ TEST(JsonReader, ShapesOtherThanTheDocumentsAreReported) {
         std::string expected;
     };
     const Case cases[] = {
-        {"the file's name stands for a missing file member", "{" + head + R"("blockBits": 128, "sections": []})",
-         "ecb_vt.json", "file is missing, expected \"ecb_vt.txt\"\n"},
-        {"a document of another report", R"({"file": "ecb_vt.txt", )" + head + R"("blockBits": 128, "sections": []})",
-         "ecb_vk.json", "file names ecb_vt.txt, not the report of this file's name: checked as that report\n"},
+        {"the file's name stands for a missing file member",
+         "{" + head + R"("blockBits": 128, "sections": []})", "ecb_vt.json",
+         "file is missing, expected \"ecb_vt.txt\"\n"},
+        {"a document of another report",
+         R"({"file": "ecb_vt.txt", )" + head + R"("blockBits": 128, "sections": []})", "ecb_vk.json",
+         "file names ecb_vt.txt, not the report of this file's name: checked as that report\n"},
         {"no sections", R"({"file": "ecb_vt.txt", )" + head + R"("blockBits": 128})", "ecb_vt.json",
          "sections is missing\n"},
         {"sections and records of the wrong kind",
@@ -146,7 +148,8 @@ TEST(JsonReader, ShapesOtherThanTheDocumentsAreReported) {
          "sections[4].records[0] is not an object: the record is not read\n"},
         {"block values of another length than blockBits",
          R"({"file": "ecb_vt.txt", )" + head + R"("blockBits": 256, "sections": [{"keyBits": 128,
-           "key": ")" + Zeros + R"(", "records": [{"i": 1, "pt": ")" + Zeros + R"(", "ct": ")" + Zeros + R"("}]}]})",
+           "key": ")" +
+             Zeros + R"(", "records": [{"i": 1, "pt": ")" + Zeros + R"(", "ct": ")" + Zeros + R"("}]}]})",
          "ecb_vt.json", "blockBits is 256, but the block values have 128 bits\n"},
         {"a blockBits that is no block length",
          R"({"file": "ecb_vt.txt", )" + head + R"("blockBits": "128", "sections": []})", "ecb_vt.json",
@@ -162,7 +165,8 @@ TEST(JsonReader, ShapesOtherThanTheDocumentsAreReported) {
          "ecb_vt.json", "note: [\"se\\x07\\x22x\"] is no member of a report document\n"},
         {"lower-case digits: one note at the first",
          R"({"file": "ecb_vt.txt", )" + head + R"("blockBits": 128, "sections": [{"keyBits": 128,
-           "key": ")" + Zeros + R"(", "records": [{"i": 1, "pt": "0a", "ct": "0b"}]}]})",
+           "key": ")" +
+             Zeros + R"(", "records": [{"i": 1, "pt": "0a", "ct": "0b"}]}]})",
          "ecb_vt.json",
          "note: lower-case hexadecimal digits at sections[0].records[0].pt, expected upper case\n"},
     };
@@ -204,8 +208,9 @@ std::string readingOf(const std::string& bytes, const std::string& fileName) {
 std::string documentOf(const std::string& file, const std::string& sections, const std::string& more = "") {
     const std::string test =
         file == "ecb_iv" ? "Intermediate Value Known Answer Tests" : "Variable Text Known Answer Tests";
-    return R"({"algorithm": "Rijndael", "generator": "t 1", "file": ")" + file + R"(.txt", "mode": "ECB", "test": ")" +
-           test + R"(", "blockBits": 128, )" + more + R"("sections": )" + sections + "}";
+    return R"({"algorithm": "Rijndael", "generator": "t 1", "file": ")" + file +
+           R"(.txt", "mode": "ECB", "test": ")" + test + R"(", "blockBits": 128, )" + more +
+           R"("sections": )" + sections + "}";
 }
 
 // `count` members "<prefix>0": 0, "<prefix>1": 0, ... each followed by ", ".
@@ -233,20 +238,26 @@ TEST(JsonReader, RepeatedNamesSpellingWidthAndDepth) {
     };
     const Case cases[] = {
         {"a second ct in a record, the right value last",
-         documentOf("ecb_vt", R"([{"keyBits": 128, "key": "K", "records": [{"i": 1, "pt": "P", "ct": "WRONG", "ct": "C"}]}])"),
-         "ecb_vt.json", "sections[0].records[0].ct" + repeated + "sections[0] 128: KEY=K | I=1: PT=P CT=WRONG\n"},
+         documentOf(
+             "ecb_vt",
+             R"([{"keyBits": 128, "key": "K", "records": [{"i": 1, "pt": "P", "ct": "WRONG", "ct": "C"}]}])"),
+         "ecb_vt.json",
+         "sections[0].records[0].ct" + repeated + "sections[0] 128: KEY=K | I=1: PT=P CT=WRONG\n"},
         {"a bogus sections before the real one",
-         documentOf("ecb_vt", R"([], "sections": [{"keyBits": 128, "key": "K", "records": []}])"), "ecb_vt.json",
-         "sections" + repeated},
+         documentOf("ecb_vt", R"([], "sections": [{"keyBits": 128, "key": "K", "records": []}])"),
+         "ecb_vt.json", "sections" + repeated},
         {"a second file, keyBits and i",
-         documentOf("ecb_vt", R"([{"keyBits": 128, "keyBits": 256, "key": "K", "records": [{"i": 1, "i": 2, "pt": "P"}]}])",
-                    R"("file": "ecb_vk.txt", )"),
+         documentOf(
+             "ecb_vt",
+             R"([{"keyBits": 128, "keyBits": 256, "key": "K", "records": [{"i": 1, "i": 2, "pt": "P"}]}])",
+             R"("file": "ecb_vk.txt", )"),
          "ecb_vt.json",
          "file" + repeated + "sections[0].keyBits" + repeated + "sections[0].records[0].i" + repeated +
              "sections[0] 128: KEY=K | I=1: PT=P\n"},
         {"a repeat in a section that is not checked still counts",
          documentOf("ecb_vt", R"([{"keyBits": "x", "key": "K", "records": 5, "key": "L"}])"), "ecb_vt.json",
-         "sections[0].keyBits is \"x\", no key length: the section is not checked\nsections[0].key" + repeated},
+         "sections[0].keyBits is \"x\", no key length: the section is not checked\nsections[0].key" +
+             repeated},
         {"second halves and rounds, whatever they hold, are skipped",
          documentOf("ecb_iv", R"([{"keyBits": 128, "key": "K", "encryption": {"pt": "P", "rounds": ["A"],
            "rounds": [{"a": 1}], "ct": "C"}, "encryption": {"pt": [1, 2]}}])"),
@@ -264,31 +275,38 @@ TEST(JsonReader, RepeatedNamesSpellingWidthAndDepth) {
         {"a head of 40,000 members", documentOf("ecb_vt", "[]", members("m", 40000)), "ecb_vt.json",
          "note: m0 is no member of a report document\n"},
         {"a record of 40,000 members",
-         documentOf("ecb_vt", R"([{"keyBits": 128, "key": "K", "records": [{)" + members("x", 40000) + R"("i": 1}]}])"),
+         documentOf("ecb_vt",
+                    R"([{"keyBits": 128, "key": "K", "records": [{)" + members("x", 40000) + R"("i": 1}]}])"),
          "ecb_vt.json",
          "sections[0] 128: KEY=K | I=1: \"x0\"=0 \"x1\"=0 \"x2\"=0 \"x3\"=0 \"x4\"=0 \"x5\"=0 +39994 more\n"},
         {"more values than a report could hold, in any shape",
-         documentOf("ecb_vt", "[" + [] {
-             std::string records;
-             for (int k = 0; k < 60000; ++k) {
-                 records += "1, ";
-             }
-             return records;
-         }()),
-         "ecb_vt.json", "no report document: more than 50000 values (members and items), far more than any report "
-                        "document holds"},
+         documentOf(
+             "ecb_vt", "[" +
+                           [] {
+                               std::string records;
+                               for (int k = 0; k < 60000; ++k) {
+                                   records += "1, ";
+                               }
+                               return records;
+                           }()),
+         "ecb_vt.json",
+         "no report document: more than 50000 values (members and items), far more than any report "
+         "document holds"},
         {"a million brackets", std::string(1000000, '['), "ecb_vt.json",
          "no report document: the JSON value is not an object"},
         {"sections of a million brackets", documentOf("ecb_vt", std::string(1000000, '[')), "ecb_vt.json",
          "no report document: sections[0]" + deeper},
         {"a chain of objects in a head member, never closed",
-         documentOf("ecb_vt", "[]", R"("x": )" + [] {
-             std::string chain;
-             for (int k = 0; k < 100000; ++k) {
-                 chain += R"({"a": )";
-             }
-             return chain;
-         }()),
+         documentOf(
+             "ecb_vt", "[]",
+             R"("x": )" +
+                 [] {
+                     std::string chain;
+                     for (int k = 0; k < 100000; ++k) {
+                         chain += R"({"a": )";
+                     }
+                     return chain;
+                 }()),
          "ecb_vt.json", "no report document: x" + deeper},
         {"one level in place of a value, or of the shape's kind, is read",
          documentOf("ecb_vt", R"([{"keyBits": 128, "key": [1], "records": {"a": [{}]}},
@@ -298,8 +316,8 @@ TEST(JsonReader, RepeatedNamesSpellingWidthAndDepth) {
          "sections[1].records[0] is not an object: the record is not read\n"
          "sections[0] 128: KEY=[...]\nsections[1] 192: KEY=K | I=1: PT=[...] CT={...}\n"},
         {"two levels in place of a value",
-         documentOf("ecb_vt", R"([{"keyBits": 128, "key": "K", "records": [{"i": 1, "pt": [[1]]}]}])"), "ecb_vt.json",
-         "no report document: sections[0].records[0].pt" + deeper},
+         documentOf("ecb_vt", R"([{"keyBits": 128, "key": "K", "records": [{"i": 1, "pt": [[1]]}]}])"),
+         "ecb_vt.json", "no report document: sections[0].records[0].pt" + deeper},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,8 +41,8 @@ protected:
         KnownAnswerRun run;
         run.places = {fd, fd, true};
         run.sink = json.get();
-        writeKnownAnswerFiles(ReportFiles[0].name, ReportFiles[1].name, ReportFiles[2].name, ReportFiles[3].name,
-                              run);
+        writeKnownAnswerFiles(ReportFiles[0].name, ReportFiles[1].name, ReportFiles[2].name,
+                              ReportFiles[3].name, run);
         ::close(fd);
     }
     static void TearDownTestSuite() {
@@ -99,8 +99,8 @@ TEST_F(RoundTrip, TheHalvesOfTheTablesFileMeetAfterRecord64) {
         const std::string was = report.value(line);
         const std::string now = report.changeLastDigit(line);
         EXPECT_EQ(checked("ecb_tbl.txt", report.text()),
-                  "ecb_tbl.txt:" + std::to_string(line + 1) + ": KEYSIZE=128 I=" + std::to_string(c.index) + ": " +
-                      c.output + " is " + now + ", expected " + was + "\n");
+                  "ecb_tbl.txt:" + std::to_string(line + 1) + ": KEYSIZE=128 I=" + std::to_string(c.index) +
+                      ": " + c.output + " is " + now + ", expected " + was + "\n");
     }
 }
 

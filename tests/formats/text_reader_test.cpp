@@ -12,11 +12,11 @@
 namespace rijndael {
 namespace {
 
+using read::Finding;
+using read::Record;
 using read::ReportDocument;
 using read::Section;
-using read::Record;
 using read::Value;
-using read::Finding;
 
 // The beginning of a variable-key report as this program writes it: title,
 // one section with two records, the closing rule. Line numbers: 14 KEYSIZE,
@@ -131,7 +131,8 @@ TEST(TextReader, NotesEachLayoutDifferenceOnceAtItsFirstLine) {
     const Case cases[] = {
         {"as written by this program", join(variableKeyLines()), ""},
         {"LF line ends", join(variableKeyLines(), "\n"), "1: LF line ends, expected CR LF\n"},
-        {"one LF line end", mixed, "18: this line and 0 more end with LF alone, expected CR LF as the other 24\n"},
+        {"one LF line end", mixed,
+         "18: this line and 0 more end with LF alone, expected CR LF as the other 24\n"},
         {"lower-case digits", join(twoLower), "20: lower-case hexadecimal digits, expected upper case\n"},
         {"title lines", join(title),
          "6: title line is 'Electronic Codebook Mode', expected 'Electronic Codebook (ECB) Mode'\n"},
@@ -163,12 +164,14 @@ TEST(TextReader, LinesThatBelongNowhereAreFindingsWithTheirBytesEscaped) {
         std::string finding;
     };
     const Case cases[] = {
-        {"binary bytes", std::string("\x00\xFF\x1B[31m", 7), "21: a line of bytes that are not text: '\\x00\\xFF\\x1B[31m'\n"},
+        {"binary bytes", std::string("\x00\xFF\x1B[31m", 7),
+         "21: a line of bytes that are not text: '\\x00\\xFF\\x1B[31m'\n"},
         {"text", "Comment: made by hand", "21: unexpected line 'Comment: made by hand'\n"},
         {"a huge line", std::string(100000, 'A'),
          "21: a line of 100000 bytes, longer than any line of a report: '" + std::string(72, 'A') + "...'\n"},
         {"a huge line of a value's name", "CT=" + std::string(5000, '0'),
-         "21: a line of 5003 bytes, longer than any line of a report: 'CT=" + std::string(69, '0') + "...'\n"},
+         "21: a line of 5003 bytes, longer than any line of a report: 'CT=" + std::string(69, '0') +
+             "...'\n"},
         {"a stray rule", "=====", "21: unexpected line '====='\n"},
     };
     for (const Case& c : cases) {
@@ -226,12 +229,14 @@ TEST(TextReader, TheKindComesFromTheFilenameLineElseFromTheName) {
     const ReportDocument byName = readTextReport(unnamed, "ecb_vk.txt");
     ASSERT_NE(byName.file, nullptr);
     EXPECT_STREQ(byName.file->name, "ecb_vk.txt");
-    EXPECT_EQ(describe(byName.notes), "4: title line is 'FILE:  \"ecb_vk.txt\"', expected 'FILENAME:  \"ecb_vk.txt\"'\n");
+    EXPECT_EQ(describe(byName.notes),
+              "4: title line is 'FILE:  \"ecb_vk.txt\"', expected 'FILENAME:  \"ecb_vk.txt\"'\n");
 
     const ReportDocument neither = readTextReport(unnamed, "mine.txt");
-    EXPECT_EQ(neither.whyNotAReport,
-              "no report of this layout: no FILENAME line names one of the eight reports, and the file's name is "
-              "none of them");
+    EXPECT_EQ(
+        neither.whyNotAReport,
+        "no report of this layout: no FILENAME line names one of the eight reports, and the file's name is "
+        "none of them");
 }
 
 TEST(TextReader, BytesThatAreNoReport) {
@@ -251,8 +256,8 @@ TEST(TextReader, BytesThatAreNoReport) {
          "no report of this layout: no title, section or record line, first line "
          "'\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09'",
          1},
-        {"text", "Hello\r\nworld\r\n", "no report of this layout: no title, section or record line, first line 'Hello'",
-         1},
+        {"text", "Hello\r\nworld\r\n",
+         "no report of this layout: no title, section or record line, first line 'Hello'", 1},
         {"only line ends", std::string(100000, '\n'),
          "no report of this layout: no title, section or record line, first line ''", 1},
     };
@@ -270,11 +275,9 @@ TEST(TextReader, ReadsNoMoreThanItsLineLimit) {
     const ReportDocument doc = readTextReport(text, "ecb_vk.txt");
     EXPECT_EQ(doc.end.line, MaxReportLines);
     ASSERT_FALSE(doc.findings.empty());
-    EXPECT_EQ(doc.findings.back().text,
-              "more than " + std::to_string(MaxReportLines) +
-                  " lines, far more than a report holds: the rest is not read");
+    EXPECT_EQ(doc.findings.back().text, "more than " + std::to_string(MaxReportLines) +
+                                            " lines, far more than a report holds: the rest is not read");
 }
-
 
 // The rules of each kind as the reports have them: the section rule (25 '='
 // in the ECB Monte Carlo files, 10 elsewhere) and the closing rule (11 in the
@@ -305,14 +308,15 @@ TEST(TextReader, TheRulesOfEveryKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string head = std::string("\r\n=========================\r\n\r\nFILENAME:  \"") + c.name + "\"\r\n\r\n" +
-                                 "\r\n" + std::string(c.sectionRule, '=') + "\r\n\r\nKEYSIZE=128\r\n\r\nI=1\r\n" +
-                                 "KEY=00\r\n\r\n";
+        const std::string head = std::string("\r\n=========================\r\n\r\nFILENAME:  \"") + c.name +
+                                 "\"\r\n\r\n" + "\r\n" + std::string(c.sectionRule, '=') +
+                                 "\r\n\r\nKEYSIZE=128\r\n\r\nI=1\r\n" + "KEY=00\r\n\r\n";
         EXPECT_EQ(ruleNotes(head + std::string(c.closingRule, '='), c.name), "");
         EXPECT_EQ(ruleNotes(head + std::string(c.closingRule + 1, '='), c.name),
                   "a closing rule of " + std::to_string(c.closingRule + 1) + " '=', expected " +
                       std::to_string(c.closingRule) + "\n");
-        const std::string longSection = std::string("\r\n") + std::string(c.sectionRule + 1, '=') + "\r\n\r\nKEYSIZE=";
+        const std::string longSection =
+            std::string("\r\n") + std::string(c.sectionRule + 1, '=') + "\r\n\r\nKEYSIZE=";
         std::string other = head + std::string(c.closingRule, '=');
         other.replace(other.find("\r\n" + std::string(c.sectionRule, '=') + "\r\n\r\nKEYSIZE="),
                       c.sectionRule + 13, longSection);

@@ -39,11 +39,11 @@ struct Case {
     // Sets up the temporary directory (tables in "tables", the output in "out")
     // and the launch.
     void (*prepare)(const test::TempDir& dir, test::Launch& launch);
-    const char* message;     // the line that ends the console output
-    std::size_t reportsDone; // reports, and so documents, complete before the failure
+    const char* message;      // the line that ends the console output
+    std::size_t reportsDone;  // reports, and so documents, complete before the failure
     std::size_t failingReport;
-    bool failingReportFinished; // the failing report's text is complete (its document failed)
-    const char* keptEntry;      // what the case put in the output directory, left as it was
+    bool failingReportFinished;  // the failing report's text is complete (its document failed)
+    const char* keptEntry;       // what the case put in the output directory, left as it was
 };
 
 void missingTable192(const test::TempDir& dir, test::Launch& launch) {
@@ -67,8 +67,8 @@ void fileSizeLimitBetweenTextAndDocument(const test::TempDir&, test::Launch& lau
 
 TEST(JsonFailingRun, LeavesNoDocumentOfTheFailingReportOrALaterOne) {
     const Case cases[] = {
-        {"table.192 missing", missingTable192, "Table Known Answer test expects file table.192\r\n",
-         2, 2, false, nullptr},
+        {"table.192 missing", missingTable192, "Table Known Answer test expects file table.192\r\n", 2, 2,
+         false, nullptr},
         {"a directory stands under ecb_vt.json", directoryUnderADocumentName,
          "Cannot rename JSON file ecb_vt.json: Is a directory\r\n", 1, 1, true, "ecb_vt.json/inside"},
         {"a file-size limit cuts ecb_vk.json", fileSizeLimitBetweenTextAndDocument,
@@ -92,8 +92,7 @@ TEST(JsonFailingRun, LeavesNoDocumentOfTheFailingReportOrALaterOne) {
         for (std::size_t k = 0; k < c.reportsDone; ++k) {
             const std::string& report = test::ReportNames[k];
             expected.insert({report, jsonName(report)});
-            const auto document =
-                nlohmann::json::parse(test::readFile(dir.file("out/" + jsonName(report))));
+            const auto document = nlohmann::json::parse(test::readFile(dir.file("out/" + jsonName(report))));
             EXPECT_EQ(document["file"], report);
             EXPECT_EQ(document["sections"].size(), 3u) << report;
         }

@@ -137,13 +137,16 @@ TEST(JsonSinkDocument, VariableKeyAndVariableText) {
     sink->record(record(1, "800000000000000000000000000000000000000000000000", nullptr, Block(0xC0).bytes));
     ASSERT_TRUE(endFile(*sink));
     expectDocument(dir.path() / "ecb_vk.json", R"({
-      "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
+      "algorithm": "Rijndael", "generator": "rijndael-vectors )" +
+                                                   std::string(ProgramVersion) + R"(",
       "file": "ecb_vk.txt", "mode": "ECB", "test": "Variable Key Known Answer Tests",
       "blockBits": 128,
       "sections": [
         {"keyBits": 128, "pt": "00000000000000000000000000000000", "records": [
-          {"i": 1, "key": "80000000000000000000000000000000", "ct": ")" + hexOf(0xA0, 128) + R"("},
-          {"i": 2, "key": "40000000000000000000000000000000", "ct": ")" + hexOf(0xB0, 128) + R"("}]},
+          {"i": 1, "key": "80000000000000000000000000000000", "ct": ")" +
+                                                   hexOf(0xA0, 128) + R"("},
+          {"i": 2, "key": "40000000000000000000000000000000", "ct": ")" +
+                                                   hexOf(0xB0, 128) + R"("}]},
         {"keyBits": 192, "pt": "00000000000000000000000000000000", "records": [
           {"i": 1, "key": "800000000000000000000000000000000000000000000000",
            "ct": ")" + hexOf(0xC0, 128) + R"("}]}]})");
@@ -154,12 +157,15 @@ TEST(JsonSinkDocument, VariableKeyAndVariableText) {
     sink->record(record(1, nullptr, Block(0x10).bytes, Block(0x20).bytes));
     ASSERT_TRUE(endFile(*sink));
     expectDocument(dir.path() / "ecb_vt.json", R"({
-      "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
+      "algorithm": "Rijndael", "generator": "rijndael-vectors )" +
+                                                   std::string(ProgramVersion) + R"(",
       "file": "ecb_vt.txt", "mode": "ECB", "test": "Variable Text Known Answer Tests",
       "blockBits": 256,
       "sections": [
-        {"keyBits": 256, "key": ")" + std::string(64, '0') + R"(", "records": [
-          {"i": 1, "pt": ")" + hexOf(0x10, 256) + R"(", "ct": ")" + hexOf(0x20, 256) + R"("}]}]})");
+        {"keyBits": 256, "key": ")" + std::string(64, '0') +
+                                                   R"(", "records": [
+          {"i": 1, "pt": ")" + hexOf(0x10, 256) + R"(", "ct": ")" +
+                                                   hexOf(0x20, 256) + R"("}]}]})");
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"ecb_vk.json", "ecb_vt.json"}));
 }
 
@@ -172,22 +178,24 @@ TEST(JsonSinkDocument, TablesAndIntermediateValues) {
     sink->record(record(65, "FFEEDDCCBBAA99887766554433221100", Block(0x50).bytes, Block(0x60).bytes));
     ASSERT_TRUE(endFile(*sink));
     expectDocument(dir.path() / "ecb_tbl.json", R"({
-      "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
+      "algorithm": "Rijndael", "generator": "rijndael-vectors )" +
+                                                    std::string(ProgramVersion) + R"(",
       "file": "ecb_tbl.txt", "mode": "ECB", "test": "Tables Known Answer Tests",
       "blockBits": 192,
       "sections": [
         {"keyBits": 128, "records": [
           {"i": 1, "key": "00112233445566778899AABBCCDDEEFF",
-           "pt": ")" + hexOf(0x30, 192) + R"(", "ct": ")" + hexOf(0x40, 192) + R"("},
+           "pt": ")" + hexOf(0x30, 192) + R"(", "ct": ")" +
+                                                    hexOf(0x40, 192) + R"("},
           {"i": 65, "key": "FFEEDDCCBBAA99887766554433221100",
-           "pt": ")" + hexOf(0x50, 192) + R"(", "ct": ")" + hexOf(0x60, 192) + R"("}]}]})");
+           "pt": ")" + hexOf(0x50, 192) + R"(", "ct": ")" +
+                                                    hexOf(0x60, 192) + R"("}]}]})");
 
     // 192-bit key over 128-bit blocks: Nr = 12, so eleven numbered lines a half.
     IntermediateValues values;
     values.Nr = 12;
     for (int r = 0; r < values.Nr; ++r) {
-        std::copy_n(Block(static_cast<std::uint8_t>(0x10 * r)).bytes, MaxBlockBytes,
-                    values.encryption[r]);
+        std::copy_n(Block(static_cast<std::uint8_t>(0x10 * r)).bytes, MaxBlockBytes, values.encryption[r]);
         std::copy_n(Block(static_cast<std::uint8_t>(0x10 * r + 8)).bytes, MaxBlockBytes,
                     values.decryption[r]);
     }
@@ -205,15 +213,19 @@ TEST(JsonSinkDocument, TablesAndIntermediateValues) {
         decryptionRounds.push_back(hexOf(static_cast<std::uint8_t>(0x10 * r + 8), 128));
     }
     expectDocument(dir.path() / "ecb_iv.json", R"({
-      "algorithm": "Rijndael", "generator": "rijndael-vectors )" + std::string(ProgramVersion) + R"(",
+      "algorithm": "Rijndael", "generator": "rijndael-vectors )" +
+                                                   std::string(ProgramVersion) + R"(",
       "file": "ecb_iv.txt", "mode": "ECB", "test": "Intermediate Value Known Answer Tests",
       "blockBits": 128,
       "sections": [
-        {"keyBits": 192, "key": ")" + std::string(key) + R"(",
-         "encryption": {"pt": ")" + hexOf(0x00, 128) + R"(", "rounds": )" + encryptionRounds.dump() +
-                                R"(, "ct": ")" + hexOf(0xB0, 128) + R"("},
-         "decryption": {"ct": ")" + hexOf(0xB0, 128) + R"(", "rounds": )" + decryptionRounds.dump() +
-                                R"(, "pt": ")" + hexOf(0xB8, 128) + R"("}}]})");
+        {"keyBits": 192, "key": ")" + std::string(key) +
+                                                   R"(",
+         "encryption": {"pt": ")" + hexOf(0x00, 128) +
+                                                   R"(", "rounds": )" + encryptionRounds.dump() +
+                                                   R"(, "ct": ")" + hexOf(0xB0, 128) + R"("},
+         "decryption": {"ct": ")" + hexOf(0xB0, 128) +
+                                                   R"(", "rounds": )" + decryptionRounds.dump() +
+                                                   R"(, "pt": ")" + hexOf(0xB8, 128) + R"("}}]})");
 }
 
 // The data lines are named as in the text: the first one is PT encrypting and
@@ -230,8 +242,10 @@ TEST(JsonSinkDocument, MonteCarloRecordsNameTheirLinesInTextOrder) {
     const Case cases[] = {
         {&EcbEncryptFile, 128, 128, R"({"i": 7, "key": KEY, "pt": FIRST, "ct": LAST})", "ECB", "encrypt"},
         {&EcbDecryptFile, 256, 192, R"({"i": 7, "key": KEY, "ct": FIRST, "pt": LAST})", "ECB", "decrypt"},
-        {&CbcEncryptFile, 192, 256, R"({"i": 7, "key": KEY, "iv": IV, "pt": FIRST, "ct": LAST})", "CBC", "encrypt"},
-        {&CbcDecryptFile, 128, 192, R"({"i": 7, "key": KEY, "iv": IV, "ct": FIRST, "pt": LAST})", "CBC", "decrypt"},
+        {&CbcEncryptFile, 192, 256, R"({"i": 7, "key": KEY, "iv": IV, "pt": FIRST, "ct": LAST})", "CBC",
+         "encrypt"},
+        {&CbcDecryptFile, 128, 192, R"({"i": 7, "key": KEY, "iv": IV, "ct": FIRST, "pt": LAST})", "CBC",
+         "decrypt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file->name);

@@ -16,8 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string testPlugin(const std::string& name) { return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so"; }
-std::string example(const std::string& name) { return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so"; }
+std::string testPlugin(const std::string& name) {
+    return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so";
+}
+std::string example(const std::string& name) {
+    return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so";
+}
 
 test::Outcome run(const std::string& directory, std::vector<std::string> args) {
     test::Launch launch{RIJNDAEL_PROGRAM, std::move(args)};
@@ -35,9 +39,11 @@ TEST(CipherOption, APlugInWithoutRoundStatesWritesTheKnownAnswerFilesAndStopsAtT
         run(dir.path(), {"--cipher", example("aes_block_function"), "--builtin-tables", "--no-wait"});
     ASSERT_TRUE(outcome.exited) << outcome.describe();
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.out.find("has no blockRounds: no intermediate values\r\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("has no blockRounds: no intermediate values\r\n"), std::string::npos)
+        << outcome.out;
     for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt"}) {
-        EXPECT_EQ(test::readFile(dir.file(name)), test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/" + name))
+        EXPECT_EQ(test::readFile(dir.file(name)),
+                  test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/" + name))
             << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_e_m.txt")));
@@ -48,19 +54,25 @@ TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
         std::string plugin;
         std::vector<std::string> args;
         int exitCode;
-        std::string text;  // on standard output, or standard error for exit code 2
+        std::string text;                // on standard output, or standard error for exit code 2
         std::vector<std::string> files;  // the reports left
     };
     const Case cases[] = {
-        {testPlugin("rijndael_blocks_128_only"), {"-b", "192"}, 1,
-         " does not support 128-bit keys with 192-bit blocks\r\n* hit <enter> to exit...", {"ecb_vk.txt"}},
+        {testPlugin("rijndael_blocks_128_only"),
+         {"-b", "192"},
+         1,
+         " does not support 128-bit keys with 192-bit blocks\r\n* hit <enter> to exit...",
+         {"ecb_vk.txt"}},
         // The plug-in's known answers are checked in the child before any
         // report: this one crashes on the 192-bit key there.
         {testPlugin("crash_for_192_bit_keys"), {}, 1, "The plug-in's run crashed with SIGSEGV\r\n", {}},
         {testPlugin("bad_no_pairs"), {}, 2, " declares no key/block pair\n", {}},
         // A hang, here in the known answers of the plug-in's decryption.
-        {testPlugin("hang_when_decrypting"), {"--timeout", "1", "--no-wait"}, 1,
-         "The plug-in's run ran past the time limit of 1 second\r\n", {}},
+        {testPlugin("hang_when_decrypting"),
+         {"--timeout", "1", "--no-wait"},
+         1,
+         "The plug-in's run ran past the time limit of 1 second\r\n",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugin);
@@ -84,14 +96,15 @@ TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
 // program's own checks look at them.
 TEST(CipherOption, APlugInThatFailsTheKnownAnswersIsWarnedOfAndItsResultCodesAreReal) {
     test::TempDir dir;
-    const test::Outcome outcome =
-        run(dir.path(), {"--cipher", testPlugin("bytes_not_bits_for_192_bit_keys"), "--builtin-tables", "--no-wait"});
+    const test::Outcome outcome = run(dir.path(), {"--cipher", testPlugin("bytes_not_bits_for_192_bit_keys"),
+                                                   "--builtin-tables", "--no-wait"});
     ASSERT_TRUE(outcome.exited) << outcome.describe();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.err,
               "rijndael-vectors: warning: the cipher fails the known answers: FIPS-197 C.2 (AES-192): "
               "blockEncrypt returned 16\n");
-    EXPECT_NE(outcome.out.find("Executing Variable-Key KAT (key 192): blockEncrypt error 16\r\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find("Executing Variable-Key KAT (key 192): blockEncrypt error 16\r\n"),
+              std::string::npos)
         << outcome.out;
     EXPECT_TRUE(std::filesystem::exists(dir.file("ecb_vk.txt")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_vt.txt")));

@@ -10,17 +10,30 @@
 namespace rijndael::plugin {
 namespace {
 
-int setKey(void*, const std::uint8_t*, std::int32_t, std::int32_t) { return 0; }
-void copyBlock(const void*, const std::uint8_t* in, std::uint8_t* out) { std::copy(in, in + 16, out); }
-void rounds(const void*, const std::uint8_t* in, std::uint8_t* out, std::int32_t) { std::copy(in, in + 16, out); }
+int setKey(void*, const std::uint8_t*, std::int32_t, std::int32_t) {
+    return 0;
+}
+void copyBlock(const void*, const std::uint8_t* in, std::uint8_t* out) {
+    std::copy(in, in + 16, out);
+}
+void rounds(const void*, const std::uint8_t* in, std::uint8_t* out, std::int32_t) {
+    std::copy(in, in + 16, out);
+}
 void setLength(void*, std::int32_t) {}
-std::int32_t makeKey(void*, std::uint8_t, std::int32_t, const char*) { return RV_RESULT_OK; }
-std::int32_t cipherInit(void*, std::uint8_t, const char*) { return RV_RESULT_OK; }
-std::int32_t operation(const void*, const void*, const std::uint8_t*, std::int32_t bits, std::uint8_t*) { return bits; }
+std::int32_t makeKey(void*, std::uint8_t, std::int32_t, const char*) {
+    return RV_RESULT_OK;
+}
+std::int32_t cipherInit(void*, std::uint8_t, const char*) {
+    return RV_RESULT_OK;
+}
+std::int32_t operation(const void*, const void*, const std::uint8_t*, std::int32_t bits, std::uint8_t*) {
+    return bits;
+}
 
 struct Descriptor {
     rv_block_function block{16, 8, setKey, copyBlock, copyBlock, nullptr, nullptr};
-    rv_cipher_interface cipher{64, 8, 32, 4, setLength, setLength, makeKey, cipherInit, operation, operation, nullptr};
+    rv_cipher_interface cipher{64,      8,          32,        4,         setLength, setLength,
+                               makeKey, cipherInit, operation, operation, nullptr};
     rv_plugin plugin{RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "test", RV_PAIR(128, 128), nullptr, &block};
 
     void asCipherInterface() {
@@ -70,7 +83,8 @@ TEST(Descriptor, EachFaultIsNamed) {
          "gives a context alignment 12 that is no power of two up to 64"},
         {"an alignment too strict", [](Descriptor& d) { d.block.context_alignment = 128; },
          "gives a context alignment 128 that is no power of two up to 64"},
-        {"no decryption", [](Descriptor& d) { d.block.decrypt_block = nullptr; }, "gives no decrypt_block function"},
+        {"no decryption", [](Descriptor& d) { d.block.decrypt_block = nullptr; },
+         "gives no decrypt_block function"},
         {"rounds one way only", [](Descriptor& d) { d.block.encrypt_rounds = rounds; },
          "gives one of encrypt_rounds and decrypt_rounds without the other"},
         {"a key instance too large",

@@ -48,8 +48,9 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     const test::Outcome built = runIn(work.path(), RIJNDAEL_CMAKE, {"--build", "build"});
     ASSERT_EQ(built.exitCode, 0) << built.describe() << built.out;
 
-    const test::Outcome own = runIn(work.path(), program,
-                                    {"test", "build/builtin_cipher/builtin_cipher.so", "-f", "ecb_tbl", "-k", "192", "-b", "256"});
+    const test::Outcome own =
+        runIn(work.path(), program,
+              {"test", "build/builtin_cipher/builtin_cipher.so", "-f", "ecb_tbl", "-k", "192", "-b", "256"});
     EXPECT_EQ(own.exitCode, 0) << own.describe() << own.out;
     EXPECT_NE(own.out.find("ecb_tbl.txt (256-bit blocks), 192-bit key: ok, 128 records\n"), std::string::npos)
         << own.out;
@@ -57,23 +58,27 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     // By hand: the C example and the pkg-config file of the prefix.
     const std::string pc = prefix.file("lib/pkgconfig");
     const std::string libdirPc = std::filesystem::exists(pc) ? pc : prefix.file("lib64/pkgconfig");
-    const test::Outcome flags = runIn(work.path(), "/usr/bin/pkg-config", {"--cflags", "rijndael-vectors-plugin"},
-                                      {"PKG_CONFIG_PATH=" + libdirPc});
+    const test::Outcome flags =
+        runIn(work.path(), "/usr/bin/pkg-config", {"--cflags", "rijndael-vectors-plugin"},
+              {"PKG_CONFIG_PATH=" + libdirPc});
     ASSERT_EQ(flags.exitCode, 0) << flags.describe();
     EXPECT_EQ(flags.out.substr(0, flags.out.find_last_not_of(" \n") + 1), "-I" + prefix.file("include"));
-    const test::Outcome compiled =
-        runIn(work.path(), "/usr/bin/cc",
-              {"-shared", "-fPIC", "-fvisibility=hidden", "-I" + prefix.file("include"), "-o", "aes.so",
-               prefix.file("share/rijndael-vectors/examples/libcrypto_aes/aes_block_function.c"), "-lcrypto"});
+    const test::Outcome compiled = runIn(
+        work.path(), "/usr/bin/cc",
+        {"-shared", "-fPIC", "-fvisibility=hidden", "-I" + prefix.file("include"), "-o", "aes.so",
+         prefix.file("share/rijndael-vectors/examples/libcrypto_aes/aes_block_function.c"), "-lcrypto"});
     ASSERT_EQ(compiled.exitCode, 0) << compiled.describe();
-    const test::Outcome aes = runIn(work.path(), program, {"test", "aes.so", "-f", "ecb_vt", "-k", "128", "--random", "3"});
+    const test::Outcome aes =
+        runIn(work.path(), program, {"test", "aes.so", "-f", "ecb_vt", "-k", "128", "--random", "3"});
     EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
-    EXPECT_NE(aes.out.find("Testing ./aes.so: \"libcrypto AES (EVP, ECB blocks)\", block function"), std::string::npos)
+    EXPECT_NE(aes.out.find("Testing ./aes.so: \"libcrypto AES (EVP, ECB blocks)\", block function"),
+              std::string::npos)
         << aes.out;
     EXPECT_NE(aes.out.find("ecb_vt.txt, 128-bit key: ok, 128 records\n"), std::string::npos) << aes.out;
-    EXPECT_NE(aes.out.find("random cases, 128-bit key, 128-bit blocks: ok, 3 cases\n"
-                           "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        aes.out.find("random cases, 128-bit key, 128-bit blocks: ok, 3 cases\n"
+                     "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"),
+        std::string::npos)
         << aes.out;
 }
 

@@ -21,10 +21,16 @@ using namespace std::chrono_literals;
 Launch launchOf(const std::string& plugin, std::chrono::milliseconds timeout = 60s) {
     return {RIJNDAEL_PLUGIN_HELPER, plugin, timeout};
 }
-std::string testPlugin(const std::string& name) { return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so"; }
-std::string example(const std::string& name) { return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so"; }
+std::string testPlugin(const std::string& name) {
+    return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so";
+}
+std::string example(const std::string& name) {
+    return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so";
+}
 
-int fileIndex(const char* name) { return static_cast<int>(findReportFile(name) - ReportFiles); }
+int fileIndex(const char* name) {
+    return static_cast<int>(findReportFile(name) - ReportFiles);
+}
 
 SectionRequest sectionOf(const char* file, std::int32_t keyLen, std::int32_t blockLen) {
     SectionRequest request;
@@ -43,11 +49,12 @@ struct Received {
 
 Received compute(const Launch& launch, const SectionRequest& request) {
     Received received;
-    received.answer = computeSection(launch, request, [&](std::int32_t index, const unsigned char* bytes, std::size_t size) {
-        received.indexes.push_back(index);
-        received.values.emplace_back(bytes, bytes + size);
-        return true;
-    });
+    received.answer = computeSection(launch, request,
+                                     [&](std::int32_t index, const unsigned char* bytes, std::size_t size) {
+                                         received.indexes.push_back(index);
+                                         received.values.emplace_back(bytes, bytes + size);
+                                         return true;
+                                     });
     return received;
 }
 
@@ -77,11 +84,13 @@ TEST(PluginChild, LoadingIsRefusedWithOneReason) {
         {dir.file("text.so"), ChildEnd::Refused, "is no shared library that can be loaded ("},
         {dir.file("missing.so"), ChildEnd::Refused, "is no shared library that can be loaded ("},
         {testPlugin("bad_no_symbol"), ChildEnd::Refused, "exports no rijndael_vectors_plugin descriptor"},
-        {testPlugin("bad_version"), ChildEnd::Refused, "has a descriptor of version 2; this program reads version 1"},
+        {testPlugin("bad_version"), ChildEnd::Refused,
+         "has a descriptor of version 2; this program reads version 1"},
         {testPlugin("bad_no_pairs"), ChildEnd::Refused, "declares no key/block pair"},
         {testPlugin("bad_outside_pairs"), ChildEnd::Refused, "declares a key/block pair outside the nine"},
         {testPlugin("bad_context_size"), ChildEnd::Refused, "gives a context size 16385 out of range"},
-        {testPlugin("bad_context_alignment"), ChildEnd::Refused, "gives a context alignment 24 that is no power of two"},
+        {testPlugin("bad_context_alignment"), ChildEnd::Refused,
+         "gives a context alignment 24 that is no power of two"},
         {testPlugin("bad_no_decrypt"), ChildEnd::Refused, "gives no decrypt_block function"},
         // A library's constructors run at load, in the child.
         {testPlugin("abort_at_load"), ChildEnd::Crashed, "crashed with SIGABRT"},
@@ -127,8 +136,10 @@ TEST(PluginChild, TheExamplesComputeWhatTheProgramComputes) {
         std::string plugin;
         std::int32_t keyLen, blockLen;
     };
-    for (const Case& c : {Case{example("builtin_cipher"), 192, 256}, Case{example("aes_block_function"), 256, 128}}) {
-        SCOPED_TRACE(c.plugin + ", key " + std::to_string(c.keyLen) + ", block " + std::to_string(c.blockLen));
+    for (const Case& c :
+         {Case{example("builtin_cipher"), 192, 256}, Case{example("aes_block_function"), 256, 128}}) {
+        SCOPED_TRACE(c.plugin + ", key " + std::to_string(c.keyLen) + ", block " +
+                     std::to_string(c.blockLen));
         const Received vk = compute(launchOf(c.plugin), sectionOf("ecb_vk.txt", c.keyLen, c.blockLen));
         ASSERT_TRUE(vk.answer.complete) << vk.answer.end.describe(60s);
         ASSERT_EQ(vk.values.size(), static_cast<std::size_t>(c.keyLen));
@@ -157,10 +168,12 @@ TEST(PluginChild, TheExamplesComputeWhatTheProgramComputes) {
         ASSERT_EQ(tbl.values.size(), 8u);
         for (int k = 0; k < 8; ++k) {
             const TableInput& in = tables.table[k];
-            const TableRecordValues expected = tableRecord(builtin, c.keyLen, c.blockLen, in.encrypting, in.keyText, in.in);
+            const TableRecordValues expected =
+                tableRecord(builtin, c.keyLen, c.blockLen, in.encrypting, in.keyText, in.in);
             const auto got = as<TableRecordValues>(tbl.values[static_cast<std::size_t>(k)]);
             EXPECT_EQ(got.made, RESULT_OK);
-            EXPECT_EQ(std::memcmp(got.out, expected.out, static_cast<std::size_t>(c.blockLen / 8)), 0) << "record " << k + 1;
+            EXPECT_EQ(std::memcmp(got.out, expected.out, static_cast<std::size_t>(c.blockLen / 8)), 0)
+                << "record " << k + 1;
         }
 
         // Three chained records of each Monte Carlo file.
@@ -172,8 +185,9 @@ TEST(PluginChild, TheExamplesComputeWhatTheProgramComputes) {
             ASSERT_TRUE(mc.answer.complete) << mc.answer.end.describe(60s);
             ASSERT_EQ(mc.values.size(), 3u);
             const ReportFile& f = ReportFiles[request.file];
-            const MonteCarloSection section{f.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb,
-                                            f.direction, c.keyLen, c.blockLen};
+            const MonteCarloSection section{
+                f.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb, f.direction,
+                c.keyLen, c.blockLen};
             MonteCarloInput input = monteCarloStart();
             for (std::size_t k = 0; k < 3; ++k) {
                 struct Values {
@@ -204,7 +218,8 @@ TEST(PluginChild, ABlockFunctionRefusesThePairsItDoesNotDeclare) {
     const Received iv = compute(launchOf(example("aes_block_function")), sectionOf("ecb_iv.txt", 128, 128));
     ASSERT_TRUE(iv.answer.complete);
     ASSERT_EQ(iv.values.size(), 1u);
-    EXPECT_EQ(as<IntermediateValues>(iv.values.front()).Nr, 0) << "no round functions, no intermediate values";
+    EXPECT_EQ(as<IntermediateValues>(iv.values.front()).Nr, 0)
+        << "no round functions, no intermediate values";
 }
 
 TEST(PluginChild, TheRoundsAndTheTraceOfTheBuiltinPlugin) {
@@ -251,7 +266,8 @@ TEST(PluginChild, CrashesAbortsExitsAndHangsArePlaced) {
         {"crash_for_192_bit_keys", "ecb_vk.txt", 192, 60s, ChildEnd::Crashed, "crashed with SIGSEGV", 1},
         {"abort_for_256_bit_keys", "ecb_tbl.txt", 256, 60s, ChildEnd::Crashed, "crashed with SIGABRT", 1},
         {"exit_for_256_bit_keys", "ecb_e_m.txt", 256, 60s, ChildEnd::Exited, "ended with exit status 3", 0},
-        {"hang_when_decrypting", "ecb_d_m.txt", 128, 1s, ChildEnd::TimedOut, "ran past the time limit of 1 second", 0},
+        {"hang_when_decrypting", "ecb_d_m.txt", 128, 1s, ChildEnd::TimedOut,
+         "ran past the time limit of 1 second", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugin);

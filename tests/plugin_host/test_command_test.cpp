@@ -14,8 +14,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string testPlugin(const std::string& name) { return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so"; }
-std::string example(const std::string& name) { return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so"; }
+std::string testPlugin(const std::string& name) {
+    return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so";
+}
+std::string example(const std::string& name) {
+    return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so";
+}
 
 test::Outcome testCommand(std::vector<std::string> args, const std::string& directory = {}) {
     args.insert(args.begin(), "test");
@@ -25,7 +29,9 @@ test::Outcome testCommand(std::vector<std::string> args, const std::string& dire
     return test::run(launch);
 }
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 struct FaultCase {
     const char* plugin;
@@ -97,24 +103,38 @@ TEST(TestCommand, ConformanceNotesAndRandomCasesOfASeed) {
     const std::string plugin = testPlugin("key_material_for_a_bad_direction");
     const std::string note =
         "makeKey with direction 2 returned ERR_KEY_MATERIAL (-2), expected ERR_KEY_DIRECTION (-1)\n";
-    const test::Outcome noted = testCommand({plugin, "-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "0"});
+    const test::Outcome noted =
+        testCommand({plugin, "-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "0"});
     EXPECT_EQ(noted.exitCode, 0) << noted.describe() << noted.out;
-    EXPECT_TRUE(holds(noted.out, "interface conformance: 14 calls, 13 as expected (calls through null pointers only "
-                                 "with --conformance-null)\n  note: " + note))
+    EXPECT_TRUE(holds(noted.out,
+                      "interface conformance: 14 calls, 13 as expected (calls through null pointers only "
+                      "with --conformance-null)\n  note: " +
+                          note))
         << noted.out;
-    const test::Outcome strict =
-        testCommand({plugin, "-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "0", "--strict", "--conformance-null"});
+    const test::Outcome strict = testCommand({plugin, "-f", "ecb_vt", "-k", "128", "-b", "128", "--random",
+                                              "0", "--strict", "--conformance-null"});
     EXPECT_EQ(strict.exitCode, 1) << strict.describe() << strict.out;
-    EXPECT_TRUE(holds(strict.out, "interface conformance: 20 calls, 19 as expected\n  FAILED: " + note)) << strict.out;
+    EXPECT_TRUE(holds(strict.out, "interface conformance: 20 calls, 19 as expected\n  FAILED: " + note))
+        << strict.out;
 
-    const std::vector<std::string> args{testPlugin("cbc_decryption_chains_the_wrong_block"), "-f", "ecb_vt", "-k", "128",
-                                        "-b", "128", "--random", "5", "--seed", "42"};
+    const std::vector<std::string> args{testPlugin("cbc_decryption_chains_the_wrong_block"),
+                                        "-f",
+                                        "ecb_vt",
+                                        "-k",
+                                        "128",
+                                        "-b",
+                                        "128",
+                                        "--random",
+                                        "5",
+                                        "--seed",
+                                        "42"};
     const test::Outcome first = testCommand(args);
     EXPECT_EQ(first.exitCode, 1) << first.describe();
-    EXPECT_TRUE(holds(first.out, "random cases: 5 per pair, seed 42 (repeat with --seed 42)\n"
-                                 "random cases, 128-bit key, 128-bit blocks: DIFFERS in 3 of 5 cases\n"
-                                 "  case 2 of 5: CBC, 12 blocks, in place\n"
-                                 "  KEY=DAB17B7C3E7063FB76C1C83B7DAB782D\n"))
+    EXPECT_TRUE(holds(first.out,
+                      "random cases: 5 per pair, seed 42 (repeat with --seed 42)\n"
+                      "random cases, 128-bit key, 128-bit blocks: DIFFERS in 3 of 5 cases\n"
+                      "  case 2 of 5: CBC, 12 blocks, in place\n"
+                      "  KEY=DAB17B7C3E7063FB76C1C83B7DAB782D\n"))
         << first.out;
     EXPECT_EQ(testCommand(args).out, first.out) << "a seed repeats the cases exactly";
 }
@@ -122,30 +142,35 @@ TEST(TestCommand, ConformanceNotesAndRandomCasesOfASeed) {
 // Global state in a plug-in is tested as it is used: one section per child.
 // A plug-in of 128-bit blocks only has the other pairs named as not tested.
 TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
-    const test::Outcome global =
-        testCommand({testPlugin("rijndael_global_key_schedule"), "-f", "ecb_tbl", "-f", "ecb_iv", "-b", "192"});
+    const test::Outcome global = testCommand(
+        {testPlugin("rijndael_global_key_schedule"), "-f", "ecb_tbl", "-f", "ecb_iv", "-b", "192"});
     EXPECT_EQ(global.exitCode, 0) << global.describe() << global.out;
     EXPECT_TRUE(holds(global.out, "6 sections ok, 0 differ")) << global.out;
 
-    const test::Outcome narrow = testCommand({testPlugin("rijndael_blocks_128_only"), "-f", "ecb_vt", "--random", "0"});
+    const test::Outcome narrow =
+        testCommand({testPlugin("rijndael_blocks_128_only"), "-f", "ecb_vt", "--random", "0"});
     EXPECT_EQ(narrow.exitCode, 0) << narrow.describe() << narrow.out;
-    EXPECT_TRUE(holds(narrow.out, "ecb_vt.txt, 256-bit key: ok, 128 records\n"
-                                  "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
+    EXPECT_TRUE(holds(narrow.out,
+                      "ecb_vt.txt, 256-bit key: ok, 128 records\n"
+                      "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
         << narrow.out;
     EXPECT_TRUE(holds(narrow.out, "not tested: 256-bit key, 256-bit blocks"));
     EXPECT_TRUE(holds(narrow.out, "3 sections ok, 0 differ")) << narrow.out;
 
-    const test::Outcome aes = testCommand({example("aes_block_function"), "-f", "ecb_tbl.txt", "-k", "256", "--random", "0"});
+    const test::Outcome aes =
+        testCommand({example("aes_block_function"), "-f", "ecb_tbl.txt", "-k", "256", "--random", "0"});
     EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
-    EXPECT_TRUE(holds(aes.out, "ecb_tbl.txt, 256-bit key: ok, 128 records\n"
-                               "not tested: 256-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"
-                               "not tested: 256-bit key, 256-bit blocks (the plug-in does not declare the pair)\n"
-                               "not tested: ecb_iv.txt"))
+    EXPECT_TRUE(holds(aes.out,
+                      "ecb_tbl.txt, 256-bit key: ok, 128 records\n"
+                      "not tested: 256-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"
+                      "not tested: 256-bit key, 256-bit blocks (the plug-in does not declare the pair)\n"
+                      "not tested: ecb_iv.txt"))
         << aes.out;
 
     const test::Outcome none = testCommand({testPlugin("rijndael_blocks_128_only"), "-b", "256"});
     EXPECT_EQ(none.exitCode, 2) << none.describe();
-    EXPECT_EQ(none.err, "rijndael-vectors test: the plug-in supports none of the key and block lengths chosen\n");
+    EXPECT_EQ(none.err,
+              "rijndael-vectors test: the plug-in supports none of the key and block lengths chosen\n");
 }
 
 TEST(TestCommand, APlugInThatCannotBeLoadedGetsOneLineAndExitCode2) {
@@ -157,7 +182,8 @@ TEST(TestCommand, APlugInThatCannotBeLoadedGetsOneLineAndExitCode2) {
         std::string line;  // the start of the one line on standard error
     };
     const Case cases[] = {
-        {dir.file("text.so"), "rijndael-vectors test: " + dir.file("text.so") + " is no shared library that can be loaded ("},
+        {dir.file("text.so"),
+         "rijndael-vectors test: " + dir.file("text.so") + " is no shared library that can be loaded ("},
         // A name without a slash is a file in the current directory, never
         // looked for on a library path.
         {"libc.so.6", "rijndael-vectors test: ./libc.so.6 is no shared library that can be loaded ("},
@@ -166,7 +192,8 @@ TEST(TestCommand, APlugInThatCannotBeLoadedGetsOneLineAndExitCode2) {
                                           " exports no rijndael_vectors_plugin descriptor\n"},
         {testPlugin("bad_version"), "rijndael-vectors test: " + testPlugin("bad_version") +
                                         " has a descriptor of version 2; this program reads version 1\n"},
-        {testPlugin("bad_no_pairs"), "rijndael-vectors test: " + testPlugin("bad_no_pairs") + " declares no key/block pair\n"},
+        {testPlugin("bad_no_pairs"),
+         "rijndael-vectors test: " + testPlugin("bad_no_pairs") + " declares no key/block pair\n"},
         {testPlugin("bad_outside_pairs"), "rijndael-vectors test: " + testPlugin("bad_outside_pairs") +
                                               " declares a key/block pair outside the nine"},
         {testPlugin("bad_context_size"), "rijndael-vectors test: " + testPlugin("bad_context_size") +

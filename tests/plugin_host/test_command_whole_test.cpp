@@ -13,7 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string example(const std::string& name) { return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so"; }
+std::string example(const std::string& name) {
+    return std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/" + name + ".so";
+}
 
 test::Outcome testCommand(std::vector<std::string> args, const std::string& directory = {}) {
     args.insert(args.begin(), "test");
@@ -23,7 +25,9 @@ test::Outcome testCommand(std::vector<std::string> args, const std::string& dire
     return test::run(launch);
 }
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(TestCommand, TheProjectsCipherAsAPlugInPassesEverySectionOfTheNinePairs) {
     test::TempDir dir;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "cipher_api/cipher_api.h"
+#include "cipher_api/cipher_implementation.h"
 #include "records/known_answer_records.h"
 #include "tests/support/bytes.h"
 #include "tests/support/reference_rijndael.h"
-#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -54,7 +54,8 @@ TEST(VariableKeyRecord, EncryptsTheZeroBlockUnderEachOneBitKey) {
                 static_cast<std::uint8_t>(0x80 >> ((index - 1) % 8));
             EXPECT_EQ(std::string(keyText), toUpperHex(key));
 
-            const VariableKeyRecord record = variableKeyRecord(builtinCipher(), pair.keyLen, pair.blockLen, keyText);
+            const VariableKeyRecord record =
+                variableKeyRecord(builtinCipher(), pair.keyLen, pair.blockLen, keyText);
             EXPECT_EQ(record.failure.call, FailedCall::None);
             EXPECT_FALSE(record.decryptionMismatch);
             EXPECT_EQ(toUpperHex(record.ct, pair.blockBytes()),
@@ -101,8 +102,8 @@ TEST(TableRecord, EncryptsAndDecryptsUnderTheRecordsOwnKey) {
         EXPECT_EQ(toUpperHex(encrypted.out, pair.blockBytes()),
                   toUpperHex(reference::encryptBlock(key, block)));
 
-        const TableRecordValues decrypted =
-            tableRecord(builtinCipher(), pair.keyLen, pair.blockLen, false, toUpperHex(key).c_str(), block.data());
+        const TableRecordValues decrypted = tableRecord(builtinCipher(), pair.keyLen, pair.blockLen, false,
+                                                        toUpperHex(key).c_str(), block.data());
         EXPECT_EQ(decrypted.made, RESULT_OK);
         EXPECT_EQ(toUpperHex(decrypted.out, pair.blockBytes()),
                   toUpperHex(reference::decryptBlock(key, block)));
@@ -114,7 +115,8 @@ TEST(TableRecord, AKeyTextMakeKeyRefusesIsReportedNotUsed) {
     const std::string cases[] = {"", std::string(31, '0') + "G", "0123"};
     for (const std::string& keyText : cases) {
         SCOPED_TRACE("key text '" + keyText + "'");
-        EXPECT_EQ(tableRecord(builtinCipher(), 128, 128, true, keyText.c_str(), block).made, ERR_KEY_MATERIAL);
+        EXPECT_EQ(tableRecord(builtinCipher(), 128, 128, true, keyText.c_str(), block).made,
+                  ERR_KEY_MATERIAL);
     }
 }
 
@@ -124,14 +126,14 @@ TEST(IntermediateValues, EveryRoundOfBothHalvesForEveryPair) {
         char keyText[MaxKeyTextLength + 1];
         std::uint8_t pt[32] = {};
         intermediateValueInputs(keyText, pt, pair.keyLen, pair.blockLen);
-        EXPECT_EQ(std::string(keyText),
-                  toUpperHex(test::fromHex(test::countingHex(0, pair.keyLen / 8))));
+        EXPECT_EQ(std::string(keyText), toUpperHex(test::fromHex(test::countingHex(0, pair.keyLen / 8))));
         EXPECT_EQ(toUpperHex(pt, pair.blockBytes()),
                   toUpperHex(test::fromHex(test::countingHex(0, pair.blockLen / 8))));
 
         const Bytes key = test::fromHex(keyText);
         const Bytes plaintext(pt, pt + pair.blockBytes());
-        const IntermediateValues values = intermediateValues(builtinCipher(), pair.keyLen, pair.blockLen, keyText, pt);
+        const IntermediateValues values =
+            intermediateValues(builtinCipher(), pair.keyLen, pair.blockLen, keyText, pt);
         const int Nr = reference::rounds(pair.keyBytes(), pair.blockBytes());
         ASSERT_EQ(values.Nr, Nr);
         const Bytes ct = reference::encryptBlock(key, plaintext);

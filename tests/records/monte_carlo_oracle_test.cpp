@@ -33,8 +33,8 @@ struct OracleRecord {
 OracleRecord oracleRecord(ChainingMode mode, std::uint8_t direction, const Bytes& key, const Bytes& iv,
                           const Bytes& data) {
     const bool encrypting = direction == DIR_ENCRYPT;
-    test::OpensslEcbKey cipher(encrypting ? test::AesDirection::Encrypt : test::AesDirection::Decrypt, key.data(),
-                               key.size());
+    test::OpensslEcbKey cipher(encrypting ? test::AesDirection::Encrypt : test::AesDirection::Decrypt,
+                               key.data(), key.size());
     Bytes chain = iv;
     Bytes in = data;
     OracleRecord out{Bytes(BlockBytes), Bytes(BlockBytes)};

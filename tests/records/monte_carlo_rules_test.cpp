@@ -92,9 +92,8 @@ TEST(UpdateKey, ByteRangesOfEveryPair) {
 
 TEST(UpdateKey, LeavesTheKeyAloneForLengthsOutsideTheReportSets) {
     const Bytes outputs(32, 0x5A);
-    const std::int32_t pairs[][2] = {{0, 128},   {64, 128}, {100, 128}, {160, 128}, {255, 128},
-                                     {257, 128}, {512, 128}, {-128, 128}, {128, 0},  {128, 64},
-                                     {128, 512}};
+    const std::int32_t pairs[][2] = {{0, 128},   {64, 128},   {100, 128}, {160, 128}, {255, 128}, {257, 128},
+                                     {512, 128}, {-128, 128}, {128, 0},   {128, 64},  {128, 512}};
     for (const auto& pair : pairs) {
         SCOPED_TRACE(testing::Message() << "key " << pair[0] << ", block " << pair[1]);
         Bytes key(32, 0x11);
@@ -122,9 +121,8 @@ TEST(NextMonteCarloInput, ChainsEachModeAndDirection) {
     std::mt19937 rng(7);
     for (const Case& c : cases) {
         for (const std::int32_t blockLen : Lengths) {
-            SCOPED_TRACE(testing::Message() << (c.mode == ChainingMode::Ecb ? "ECB" : "CBC")
-                                            << " direction " << int(c.direction) << ", block "
-                                            << blockLen);
+            SCOPED_TRACE(testing::Message() << (c.mode == ChainingMode::Ecb ? "ECB" : "CBC") << " direction "
+                                            << int(c.direction) << ", block " << blockLen);
             const MonteCarloSection section{c.mode, c.direction, 256, blockLen};
             MonteCarloInput input;
             const Bytes key = test::randomBytes(rng, 32);
@@ -144,11 +142,9 @@ TEST(NextMonteCarloInput, ChainsEachModeAndDirection) {
             Bytes expectedKey = key;
             updateKey(expectedKey.data(), 256, blockLen, previous.data(), last.data());
             EXPECT_EQ(toUpperHex(next.key, 32), toUpperHex(expectedKey));
-            EXPECT_EQ(toUpperHex(next.data, n),
-                      toUpperHex((c.dataFromLast ? last : previous).data(), n));
+            EXPECT_EQ(toUpperHex(next.data, n), toUpperHex((c.dataFromLast ? last : previous).data(), n));
             if (c.mode == ChainingMode::Cbc) {
-                EXPECT_EQ(toUpperHex(next.iv, n),
-                          toUpperHex((c.ivFromLast ? last : previous).data(), n));
+                EXPECT_EQ(toUpperHex(next.iv, n), toUpperHex((c.ivFromLast ? last : previous).data(), n));
             } else {
                 EXPECT_EQ(toUpperHex(next.iv, n), toUpperHex(iv.data(), n));
             }

@@ -32,13 +32,15 @@ TEST(MonteCarloTrace, KeepsEveryOutputOfTheRecord) {
         EXPECT_EQ(std::memcmp(traced.last, record.last, MaxBlockBytes), 0);
         EXPECT_EQ(std::memcmp(outputs->blocks[MonteCarloSteps - 1], record.last, section.blockLen / 8), 0);
         if (section.mode == ChainingMode::Ecb) {
-            EXPECT_EQ(std::memcmp(outputs->blocks[MonteCarloSteps - 2], record.previous, section.blockLen / 8), 0);
+            EXPECT_EQ(
+                std::memcmp(outputs->blocks[MonteCarloSteps - 2], record.previous, section.blockLen / 8), 0);
         }
     }
 }
 
 TEST(MonteCarloTrace, StopsAtAFailedOperation) {
-    stand_in::setScript({stand_in::Cipher::Xor, {{.call = stand_in::Call::BlockEncrypt, .at = 4712, .result = -5}}});
+    stand_in::setScript(
+        {stand_in::Cipher::Xor, {{.call = stand_in::Call::BlockEncrypt, .at = 4712, .result = -5}}});
     auto outputs = std::make_unique<Outputs>();
     MonteCarloRecord record;
     EXPECT_EQ(monteCarloTrace(stand_in::implementation(), {ChainingMode::Ecb, DIR_ENCRYPT, 128, 128},

@@ -117,7 +117,8 @@ TEST(SeededMultiblockCases, RecordIHoldsIPlusOneBlocksAndASeedRepeatsThem) {
 // A fixed seed's first inputs, so a change of the draw (and with it of every
 // seeded set written before) is seen.
 TEST(SeededMultiblockCases, AFixedSeedGivesFixedInputs) {
-    const auto cases = seededMultiblockCases({ValidationTest::MMT, ChainingMode::Cbc, 128, 128}, DIR_ENCRYPT, 1);
+    const auto cases =
+        seededMultiblockCases({ValidationTest::MMT, ChainingMode::Cbc, 128, 128}, DIR_ENCRYPT, 1);
     const ValidationCase start =
         seededMonteCarloStart({ValidationTest::MCT, ChainingMode::Ecb, 192, 256}, DIR_DECRYPT, 1);
     EXPECT_EQ(toHex(cases[0].key), "f9440a10a3541cbbe025a510c1e47717");
@@ -138,8 +139,9 @@ TEST(ComputeValidationCase, EqualsTheReferenceRijndaelForEveryPairModeAndDirecti
                 for (const ValidationCase& c : seededMultiblockCases(suite, direction, 99)) {
                     Bytes expected;
                     if (mode == ChainingMode::Ecb) {
-                        expected = direction == DIR_ENCRYPT ? reference::ecbEncrypt(c.key, blockBytes, c.input)
-                                                            : reference::ecbDecrypt(c.key, blockBytes, c.input);
+                        expected = direction == DIR_ENCRYPT
+                                       ? reference::ecbEncrypt(c.key, blockBytes, c.input)
+                                       : reference::ecbDecrypt(c.key, blockBytes, c.input);
                     } else {
                         expected = direction == DIR_ENCRYPT ? reference::cbcEncrypt(c.key, c.iv, c.input)
                                                             : reference::cbcDecrypt(c.key, c.iv, c.input);
@@ -224,12 +226,12 @@ TEST(PublishedFiles, EveryRecordFollowsFromItsInputsAndTheKnownAnswerInputsAreTh
                     EXPECT_EQ(toHex(c.key), toHex(defined[i].key));
                     EXPECT_EQ(toHex(c.iv), toHex(defined[i].iv));
                     // Decryption records decrypt the encryption records' answers.
-                    EXPECT_EQ(toHex(field(records[i], "PLAINTEXT")),
-                              toHex(defined[i].input));
+                    EXPECT_EQ(toHex(field(records[i], "PLAINTEXT")), toHex(defined[i].input));
                 }
                 Bytes output;
-                EXPECT_EQ(computeValidationCase(name.suite, encrypting ? DIR_ENCRYPT : DIR_DECRYPT, c, output).call,
-                          FailedCall::None);
+                EXPECT_EQ(
+                    computeValidationCase(name.suite, encrypting ? DIR_ENCRYPT : DIR_DECRYPT, c, output).call,
+                    FailedCall::None);
                 EXPECT_EQ(toHex(output), toHex(field(records[i], encrypting ? "CIPHERTEXT" : "PLAINTEXT")));
             }
         }

@@ -77,7 +77,8 @@ Outputs referenceRecord(ChainingMode mode, bool encrypting, const ValidationCase
     std::vector<Bytes> out;
     for (int j = 0; j < ValidationMonteCarloSteps; ++j) {
         if (mode == ChainingMode::Ecb) {
-            out.push_back(encrypting ? reference::encryptBlock(c.key, in[j]) : reference::decryptBlock(c.key, in[j]));
+            out.push_back(encrypting ? reference::encryptBlock(c.key, in[j])
+                                     : reference::decryptBlock(c.key, in[j]));
             in.push_back(out[j]);
             continue;
         }
@@ -176,12 +177,14 @@ TEST(ValidationMonteCarlo, AChainStopsAtTheFirstFailedCall) {
     const ValidationSuite suite{ValidationTest::MCT, ChainingMode::Cbc, 128, 128};
     std::vector<ValidationMonteCarloResult> results(3);
     const ValidationCase shortKey{Bytes(8, 0), Bytes(16, 0), Bytes(16, 0)};
-    EXPECT_EQ(validationMonteCarloChain(suite, DIR_ENCRYPT, shortKey, 100, results).call, FailedCall::MakeKey);
+    EXPECT_EQ(validationMonteCarloChain(suite, DIR_ENCRYPT, shortKey, 100, results).call,
+              FailedCall::MakeKey);
     EXPECT_TRUE(results.empty());
     const ValidationCase noIv{Bytes(16, 0), Bytes(), Bytes(16, 0)};
     EXPECT_EQ(validationMonteCarloRecord(suite, DIR_DECRYPT, noIv).failure.call, FailedCall::CipherInit);
     const ValidationCase twoBlocks{Bytes(16, 0), Bytes(16, 0), Bytes(32, 0)};
-    EXPECT_EQ(validationMonteCarloRecord(suite, DIR_DECRYPT, twoBlocks).failure.call, FailedCall::BlockDecrypt);
+    EXPECT_EQ(validationMonteCarloRecord(suite, DIR_DECRYPT, twoBlocks).failure.call,
+              FailedCall::BlockDecrypt);
 }
 
 }  // namespace

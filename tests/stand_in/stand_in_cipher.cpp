@@ -57,7 +57,9 @@ const Script& script() {
 }
 
 // The number of this call among those of its kind, or 0 when nothing is counted.
-long counted(std::atomic<long>& calls) { return script().countCalls ? ++calls : 0; }
+long counted(std::atomic<long>& calls) {
+    return script().countCalls ? ++calls : 0;
+}
 
 const Fault* faultFor(Call call, long count, std::int32_t keyLen, bool inPlace, bool cbc = false) {
     for (const Fault& fault : script().faults) {
@@ -156,9 +158,10 @@ void process(Direction direction, const CipherInstance& cipher, const KeyInstanc
     const test::Bytes iv(cipher.IV, cipher.IV + B);
     const test::Bytes k = keyBytes(key);
     const bool encrypting = direction == Direction::Encrypt;
-    const test::Bytes out = cipher.mode == MODE_CBC
-                                ? (encrypting ? test::reference::cbcEncrypt(k, iv, in) : test::reference::cbcDecrypt(k, iv, in))
-                                : (encrypting ? test::reference::ecbEncrypt(k, B, in) : test::reference::ecbDecrypt(k, B, in));
+    const test::Bytes out =
+        cipher.mode == MODE_CBC
+            ? (encrypting ? test::reference::cbcEncrypt(k, iv, in) : test::reference::cbcDecrypt(k, iv, in))
+            : (encrypting ? test::reference::ecbEncrypt(k, B, in) : test::reference::ecbDecrypt(k, B, in));
     std::memcpy(outBuffer, out.data(), out.size());
 }
 
@@ -186,7 +189,8 @@ std::int32_t blockOperation(Direction direction, const CipherInstance* cipher, c
 void setScript(const Script& newScript) {
     activeScript = newScript;
     scriptChosen.store(true, std::memory_order_release);
-    for (auto* counter : {&makeKeyCalls, &cipherInitCalls, &encryptCalls, &decryptCalls, &roundsCalls, &badIvTexts}) {
+    for (auto* counter :
+         {&makeKeyCalls, &cipherInitCalls, &encryptCalls, &decryptCalls, &roundsCalls, &badIvTexts}) {
         counter->store(0);
     }
 }
@@ -197,7 +201,8 @@ Counts counts() {
 }
 
 std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
-    const stand_in::Fault* fault = stand_in::faultFor(Call::MakeKey, stand_in::counted(stand_in::makeKeyCalls), keyLen, false);
+    const stand_in::Fault* fault =
+        stand_in::faultFor(Call::MakeKey, stand_in::counted(stand_in::makeKeyCalls), keyLen, false);
     if (fault != nullptr) return fault->result;
     if (key == nullptr) return ERR_KEY_INSTANCE;
     const bool knownDirection = direction == DIR_ENCRYPT || direction == DIR_DECRYPT;
@@ -205,7 +210,8 @@ std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyL
     key->direction = direction;
     key->keyLen = keyLen;
     // An empty text keeps the stored one, as in the interface.
-    if (usable && keyMaterial[0] != '\0') copyKeyText(key->keyMaterial, keyMaterial, static_cast<std::uint32_t>(keyLen / 4));
+    if (usable && keyMaterial[0] != '\0')
+        copyKeyText(key->keyMaterial, keyMaterial, static_cast<std::uint32_t>(keyLen / 4));
     if (!knownDirection) return ERR_KEY_DIRECTION;
     return usable && stand_in::validHexPrefix(key->keyMaterial, keyLen / 4) ? RESULT_OK : ERR_KEY_MATERIAL;
 }
@@ -264,9 +270,10 @@ std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, c
     if (stand_in::cipherFor(cipher->blockLen) != Cipher::Reference) {
         for (auto& b : block) b ^= 0x5A;
     } else if (isSupportedLength(key->keyLen) && isSupportedLength(cipher->blockLen)) {
-        block = key->direction == DIR_ENCRYPT ? test::reference::encryptRounds(stand_in::keyBytes(*key), block, rounds)
-                                              : test::reference::decryptToRound(stand_in::keyBytes(*key), block,
-                                                                                rounds < 0 ? 0 : rounds);
+        block =
+            key->direction == DIR_ENCRYPT
+                ? test::reference::encryptRounds(stand_in::keyBytes(*key), block, rounds)
+                : test::reference::decryptToRound(stand_in::keyBytes(*key), block, rounds < 0 ? 0 : rounds);
     }
     if (!block.empty()) std::memcpy(outBuffer, block.data(), block.size());
     if (fault != nullptr) stand_in::spoil(*fault, outBuffer, B);

@@ -42,7 +42,7 @@ struct Fault {
     bool spoil = false;        // false: return `result` without doing anything;
                                // true: do the call, then flip bit 0 of output bytes
     std::int32_t result = 0;
-    int spoiledByte = -1;      // with spoil: this byte of the first block; -1: every byte written
+    int spoiledByte = -1;  // with spoil: this byte of the first block; -1: every byte written
 };
 
 struct Script {
@@ -84,16 +84,14 @@ bool parseScript(const std::string& text, Script& script, std::string& error);
 const CipherImplementation& implementation();
 
 // Its calls, with the arguments and result codes of cipher_api.h.
-std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
-                     const char* keyMaterial);
+std::int32_t makeKey(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial);
 std::int32_t cipherInit(CipherInstance* cipher, std::uint8_t mode, const char* IV);
 char* copyKeyText(char* dst, const char* src, std::uint32_t maxLen);
-std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key,
-                          const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer);
-std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key,
-                          const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer);
-std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key,
-                         const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer,
-                         std::int32_t rounds);
+std::int32_t blockEncrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer);
+std::int32_t blockDecrypt(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                          std::int32_t inputLen, std::uint8_t* outBuffer);
+std::int32_t blockRounds(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
+                         std::int32_t inputLen, std::uint8_t* outBuffer, std::int32_t rounds);
 
 }  // namespace rijndael::stand_in

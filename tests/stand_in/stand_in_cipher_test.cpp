@@ -26,7 +26,8 @@ Instances setUp(std::uint8_t direction, const std::string& keyText, std::uint8_t
                 const char* iv = nullptr) {
     Instances in;
     in.key.blockLen = in.cipher.blockLen = 128;
-    in.made = stand_in::makeKey(&in.key, direction, static_cast<std::int32_t>(keyText.size() * 4), keyText.c_str());
+    in.made =
+        stand_in::makeKey(&in.key, direction, static_cast<std::int32_t>(keyText.size() * 4), keyText.c_str());
     in.initialised = stand_in::cipherInit(&in.cipher, mode, iv);
     return in;
 }
@@ -70,13 +71,15 @@ TEST(StandIn, XorAndAddOneCiphers) {
 TEST(StandIn, FaultsByCallCountKeyLengthAndPlace) {
     Script script{Cipher::Reference, {}};
     script.faults.push_back({.call = Call::BlockEncrypt, .at = 2, .result = ERR_CIPHER_STATE});
-    script.faults.push_back({.call = Call::BlockDecrypt, .inPlaceOnly = true, .spoil = true, .spoiledByte = 15});
+    script.faults.push_back(
+        {.call = Call::BlockDecrypt, .inPlaceOnly = true, .spoil = true, .spoiledByte = 15});
     script.faults.push_back({.call = Call::MakeKey, .keyLen = 192, .result = -2});
     setScript(script);
     Instances enc = setUp(DIR_ENCRYPT, C1Key);
     Bytes first(16), second(16), third(16);
     EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, first.data()), 128);
-    EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, second.data()), ERR_CIPHER_STATE);
+    EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, second.data()),
+              ERR_CIPHER_STATE);
     EXPECT_EQ(toHex(second), std::string(32, '0')) << "a refused call writes nothing";
     EXPECT_EQ(stand_in::blockEncrypt(&enc.cipher, &enc.key, C1Plain.data(), 128, third.data()), 128);
 
@@ -127,9 +130,10 @@ TEST(StandIn, AFaultInCbcModeOnly) {
 TEST(StandIn, TheTextFormOfAScript) {
     Script script;
     std::string error;
-    ASSERT_TRUE(parseScript("reference blockEncrypt/key=192:spoil=15 blockDecrypt#3/in-place:return=-5 "
-                            "makeKey#7:return=-2 blockRounds:spoil=all",
-                            script, error))
+    ASSERT_TRUE(
+        parseScript("reference blockEncrypt/key=192:spoil=15 blockDecrypt#3/in-place:return=-5 "
+                    "makeKey#7:return=-2 blockRounds:spoil=all",
+                    script, error))
         << error;
     EXPECT_EQ(script.cipher, Cipher::Reference);
     ASSERT_EQ(script.faults.size(), 4u);

@@ -19,7 +19,8 @@ const EVP_CIPHER* aesCipher(std::size_t keyBytes, AesMode mode) {
     }
 }
 
-Bytes process(AesDirection direction, AesMode mode, const Bytes& key, const std::uint8_t* iv, const Bytes& input) {
+Bytes process(AesDirection direction, AesMode mode, const Bytes& key, const std::uint8_t* iv,
+              const Bytes& input) {
     Bytes output(input.size());
     if (!opensslAes(direction, mode, key.data(), key.size(), iv, input.data(), input.size(), output.data())) {
         throw std::runtime_error("libcrypto refused a key of " + std::to_string(key.size()) + " bytes and " +
@@ -56,7 +57,8 @@ Bytes opensslCbc(AesDirection direction, const Bytes& key, const Bytes& iv, cons
 }
 
 struct OpensslEcbKey::Context {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(),
+                                                                        &EVP_CIPHER_CTX_free};
 };
 
 OpensslEcbKey::OpensslEcbKey(AesDirection direction, const std::uint8_t* key, std::size_t keyBytes)

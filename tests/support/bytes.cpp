@@ -25,16 +25,23 @@ int hexDigitValue(char c) {
     return -1;
 }
 
-std::string toHex(const std::uint8_t* bytes, std::size_t count) { return encode(bytes, count, "0123456789abcdef"); }
-std::string toHex(const Bytes& bytes) { return toHex(bytes.data(), bytes.size()); }
+std::string toHex(const std::uint8_t* bytes, std::size_t count) {
+    return encode(bytes, count, "0123456789abcdef");
+}
+std::string toHex(const Bytes& bytes) {
+    return toHex(bytes.data(), bytes.size());
+}
 
 std::string toUpperHex(const std::uint8_t* bytes, std::size_t count) {
     return encode(bytes, count, "0123456789ABCDEF");
 }
-std::string toUpperHex(const Bytes& bytes) { return toUpperHex(bytes.data(), bytes.size()); }
+std::string toUpperHex(const Bytes& bytes) {
+    return toUpperHex(bytes.data(), bytes.size());
+}
 
 Bytes fromHex(std::string_view text) {
-    if (text.size() % 2 != 0) throw std::invalid_argument("odd number of hexadecimal digits: " + std::string(text));
+    if (text.size() % 2 != 0)
+        throw std::invalid_argument("odd number of hexadecimal digits: " + std::string(text));
     Bytes bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t k = 0; k < text.size(); k += 2) {

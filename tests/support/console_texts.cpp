@@ -25,6 +25,8 @@ std::string withoutElapsedTimes(const std::string& console) {
     return text + console.substr(from);
 }
 
-std::string knownAnswerDoneLines() { return doneLines(VariableKeyKat) + doneLines(VariableTextKat); }
+std::string knownAnswerDoneLines() {
+    return doneLines(VariableKeyKat) + doneLines(VariableTextKat);
+}
 
 }  // namespace rijndael::test

@@ -41,7 +41,8 @@ bool onlyCrLfLineEnds(std::string_view text) {
 std::map<std::string, std::string> filesIn(const std::string& directory) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        files[entry.path().filename().string()] = entry.is_regular_file() ? readFile(entry.path().string()) : "(not a file)";
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? readFile(entry.path().string()) : "(not a file)";
     }
     return files;
 }
@@ -76,12 +77,20 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+std::string TempDir::file(const std::string& name) const {
+    return path_ + "/" + name;
+}
 
-std::string sourceFile(const std::string& relative) { return std::string(RIJNDAEL_SOURCE_DIR) + "/" + relative; }
+std::string sourceFile(const std::string& relative) {
+    return std::string(RIJNDAEL_SOURCE_DIR) + "/" + relative;
+}
 
-std::string dataFile(const std::string& name) { return sourceFile("data/" + name); }
+std::string dataFile(const std::string& name) {
+    return sourceFile("data/" + name);
+}
 
-std::string dataTable(int keyLen) { return readFile(dataFile("table." + std::to_string(keyLen))); }
+std::string dataTable(int keyLen) {
+    return readFile(dataFile("table." + std::to_string(keyLen)));
+}
 
 }  // namespace rijndael::test

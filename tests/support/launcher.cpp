@@ -42,7 +42,8 @@ std::vector<std::string> environmentFor(const Launch& launch) {
         const std::string_view entry = *e;
         bool dropped = false;
         for (const std::string& name : launch.unsetEnvironment) dropped = dropped || nameOf(entry) == name;
-        for (const std::string& set : launch.setEnvironment) dropped = dropped || nameOf(entry) == nameOf(set);
+        for (const std::string& set : launch.setEnvironment)
+            dropped = dropped || nameOf(entry) == nameOf(set);
         if (!dropped) result.emplace_back(entry);
     }
     for (const std::string& set : launch.setEnvironment) result.push_back(set);
@@ -93,14 +94,13 @@ void arrangeOutput(StandardOutput kind, int fd, int pipeEnd, int statusFd) {
             close(opened);
             break;
         }
-        case StandardOutput::Closed:
-            close(fd);
-            break;
+        case StandardOutput::Closed: close(fd); break;
     }
 }
 
 // The child's side: from fork to exec.
-[[noreturn]] void becomeChild(const Launch& launch, char* const* argv, char* const* envp, const ChildEnds& ends) {
+[[noreturn]] void becomeChild(const Launch& launch, char* const* argv, char* const* envp,
+                              const ChildEnds& ends) {
     setpgid(0, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -124,9 +124,7 @@ void arrangeOutput(StandardOutput kind, int fd, int pipeEnd, int statusFd) {
         case StandardInput::OpenPipe:
             if (dup2(ends.input, STDIN_FILENO) < 0) failInChild(ends.status, Redirect);
             break;
-        case StandardInput::Closed:
-            close(STDIN_FILENO);
-            break;
+        case StandardInput::Closed: close(STDIN_FILENO); break;
     }
     arrangeOutput(launch.output, STDOUT_FILENO, ends.output, ends.status);
     arrangeOutput(launch.error, STDERR_FILENO, ends.error, ends.status);
@@ -144,7 +142,9 @@ void arrangeOutput(StandardOutput kind, int fd, int pipeEnd, int statusFd) {
 std::string startErrorText(const Launch& launch, const Failure& failure) {
     std::string what;
     switch (failure.step) {
-        case OpenInput: what = "open " + (launch.input == StandardInput::Null ? "/dev/null" : launch.inputFile); break;
+        case OpenInput:
+            what = "open " + (launch.input == StandardInput::Null ? "/dev/null" : launch.inputFile);
+            break;
         case OpenOutput: what = "open /dev/null or /dev/full"; break;
         case Redirect: what = "dup2"; break;
         case ChangeDirectory: what = "chdir " + launch.workingDirectory; break;
@@ -226,8 +226,9 @@ RunningProgram::RunningProgram(const Launch& launch) : launch_(launch) {
         if (kind == StandardOutput::DeadPipe) closeIfOpen(parentEnd);
         return true;
     };
-    const bool pipesOpen = (!piped || openPipe(ends.input, inputFd_)) && outputPipe(launch.output, outputFd_, ends.output) &&
-                           outputPipe(launch.error, errorFd_, ends.error) && openPipe(statusRead, ends.status);
+    const bool pipesOpen =
+        (!piped || openPipe(ends.input, inputFd_)) && outputPipe(launch.output, outputFd_, ends.output) &&
+        outputPipe(launch.error, errorFd_, ends.error) && openPipe(statusRead, ends.status);
     deadline_ = Clock::now() + launch.timeout;
     if (pipesOpen) pid_ = fork();
     if (pid_ == 0) becomeChild(launch_, argv.data(), envp.data(), ends);
@@ -334,12 +335,15 @@ void RunningProgram::closeInput() {
     closeIfOpen(inputFd_);
 }
 
-void RunningProgram::closeOutput() { closeIfOpen(outputFd_); }
+void RunningProgram::closeOutput() {
+    closeIfOpen(outputFd_);
+}
 
 bool RunningProgram::running() {
     if (reaped_ || pid_ <= 0) return false;
     siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 Outcome RunningProgram::wait() {
@@ -355,7 +359,10 @@ Outcome RunningProgram::wait() {
             }
             reaped_ = waitpid(pid_, &status_, WNOHANG) == pid_;
             const std::size_t before = out_.size() + err_.size();
-            pump(reaped_ ? 0 : killed_ ? 100 : (outputFd_ < 0 && errorFd_ < 0) ? 1 : millisecondsUntil(deadline_) / 10 + 1);
+            pump(reaped_                           ? 0
+                 : killed_                         ? 100
+                 : (outputFd_ < 0 && errorFd_ < 0) ? 1
+                                                   : millisecondsUntil(deadline_) / 10 + 1);
             if (out_.size() + err_.size() != before) quietSince = Clock::now();
             // Killed, and still the pipes stay open: something outside the group holds them.
             if (killed_ && Clock::now() - quietSince > std::chrono::seconds(1)) {

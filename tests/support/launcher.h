@@ -44,30 +44,30 @@ struct ResourceLimit {
 };
 
 struct Launch {
-    std::string program{};             // a path; PATH is not searched
-    std::vector<std::string> args{};   // argv[1] onward; argv[0] is `program`
-    std::string workingDirectory{};    // empty: the test's own
+    std::string program{};            // a path; PATH is not searched
+    std::vector<std::string> args{};  // argv[1] onward; argv[0] is `program`
+    std::string workingDirectory{};   // empty: the test's own
     StandardInput input = StandardInput::Null;
-    std::string inputFile{};           // for StandardInput::File
-    std::string inputText{};           // for the two pipes
+    std::string inputFile{};  // for StandardInput::File
+    std::string inputText{};  // for the two pipes
     StandardOutput output = StandardOutput::Pipe;
     StandardOutput error = StandardOutput::Pipe;
     std::vector<ResourceLimit> limits{};
-    std::vector<int> ignoredSignals{}; // SIG_IGN in the child, which exec keeps
-    std::vector<std::string> setEnvironment{};  // "NAME=value", replacing NAME if present
+    std::vector<int> ignoredSignals{};            // SIG_IGN in the child, which exec keeps
+    std::vector<std::string> setEnvironment{};    // "NAME=value", replacing NAME if present
     std::vector<std::string> unsetEnvironment{};  // "NAME"
-    std::chrono::milliseconds timeout{120000};  // from the start to the kill
+    std::chrono::milliseconds timeout{120000};    // from the start to the kill
 };
 
 struct Outcome {
-    bool started = false;   // false: the child could not be set up; see startError
-    std::string startError; // "chdir /x: No such file or directory", ...
-    bool exited = false;    // ended by exit or return from main
-    int exitCode = -1;      // when exited
-    int signal = 0;         // the signal that ended it, when not exited
-    bool timedOut = false;  // killed by the deadline (signal is then SIGKILL)
-    std::string out;        // everything written on a captured standard output
-    std::string err;        // everything written on a captured standard error
+    bool started = false;    // false: the child could not be set up; see startError
+    std::string startError;  // "chdir /x: No such file or directory", ...
+    bool exited = false;     // ended by exit or return from main
+    int exitCode = -1;       // when exited
+    int signal = 0;          // the signal that ended it, when not exited
+    bool timedOut = false;   // killed by the deadline (signal is then SIGKILL)
+    std::string out;         // everything written on a captured standard output
+    std::string err;         // everything written on a captured standard error
 
     // "exit 1", "signal 11 (Segmentation fault)", "timed out", "not started: ..."
     // followed by standard error when there is any: for failure messages.

@@ -98,7 +98,8 @@ TEST(Launcher, TheDeadlineEndsTheWholeProcessGroup) {
 
 TEST(Launcher, DirectoryEnvironmentLimitsAndSignals) {
     TempDir dir;
-    Launch launch = shell("pwd; echo \"$LAUNCHER_SET.${HOME-unset}\"; ulimit -f; kill -XFSZ $$; echo survived");
+    Launch launch =
+        shell("pwd; echo \"$LAUNCHER_SET.${HOME-unset}\"; ulimit -f; kill -XFSZ $$; echo survived");
     launch.workingDirectory = dir.path();
     launch.setEnvironment = {"LAUNCHER_SET=yes"};
     launch.unsetEnvironment = {"HOME"};
@@ -133,7 +134,8 @@ TEST(Launcher, EachWayOfTakingStandardOutput) {
 }
 
 TEST(Launcher, AChildDrivenWhileItRuns) {
-    Launch launch = shell("echo ready; read line; echo \"got $line\"; read more; echo \"then $more\"; exec sleep 60");
+    Launch launch =
+        shell("echo ready; read line; echo \"got $line\"; read more; echo \"then $more\"; exec sleep 60");
     launch.input = StandardInput::OpenPipe;
     RunningProgram child(launch);
     ASSERT_TRUE(child.started()) << child.startError();

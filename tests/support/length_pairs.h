@@ -7,7 +7,9 @@
 namespace rijndael::test {
 
 // 128, 192 and 256.
-inline constexpr bool isSupportedLength(std::int32_t bits) { return bits == 128 || bits == 192 || bits == 256; }
+inline constexpr bool isSupportedLength(std::int32_t bits) {
+    return bits == 128 || bits == 192 || bits == 256;
+}
 
 struct LengthPair {
     std::int32_t keyLen;

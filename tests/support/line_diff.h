@@ -21,7 +21,8 @@ inline void expectSameLines(const std::string& actual, const std::string& expect
     const std::vector<std::string> want = splitCrLf(expected);
     for (std::size_t n = 0; n < got.size() && n < want.size(); ++n) {
         if (got[n] != want[n]) {
-            ADD_FAILURE() << what << ", line " << n + 1 << ":\n  written:  " << got[n] << "\n  expected: " << want[n];
+            ADD_FAILURE() << what << ", line " << n + 1 << ":\n  written:  " << got[n]
+                          << "\n  expected: " << want[n];
             return;
         }
     }

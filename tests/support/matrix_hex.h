@@ -42,7 +42,8 @@ std::string wholeMatrixHex(const std::uint8_t (&m)[4][Columns]) {
 template <std::size_t Keys, std::size_t Columns>
 std::string scheduleWordHex(const std::uint8_t (&schedule)[Keys][4][Columns], int Nb, int t) {
     const auto& roundKey = schedule[t / Nb];
-    const std::uint8_t word[4] = {roundKey[0][t % Nb], roundKey[1][t % Nb], roundKey[2][t % Nb], roundKey[3][t % Nb]};
+    const std::uint8_t word[4] = {roundKey[0][t % Nb], roundKey[1][t % Nb], roundKey[2][t % Nb],
+                                  roundKey[3][t % Nb]};
     return toHex(word, 4);
 }
 

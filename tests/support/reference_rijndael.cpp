@@ -127,8 +127,12 @@ std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
     return product;
 }
 
-const std::array<std::uint8_t, 256>& sbox() { return boxes().s; }
-const std::array<std::uint8_t, 256>& inverseSbox() { return boxes().si; }
+const std::array<std::uint8_t, 256>& sbox() {
+    return boxes().s;
+}
+const std::array<std::uint8_t, 256>& inverseSbox() {
+    return boxes().si;
+}
 
 int rounds(std::size_t keyBytes, std::size_t blockBytes) {
     const std::size_t larger = keyBytes > blockBytes ? keyBytes : blockBytes;
@@ -176,7 +180,8 @@ void invMixColumns(Bytes& block) {
         const std::uint8_t a[4] = {block[c], block[c + 1], block[c + 2], block[c + 3]};
         for (int r = 0; r < 4; ++r) {
             block[c + static_cast<std::size_t>(r)] = multiply(a[r], 0x0e) ^ multiply(a[(r + 1) % 4], 0x0b) ^
-                                                     multiply(a[(r + 2) % 4], 0x0d) ^ multiply(a[(r + 3) % 4], 0x09);
+                                                     multiply(a[(r + 2) % 4], 0x0d) ^
+                                                     multiply(a[(r + 3) % 4], 0x09);
         }
     }
 }
@@ -195,9 +200,13 @@ std::vector<Bytes> encryptionStates(const Bytes& key, const Bytes& block) {
     return states;
 }
 
-Bytes encryptBlock(const Bytes& key, const Bytes& block) { return encryptionStates(key, block).back(); }
+Bytes encryptBlock(const Bytes& key, const Bytes& block) {
+    return encryptionStates(key, block).back();
+}
 
-Bytes decryptBlock(const Bytes& key, const Bytes& block) { return decryptToRound(key, block, 0); }
+Bytes decryptBlock(const Bytes& key, const Bytes& block) {
+    return decryptToRound(key, block, 0);
+}
 
 Bytes encryptRounds(const Bytes& key, const Bytes& block, int R) {
     const int Nr = rounds(key.size(), block.size());

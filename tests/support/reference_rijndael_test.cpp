@@ -47,7 +47,8 @@ TEST(ReferenceRijndael, RoundLimitedResultsMeetTheTraceForAllPairs) {
         const Bytes plain = randomBytes(rng, blockBytes);
         const int Nr = reference::rounds(keyBytes, blockBytes);
         EXPECT_EQ(Nr, 6 + static_cast<int>((keyBytes > blockBytes ? keyBytes : blockBytes) / 4));
-        EXPECT_EQ(reference::keyWords(key, blockBytes).size(), (static_cast<std::size_t>(Nr) + 1) * blockBytes / 4);
+        EXPECT_EQ(reference::keyWords(key, blockBytes).size(),
+                  (static_cast<std::size_t>(Nr) + 1) * blockBytes / 4);
         const auto states = reference::encryptionStates(key, plain);
         ASSERT_EQ(states.size(), static_cast<std::size_t>(Nr) + 1);
         const Bytes& cipher = states.back();
@@ -55,7 +56,8 @@ TEST(ReferenceRijndael, RoundLimitedResultsMeetTheTraceForAllPairs) {
         EXPECT_EQ(toHex(reference::decryptBlock(key, cipher)), toHex(plain));
         for (int R = 0; R <= Nr; ++R) {
             SCOPED_TRACE("R = " + std::to_string(R));
-            EXPECT_EQ(toHex(reference::encryptRounds(key, plain, R)), toHex(states[static_cast<std::size_t>(R)]));
+            EXPECT_EQ(toHex(reference::encryptRounds(key, plain, R)),
+                      toHex(states[static_cast<std::size_t>(R)]));
             EXPECT_EQ(toHex(reference::decryptToRound(key, cipher, R)),
                       R == 0 ? toHex(plain) : toHex(states[static_cast<std::size_t>(R)]));
         }

@@ -75,7 +75,9 @@ std::size_t ReportLines::find(long keySize, long index, const std::string& name,
     throw std::runtime_error("no line " + name + " in " + header + " I=" + std::to_string(index));
 }
 
-std::string ReportLines::value(std::size_t line) const { return lines.at(line).substr(lines.at(line).find('=') + 1); }
+std::string ReportLines::value(std::size_t line) const {
+    return lines.at(line).substr(lines.at(line).find('=') + 1);
+}
 
 void ReportLines::setValue(std::size_t line, const std::string& value) {
     lines.at(line) = lines.at(line).substr(0, lines.at(line).find('=') + 1) + value;

@@ -14,7 +14,7 @@ namespace rijndael::test {
 
 // A record's lines after its I line, by name.
 struct LineRecord {
-    int index = -1;                           // the I line's number
+    int index = -1;                            // the I line's number
     std::map<std::string, std::string> lines;  // KEY, IV, PT, CT: the first of each name
     std::vector<std::string> repeated;         // names that stand a second time
 };

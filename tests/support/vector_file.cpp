@@ -16,7 +16,9 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string VectorRecord::where() const { return file_ + ":" + std::to_string(line_); }
+std::string VectorRecord::where() const {
+    return file_ + ":" + std::to_string(line_);
+}
 
 bool VectorRecord::has(const std::string& name) const {
     for (const auto& field : fields_) {
@@ -60,7 +62,8 @@ std::vector<VectorRecord> readVectorFile(const std::string& path) {
         if (line[0] == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || trimmed(line.substr(0, equals)).empty()) {
-            throw std::runtime_error(name + ":" + std::to_string(lineNumber) + ": not a \"Name = value\" line");
+            throw std::runtime_error(name + ":" + std::to_string(lineNumber) +
+                                     ": not a \"Name = value\" line");
         }
         if (!inRecord) {
             records.emplace_back();
@@ -68,7 +71,8 @@ std::vector<VectorRecord> readVectorFile(const std::string& path) {
             records.back().line_ = lineNumber;
             inRecord = true;
         }
-        records.back().fields_.emplace_back(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
+        records.back().fields_.emplace_back(trimmed(line.substr(0, equals)),
+                                            trimmed(line.substr(equals + 1)));
     }
     if (records.empty()) throw std::runtime_error(path + ": no vectors (missing or empty file)");
     return records;

@@ -14,8 +14,8 @@ using namespace std::string_literals;
 TEST(EscapedText, PrintableAsciiStandsEverythingElseAndTheBackslashAreEscaped) {
     struct Case {
         std::string bytes;
-        const char* escaped;      // escapedText
-        const char* tableForm;    // tableBytesText
+        const char* escaped;    // escapedText
+        const char* tableForm;  // tableBytesText
     };
     const Case cases[] = {
         {"KEY=00AF", "KEY=00AF", "KEY=00AF"},

@@ -28,17 +28,14 @@ TEST(HexText, EncodingWritesUpperCaseDigitsHighNibbleFirst) {
 TEST(HexText, DecodingAndValidation) {
     struct Case {
         const char* text;
-        bool hex;       // isHexText
-        bool upper;     // isUpperHexText
-        bool decodes;   // decodeHex: also needs an even length
+        bool hex;      // isHexText
+        bool upper;    // isUpperHexText
+        bool decodes;  // decodeHex: also needs an even length
     };
     const Case cases[] = {
-        {"00FFa5", true, false, true},
-        {"00FFA5", true, true, true},
-        {"0", true, true, false},
-        {"0G", false, false, false},
-        {"0 ", false, false, false},
-        {"\xB0", false, false, false},  // a byte above 0x7f is no digit
+        {"00FFa5", true, false, true}, {"00FFA5", true, true, true},
+        {"0", true, true, false},      {"0G", false, false, false},
+        {"0 ", false, false, false},   {"\xB0", false, false, false},  // a byte above 0x7f is no digit
         {"", true, true, true},
     };
     for (const Case& c : cases) {

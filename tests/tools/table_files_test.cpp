@@ -56,8 +56,7 @@ struct TableRecord {
 
 // The layout the generator promises: K/4 upper-case digits, then B/8 times a
 // space and two upper-case digits, CR LF, on every one of 128 lines.
-std::vector<TableRecord> parseTable(const std::string& text, std::int32_t blockBits,
-                                    std::int32_t keyLen) {
+std::vector<TableRecord> parseTable(const std::string& text, std::int32_t blockBits, std::int32_t keyLen) {
     std::vector<TableRecord> records;
     const std::vector<std::string> lines = splitCrLf(text);
     EXPECT_EQ(lines.size(), static_cast<std::size_t>(Records + 1));
@@ -148,18 +147,41 @@ TEST(TableFiles, GeneratorArguments) {
         {{"--frob"}, 2, "", "make-tables: The following argument was not expected: --frob" + help, {}},
         {{"-x", "out"}, 2, "", "make-tables: The following argument was not expected: -x" + help, {}},
         {{"out", "out"}, 2, "", "make-tables: The following argument was not expected: out" + help, {}},
-        {{"--block-bits", "64", "out"}, 2, "", "make-tables: --block-bits: '64' is not 128, 192 or 256" + help, {}},
-        {{"--block-bits", "129", "out"}, 2, "", "make-tables: --block-bits: '129' is not 128, 192 or 256" + help, {}},
-        {{"--block-bits", "out"}, 2, "", "make-tables: --block-bits: 'out' is not 128, 192 or 256" + help, {}},
+        {{"--block-bits", "64", "out"},
+         2,
+         "",
+         "make-tables: --block-bits: '64' is not 128, 192 or 256" + help,
+         {}},
+        {{"--block-bits", "129", "out"},
+         2,
+         "",
+         "make-tables: --block-bits: '129' is not 128, 192 or 256" + help,
+         {}},
+        {{"--block-bits", "out"},
+         2,
+         "",
+         "make-tables: --block-bits: 'out' is not 128, 192 or 256" + help,
+         {}},
         {{"out", "--block-bits"}, 2, "", "make-tables: --block-bits: 1 required B missing" + help, {}},
-        {{"--block-bits=", "256", "out"}, 2, "", "make-tables: --block-bits: the value after '=' is empty" + help, {}},
+        {{"--block-bits=", "256", "out"},
+         2,
+         "",
+         "make-tables: --block-bits: the value after '=' is empty" + help,
+         {}},
         {{"--help=", "out"}, 2, "", "make-tables: --help takes no value" + help, {}},
         {{"a file"}, 2, "", "make-tables: DIRECTORY: 'a file' exists and is no directory" + help, {}},
-        {{"a file/out"}, 2, "", "make-tables: DIRECTORY: 'a file/out' lies under 'a file', which is no directory" + help, {}},
+        {{"a file/out"},
+         2,
+         "",
+         "make-tables: DIRECTORY: 'a file/out' lies under 'a file', which is no directory" + help,
+         {}},
         {{""}, 2, "", "make-tables: DIRECTORY: an empty path names no directory" + help, {}},
         {{"--block-bits=256", "out"}, 0, "", "", oneSet, 256},
         {{"-b", "192", "out"}, 0, "", "", oneSet, 192},
-        {{"--", "--help"}, 0, "", "",
+        {{"--", "--help"},
+         0,
+         "",
+         "",
          {"--help/block192/table.128", "--help/block192/table.192", "--help/block192/table.256",
           "--help/block256/table.128", "--help/block256/table.192", "--help/block256/table.256",
           "--help/table.128", "--help/table.192", "--help/table.256"}},
@@ -193,8 +215,8 @@ TEST(TableFiles, GeneratorArguments) {
 
 // Table indices read while the records run.
 struct Usage {
-    std::bitset<256> S;       // by the encryption rounds
-    std::bitset<256> Si;      // by the decryption rounds
+    std::bitset<256> S;   // by the encryption rounds
+    std::bitset<256> Si;  // by the decryption rounds
     std::bitset<256> Logtable;
     std::bitset<256> Alogtable;
 };
@@ -224,8 +246,7 @@ void noteSubstitution(const State& state, std::uint8_t Nb, std::bitset<256>& use
 // The products a column mixing takes: coefficient coefficients[n] times the
 // byte n rows below. A coefficient of 1 is a plain XOR, no product; a zero
 // byte gives 0 without a table read.
-void noteMixing(const State& state, std::uint8_t Nb, const std::uint8_t (&coefficients)[4],
-                Usage& usage) {
+void noteMixing(const State& state, std::uint8_t Nb, const std::uint8_t (&coefficients)[4], Usage& usage) {
     for (int j = 0; j < Nb; ++j) {
         for (int i = 0; i < 4; ++i) {
             for (int n = 0; n < 4; ++n) {
@@ -377,8 +398,7 @@ TEST_P(TableSet, RecordsReadEveryReachableTableEntry) {
                 const Bytes replayed = replayEncryption(record.block, schedule, pair.Nr, usage);
                 encryptState(state, pair.keyLen, blockBits, schedule);
                 EXPECT_EQ(toUpperHex(replayed), toUpperHex(storeState(state, Nb)));
-                EXPECT_EQ(toUpperHex(replayed),
-                          toUpperHex(reference::encryptBlock(key, record.block)));
+                EXPECT_EQ(toUpperHex(replayed), toUpperHex(reference::encryptBlock(key, record.block)));
             } else {
                 const Bytes replayed = replayDecryption(record.block, schedule, pair.Nr, usage);
                 decryptState(state, pair.keyLen, blockBits, schedule);

@@ -48,7 +48,8 @@ TEST(AcvpFormat, HexOfEitherCaseIsReadAndUpperCaseWritten) {
 }
 
 std::string promptWith(const std::string& group, const std::string& algorithm = "ACVP-AES-CBC") {
-    return R"({"vsId": 1, "algorithm": ")" + algorithm + R"(", "revision": "1.0", "testGroups": [)" + group + "]}";
+    return R"({"vsId": 1, "algorithm": ")" + algorithm + R"(", "revision": "1.0", "testGroups": [)" + group +
+           "]}";
 }
 
 std::string groupWith(const std::string& members, const std::string& test) {
@@ -84,23 +85,28 @@ TEST(AcvpFormat, MalformedPromptsAreRefusedAtTheirPath) {
         {"revision 2.0", R"({"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "2.0"})", "revision",
          "revision '2.0' where 1.0 is due"},
         {"no groups", promptWith(""), "testGroups", "at least one element"},
-        {"unknown member", R"({"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "1.0", "mode": 1, "testGroups": []})",
+        {"unknown member",
+         R"({"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "1.0", "mode": 1, "testGroups": []})",
          "mode", "a member this program does not know"},
         {"member name echoed", R"({"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "1.0", "m\u0007": 1})",
          "m\\x07", "a member this program does not know"},
-        {"test type", promptWith(groupWith(R"("testType": "LargeData", "direction": "encrypt", "keyLen": 128)", GoodTest)),
+        {"test type",
+         promptWith(groupWith(R"("testType": "LargeData", "direction": "encrypt", "keyLen": 128)", GoodTest)),
          "testGroups[0].testType", "test type 'LargeData' is not AFT or MCT"},
-        {"direction", promptWith(groupWith(R"("testType": "AFT", "direction": "both", "keyLen": 128)", GoodTest)),
+        {"direction",
+         promptWith(groupWith(R"("testType": "AFT", "direction": "both", "keyLen": 128)", GoodTest)),
          "testGroups[0].direction", "'both' is not encrypt or decrypt"},
-        {"key length 512", promptWith(groupWith(R"("testType": "AFT", "direction": "encrypt", "keyLen": 512)", GoodTest)),
+        {"key length 512",
+         promptWith(groupWith(R"("testType": "AFT", "direction": "encrypt", "keyLen": 512)", GoodTest)),
          "testGroups[0].keyLen", "'512' is not 128, 192 or 256"},
-        {"block length 64",
-         promptWith(groupWith(std::string(Encrypt128) + R"(, "blockLen": 64)", GoodTest)),
+        {"block length 64", promptWith(groupWith(std::string(Encrypt128) + R"(, "blockLen": 64)", GoodTest)),
          "testGroups[0].blockLen", "'64' is not 128, 192 or 256"},
-        {"group member", promptWith(groupWith(std::string(Encrypt128) + R"(, "ivGen": "internal")", GoodTest)),
+        {"group member",
+         promptWith(groupWith(std::string(Encrypt128) + R"(, "ivGen": "internal")", GoodTest)),
          "testGroups[0].ivGen", "a member this program does not know"},
         {"no tests", promptWith(groupWith(Encrypt128, "")), "testGroups[0].tests", "at least one element"},
-        {"short key", promptWith(groupWith(Encrypt128, R"({"tcId": 1, "key": "00", )" + iv + R"(, "pt": "00"})")),
+        {"short key",
+         promptWith(groupWith(Encrypt128, R"({"tcId": 1, "key": "00", )" + iv + R"(, "pt": "00"})")),
          "testGroups[0].tests[0].key", "1 bytes where 16 are due"},
         {"key not hex", promptWith(groupWith(Encrypt128, R"({"tcId": 1, "key": "zz"})")),
          "testGroups[0].tests[0].key", "not hexadecimal bytes: 'zz'"},
@@ -113,8 +119,9 @@ TEST(AcvpFormat, MalformedPromptsAreRefusedAtTheirPath) {
          promptWith(groupWith(Encrypt128, R"({"tcId": 1, )" + key + ", " + iv + R"(, "pt": "0011"})")),
          "testGroups[0].tests[0].pt", "2 bytes, not whole blocks of 16"},
         {"two blocks in MCT",
-         promptWith(groupWith(R"("testType": "MCT", "direction": "encrypt", "keyLen": 128)",
-                              R"({"tcId": 1, )" + key + ", " + iv + R"(, "pt": ")" + std::string(64, '0') + "\"}")),
+         promptWith(
+             groupWith(R"("testType": "MCT", "direction": "encrypt", "keyLen": 128)",
+                       R"({"tcId": 1, )" + key + ", " + iv + R"(, "pt": ")" + std::string(64, '0') + "\"}")),
          "testGroups[0].tests[0].pt", "32 bytes where 16 are due"},
         {"tcId twice", promptWith(groupWith(Encrypt128, std::string(GoodTest) + ", " + GoodTest)),
          "testGroups[0].tests[1].tcId", "tcId 1 given twice"},
@@ -135,7 +142,8 @@ TEST(AcvpFormat, MalformedPromptsAreRefusedAtTheirPath) {
 }
 
 TEST(AcvpFormat, MalformedResponsesAreRefusedAtTheirPath) {
-    const std::string head = R"({"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "1.0", "testGroups": [{"tgId": 1, "tests": [)";
+    const std::string head =
+        R"({"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "1.0", "testGroups": [{"tgId": 1, "tests": [)";
     const struct {
         const char* name;
         std::string test;

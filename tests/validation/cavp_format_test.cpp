@@ -23,7 +23,9 @@ std::vector<std::string> headerOf(const ValidationSuite& suite) {
     return cavp::header(suite, "rijndael-vectors 1.0", !isKnownAnswerTest(suite.test), 42, Date);
 }
 
-std::string nameOf(const ValidationSuite& suite) { return cavp::fileName(suite, false); }
+std::string nameOf(const ValidationSuite& suite) {
+    return cavp::fileName(suite, false);
+}
 
 std::string withCrLf(const std::string& text) {
     std::string out;
@@ -85,7 +87,8 @@ TEST(CavpFormat, AMonteCarloRequestIsAnsweredWithTheWholeChain) {
         cavp::resultOf(section, section.records[0]) = {};
     }
     const std::string requestText = cavp::writeFile(request);
-    EXPECT_EQ(requestText.find("CIPHERTEXT = "), requestText.rfind("CIPHERTEXT = ")) << "one, the decryption's data";
+    EXPECT_EQ(requestText.find("CIPHERTEXT = "), requestText.rfind("CIPHERTEXT = "))
+        << "one, the decryption's data";
     const cavp::ReadResult read = cavp::readFile(requestText);
     ASSERT_TRUE(read.ok) << cavp::located("request", read.error);
     const cavp::Answer answered = cavp::answerFile(read.file, Date);
@@ -98,9 +101,12 @@ TEST(CavpFormat, WideFilesNameTheirBlockLengthInNameAndHeader) {
     EXPECT_EQ(cavp::fileName(suite, false), "ECBVarTxt256-b192.rsp");
     EXPECT_EQ(cavp::fileName({ValidationTest::MMT, ChainingMode::Cbc, 128, 128}, true), "CBCMMT128.req");
     const std::vector<std::string> expected = {
-        "# rijndael-vectors 1.0",          "# Config info for aes_values",
-        "# AESVS VarTxt test data for ECB", "# State : Encrypt and Decrypt",
-        "# Key Length : 256",              "# Block Length : 192",
+        "# rijndael-vectors 1.0",
+        "# Config info for aes_values",
+        "# AESVS VarTxt test data for ECB",
+        "# State : Encrypt and Decrypt",
+        "# Key Length : 256",
+        "# Block Length : 192",
         std::string("# Generated on ") + Date,
     };
     EXPECT_EQ(headerOf(suite), expected);
@@ -117,8 +123,8 @@ TEST(CavpFormat, KnownAnswerFilesOf128BitBlocksHoldThePublishedRecords) {
         GTEST_SKIP() << test::publishedAesMissing();
     }
     for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
-        for (const ValidationTest t : {ValidationTest::GFSbox, ValidationTest::KeySbox, ValidationTest::VarKey,
-                                       ValidationTest::VarTxt}) {
+        for (const ValidationTest t : {ValidationTest::GFSbox, ValidationTest::KeySbox,
+                                       ValidationTest::VarKey, ValidationTest::VarTxt}) {
             for (const std::int32_t keyLen : {128, 192, 256}) {
                 const ValidationSuite suite{t, mode, keyLen, 128};
                 SCOPED_TRACE(nameOf(suite));
@@ -152,7 +158,8 @@ TEST(CavpFormat, EveryPublishedFileIsAnsweredFromItsOwnInputs) {
         const std::string written = cavp::writeFile(answered.file);
         // The date line differs from file to file; the records not at all.
         EXPECT_EQ(recordsOf(written), recordsOf(expected));
-        EXPECT_EQ(written.substr(0, written.find("# Generated")), expected.substr(0, expected.find("# Generated")));
+        EXPECT_EQ(written.substr(0, written.find("# Generated")),
+                  expected.substr(0, expected.find("# Generated")));
     }
 }
 
@@ -204,7 +211,8 @@ TEST(CavpFormat, MalformedFilesAreRefusedAtTheirLine) {
         {"COUNT skipped", good + GoodRecord + "\nCOUNT = 2\n", 15, "COUNT = 2 where COUNT = 1 was due"},
         {"no blank line", good + GoodRecord + "COUNT = 1\n", 14, "a blank line ends each record"},
         {"field before COUNT", good + "KEY = 00\n", 10, "'KEY' before the record's COUNT line"},
-        {"second KEY", good + GoodRecord + "KEY = 00000000000000000000000000000000\n", 14, "a second KEY line"},
+        {"second KEY", good + GoodRecord + "KEY = 00000000000000000000000000000000\n", 14,
+         "a second KEY line"},
         {"short key", good + "COUNT = 0\nKEY = 0000\n", 11, "KEY has 2 bytes; a 128-bit key has 16"},
         {"odd digits", good + "COUNT = 0\nKEY = 000\n", 11, "KEY is not hexadecimal bytes: '000'"},
         {"not hex", good + "COUNT = 0\nKEY = 0g\n", 11, "KEY is not hexadecimal bytes: '0g'"},
@@ -215,13 +223,15 @@ TEST(CavpFormat, MalformedFilesAreRefusedAtTheirLine) {
          "GFSbox records hold one block of 16"},
         {"no key", good + "COUNT = 0\nIV = 00000000000000000000000000000000\n\n", 10,
          "record COUNT = 0 has no KEY line"},
-        {"no IV in CBC", good + "COUNT = 0\nKEY = 00000000000000000000000000000000\n\n", 10, "has no IV line"},
-        {"no data", good + "COUNT = 0\nKEY = 00000000000000000000000000000000\nIV = 00000000000000000000000000000000\n",
+        {"no IV in CBC", good + "COUNT = 0\nKEY = 00000000000000000000000000000000\n\n", 10,
+         "has no IV line"},
+        {"no data",
+         good + "COUNT = 0\nKEY = 00000000000000000000000000000000\nIV = 00000000000000000000000000000000\n",
          10, "has no PLAINTEXT line"},
         {"IV in ECB", withHeader("VarKey", "ECB", "128"), 9, "an IV line in an ECB file"},
         {"part of a block in MMT",
-         "# AESVS MMT test data for ECB\n# Key Length : 128\n\n[DECRYPT]\n\nCOUNT = 0\nCIPHERTEXT = 0011\n", 7,
-         "CIPHERTEXT has 2 bytes, not whole blocks of 16"},
+         "# AESVS MMT test data for ECB\n# Key Length : 128\n\n[DECRYPT]\n\nCOUNT = 0\nCIPHERTEXT = 0011\n",
+         7, "CIPHERTEXT has 2 bytes, not whole blocks of 16"},
         {"result of another length",
          "# AESVS MMT test data for ECB\n# Key Length : 128\n\n[ENCRYPT]\n\nCOUNT = 0\n"
          "KEY = 00000000000000000000000000000000\nPLAINTEXT = " +
@@ -234,15 +244,17 @@ TEST(CavpFormat, MalformedFilesAreRefusedAtTheirLine) {
         ASSERT_FALSE(read.ok);
         EXPECT_EQ(read.error.line, c.line) << read.error.text;
         EXPECT_NE(read.error.text.find(c.message), std::string::npos) << read.error.text;
-        EXPECT_EQ(cavp::located("f.req", read.error), "f.req:" + std::to_string(c.line) + ": " + read.error.text);
+        EXPECT_EQ(cavp::located("f.req", read.error),
+                  "f.req:" + std::to_string(c.line) + ": " + read.error.text);
     }
 }
 
 TEST(CavpFormat, LayoutDifferencesAreNotesAtTheirFirstLine) {
-    const std::string text = std::string("# AESVS GFSbox test data for ECB\r\n# Key Length : 128\r\n\r\n[DECRYPT]\r\n\r\n") +
-                             "COUNT = 0\r\nPLAINTEXT = F34481EC3CC627BACD5DC3FB08F273E6\n"
-                             "KEY = 00000000000000000000000000000000\r\n"
-                             "CIPHERTEXT = 0336763e966d92595a567cc9ce537f5e\r\n";
+    const std::string text =
+        std::string("# AESVS GFSbox test data for ECB\r\n# Key Length : 128\r\n\r\n[DECRYPT]\r\n\r\n") +
+        "COUNT = 0\r\nPLAINTEXT = F34481EC3CC627BACD5DC3FB08F273E6\n"
+        "KEY = 00000000000000000000000000000000\r\n"
+        "CIPHERTEXT = 0336763e966d92595a567cc9ce537f5e\r\n";
     const cavp::ReadResult read = cavp::readFile(text);
     ASSERT_TRUE(read.ok) << read.error.text;
     ASSERT_EQ(read.notes.size(), 3u);

@@ -18,7 +18,7 @@ inline const char* const Epoch = "1303485086";
 inline const char* const DateLine = "# Generated on Fri Apr 22 15:11:26 2011";
 
 inline Outcome runProgram(const std::vector<std::string>& args, const std::string& directory,
-                         const std::vector<std::string>& environment = {}) {
+                          const std::vector<std::string>& environment = {}) {
     Launch launch;
     launch.program = RIJNDAEL_PROGRAM;
     launch.args = args;

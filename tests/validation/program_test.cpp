@@ -66,21 +66,24 @@ TEST(Respond, ReproducesEveryPublishedFileFromItsOwnInputs) {
 // answers whole.
 TEST(Respond, AnswersMonteCarloRequestsWithThePublishedChains) {
     test::TempDir dir("respond-chains");
-    test::writeFile(dir.file("ECBMCT128.req"),
-                    "# CAVS 11.1\r\n# AESVS MCT test data for ECB\r\n# Key Length : 128\r\n\r\n[ENCRYPT]\r\n\r\n"
-                    "COUNT = 0\r\nKEY = 139a35422f1d61de3c91787fe0507afd\r\n"
-                    "PLAINTEXT = b9145a768b7dc489a096b546f43b231f\r\n\r\n");
+    test::writeFile(
+        dir.file("ECBMCT128.req"),
+        "# CAVS 11.1\r\n# AESVS MCT test data for ECB\r\n# Key Length : 128\r\n\r\n[ENCRYPT]\r\n\r\n"
+        "COUNT = 0\r\nKEY = 139a35422f1d61de3c91787fe0507afd\r\n"
+        "PLAINTEXT = b9145a768b7dc489a096b546f43b231f\r\n\r\n");
     test::writeFile(dir.file("cbc-prompt.json"),
                     R"({"vsId": 9, "algorithm": "ACVP-AES-CBC", "revision": "1.0", "testGroups": [{"tgId": 1,
 "testType": "MCT", "direction": "encrypt", "keyLen": 128, "tests": [{"tcId": 1,
 "key": "8809e7dd3a959ee5d8dbb13f501f2274", "iv": "e5c0bb535d7d54572ad06d170a0e58ae",
 "pt": "1fd4ee65603e6130cfc2a82ab3d56c24"}]}]})");
-    const test::Outcome outcome = runProgram({"respond", "ECBMCT128.req", "cbc-prompt.json", "-o", "out"}, dir.path());
+    const test::Outcome outcome =
+        runProgram({"respond", "ECBMCT128.req", "cbc-prompt.json", "-o", "out"}, dir.path());
     ASSERT_EQ(outcome.exitCode, 0) << outcome.describe();
     const std::string ecb = test::readFile(dir.file("out/ECBMCT128.rsp"));
-    EXPECT_NE(ecb.find("COUNT = 0\r\nKEY = 139a35422f1d61de3c91787fe0507afd\r\nPLAINTEXT = "
-                       "b9145a768b7dc489a096b546f43b231f\r\nCIPHERTEXT = d7c3ffac9031238650901e157364c386\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ecb.find("COUNT = 0\r\nKEY = 139a35422f1d61de3c91787fe0507afd\r\nPLAINTEXT = "
+                 "b9145a768b7dc489a096b546f43b231f\r\nCIPHERTEXT = d7c3ffac9031238650901e157364c386\r\n"),
+        std::string::npos);
     // COUNT = 99 is the last record, and its result the published one.
     const std::size_t last = ecb.find("COUNT = 99\r\n");
     ASSERT_NE(last, std::string::npos);
@@ -94,8 +97,8 @@ TEST(Respond, AnswersMonteCarloRequestsWithThePublishedChains) {
     EXPECT_EQ(entries[0]["ct"], "B127A5B4C4692D87483DB0C3B0D11E64");
     EXPECT_EQ(entries[99]["ct"], "7BED7671C8913AA1330F193761523E67");
 
-    const test::Outcome checked =
-        runProgram({"check", "--strict", "out/ECBMCT128.rsp", "cbc-prompt.json", "out/cbc-response.json"}, dir.path());
+    const test::Outcome checked = runProgram(
+        {"check", "--strict", "out/ECBMCT128.rsp", "cbc-prompt.json", "out/cbc-response.json"}, dir.path());
     EXPECT_EQ(checked.exitCode, 0) << checked.describe();
     EXPECT_EQ(checked.out, "out/ECBMCT128.rsp: ok\nout/cbc-response.json: ok\n");
 }
@@ -119,7 +122,9 @@ std::string valueAt(const std::string& text, std::size_t from, const std::string
 }
 
 std::size_t lineOf(const std::string& text, std::size_t offset) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n')) + 1;
+    return static_cast<std::size_t>(
+               std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n')) +
+           1;
 }
 
 // A record whose key is not the chain's but whose result follows from its
@@ -127,10 +132,11 @@ std::size_t lineOf(const std::string& text, std::size_t offset) {
 // A record checked alone would pass.
 TEST(CheckResponseFile, ADoctoredMonteCarloChainIsCaughtWhereItLeavesTheChain) {
     test::TempDir dir("check-chain");
-    test::writeFile(dir.file("ECBMCT192.req"),
-                    "# AESVS MCT test data for ECB\r\n# Key Length : 192\r\n\r\n[ENCRYPT]\r\n\r\nCOUNT = 0\r\n"
-                    "KEY = 4aa0c0e1a0b5fa7f0b2b5e3d66f6a8c0e4bb9b06c7cb2e41\r\n"
-                    "PLAINTEXT = 2ad1b9a6e4c35d0f9e8a7b6c5d4e3f20\r\n\r\n");
+    test::writeFile(
+        dir.file("ECBMCT192.req"),
+        "# AESVS MCT test data for ECB\r\n# Key Length : 192\r\n\r\n[ENCRYPT]\r\n\r\nCOUNT = 0\r\n"
+        "KEY = 4aa0c0e1a0b5fa7f0b2b5e3d66f6a8c0e4bb9b06c7cb2e41\r\n"
+        "PLAINTEXT = 2ad1b9a6e4c35d0f9e8a7b6c5d4e3f20\r\n\r\n");
     ASSERT_EQ(runProgram({"respond", "ECBMCT192.req", "-o", "set"}, dir.path()).exitCode, 0);
     std::string text = test::readFile(dir.file("set/ECBMCT192.rsp"));
     ASSERT_FALSE(text.empty());
@@ -148,8 +154,8 @@ TEST(CheckResponseFile, ADoctoredMonteCarloChainIsCaughtWhereItLeavesTheChain) {
     const test::Outcome outcome = runProgram({"check", "ECBMCT192.rsp"}, dir.path());
     EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
     EXPECT_EQ(outcome.out,
-              "ECBMCT192.rsp:" + std::to_string(lineOf(text, keyAt)) + ": ENCRYPT COUNT = 37: KEY is " + doctoredKey +
-                  ", expected " + key + " (the chain from COUNT = 0)\n" + "ECBMCT192.rsp:" +
+              "ECBMCT192.rsp:" + std::to_string(lineOf(text, keyAt)) + ": ENCRYPT COUNT = 37: KEY is " +
+                  doctoredKey + ", expected " + key + " (the chain from COUNT = 0)\n" + "ECBMCT192.rsp:" +
                   std::to_string(lineOf(text, ctAt)) + ": ENCRYPT COUNT = 37: CIPHERTEXT is " + recomputed +
                   ", expected " + ciphertext + "\n" + "ECBMCT192.rsp: 2 findings\n");
     EXPECT_EQ(outcome.err, "");
@@ -185,15 +191,18 @@ TEST(Respond, MalformedRequestsAreRefusedAtTheirPlaceAndNothingIsAnswered) {
          "bad.req:2: mode 'OFB' is not one this program has: ECB or CBC\n"},
         {"unknown kind", replaced(GoodRequest, "GFSbox", "MCTx"),
          "bad.req:2: unknown test 'MCTx': GFSbox, KeySbox, VarKey, VarTxt, MMT or MCT\n"},
-        {"key length", replaced(GoodRequest, ": 128", ": 160"), "bad.req:3: key length '160' is not 128, 192 or 256\n"},
-        {"short key", replaced(GoodRequest, "KEY = 00", "KEY = "), "bad.req:8: KEY has 15 bytes; a 128-bit key has 16\n"},
+        {"key length", replaced(GoodRequest, ": 128", ": 160"),
+         "bad.req:3: key length '160' is not 128, 192 or 256\n"},
+        {"short key", replaced(GoodRequest, "KEY = 00", "KEY = "),
+         "bad.req:8: KEY has 15 bytes; a 128-bit key has 16\n"},
         {"cut in a record", std::string(GoodRequest).substr(0, 125),
          "bad.req:7: record COUNT = 0 has no PLAINTEXT line\n"},
         {"CTR vector set", replaced(prompt, "ACVP-AES-ECB", "ACVP-AES-CTR"),
          "bad.json: algorithm: 'ACVP-AES-CTR' is not one this program has: ACVP-AES-ECB or ACVP-AES-CBC\n"},
         {"XTS vector set", replaced(prompt, "ACVP-AES-ECB", "ACVP-AES-XTS"),
          "bad.json: algorithm: 'ACVP-AES-XTS' is not one this program has: ACVP-AES-ECB or ACVP-AES-CBC\n"},
-        {"test type", replaced(prompt, "AFT", "CTR"), "bad.json: testGroups[0].testType: test type 'CTR' is not AFT or MCT\n"},
+        {"test type", replaced(prompt, "AFT", "CTR"),
+         "bad.json: testGroups[0].testType: test type 'CTR' is not AFT or MCT\n"},
         {"key length in a group", replaced(prompt, "\"keyLen\": 128", "\"keyLen\": 64"),
          "bad.json: testGroups[0].keyLen: '64' is not 128, 192 or 256\n"},
         {"block length", replaced(prompt, "\"keyLen\": 128", "\"keyLen\": 128, \"blockLen\": 160"),
@@ -226,9 +235,11 @@ TEST(Respond, MalformedRequestsAreRefusedAtTheirPlaceAndNothingIsAnswered) {
     test::writeFile(dir.file("good.json"), GoodPrompt);
     const test::Outcome outcome = runProgram({"respond", "good.req", "good.json", "-o", "out"}, dir.path());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.describe();
-    EXPECT_NE(test::readFile(dir.file("out/good.rsp")).find("CIPHERTEXT = 0336763e966d92595a567cc9ce537f5e\r\n"),
-              std::string::npos);
-    EXPECT_NE(test::readFile(dir.file("out/good-response.json")).find("\"ct\": \"0336763E966D92595A567CC9CE537F5E\""),
+    EXPECT_NE(
+        test::readFile(dir.file("out/good.rsp")).find("CIPHERTEXT = 0336763e966d92595a567cc9ce537f5e\r\n"),
+        std::string::npos);
+    EXPECT_NE(test::readFile(dir.file("out/good-response.json"))
+                  .find("\"ct\": \"0336763E966D92595A567CC9CE537F5E\""),
               std::string::npos);
 }
 

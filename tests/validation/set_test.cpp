@@ -34,14 +34,15 @@ using test::withCrLf;
 // Every request of the set is answered by respond with its response file.
 TEST(Cavp, WritesThePublishedKnownAnswerRecordsWideSetsAndRequests) {
     test::TempDir dir("cavp-set");
-    const test::Outcome outcome = runProgram({"cavp", "-o", "set", "-b", "128", "-b", "192", "-b", "256",
-                                              "--seed", "11", "--requests"},
-                                             dir.path());
+    const test::Outcome outcome =
+        runProgram({"cavp", "-o", "set", "-b", "128", "-b", "192", "-b", "256", "--seed", "11", "--requests"},
+                   dir.path());
     ASSERT_EQ(outcome.exitCode, 0) << outcome.describe();
-    EXPECT_EQ(outcome.out, "Seed: 11\n"
-                           "GFSbox is defined for 128-bit blocks only: no GFSbox files for 192-bit blocks\n"
-                           "GFSbox is defined for 128-bit blocks only: no GFSbox files for 256-bit blocks\n"
-                           "192 files written to set\n");
+    EXPECT_EQ(outcome.out,
+              "Seed: 11\n"
+              "GFSbox is defined for 128-bit blocks only: no GFSbox files for 192-bit blocks\n"
+              "GFSbox is defined for 128-bit blocks only: no GFSbox files for 256-bit blocks\n"
+              "192 files written to set\n");
     const std::map<std::string, std::string> files = test::filesIn(dir.file("set"));
     ASSERT_EQ(files.size(), 192u);  // 2 modes x 3 keys x (6 tests + 5 + 5), each with its request
     EXPECT_EQ(files.count("ECBGFSbox128-b192.rsp"), 0u);
@@ -130,32 +131,36 @@ TEST(Acvp, APromptAndItsResponseGoRoundForEveryPair) {
     ASSERT_EQ(written.exitCode, 0) << written.describe();
     EXPECT_EQ(written.out, "Seed: 21\n4 files written to set\n");
     const test::Outcome answered = runProgram(
-        {"respond", "set/ACVP-AES-ECB-prompt.json", "set/ACVP-AES-CBC-prompt.json", "-o", "answers"}, dir.path());
+        {"respond", "set/ACVP-AES-ECB-prompt.json", "set/ACVP-AES-CBC-prompt.json", "-o", "answers"},
+        dir.path());
     ASSERT_EQ(answered.exitCode, 0) << answered.describe();
     for (const char* algorithm : {"ACVP-AES-ECB", "ACVP-AES-CBC"}) {
         SCOPED_TRACE(algorithm);
         const std::string prompt = test::readFile(dir.file(std::string("set/") + algorithm + "-prompt.json"));
-        const std::string expected = test::readFile(dir.file(std::string("set/") + algorithm + "-expected.json"));
+        const std::string expected =
+            test::readFile(dir.file(std::string("set/") + algorithm + "-expected.json"));
         for (const char* blockLen : {"\"blockLen\": 192", "\"blockLen\": 256"}) {
             EXPECT_NE(prompt.find(blockLen), std::string::npos);
         }
         EXPECT_EQ(test::readFile(dir.file(std::string("answers/") + algorithm + "-response.json")), expected);
         for (const std::string member : {"\"key\": \"", "\"iv\": \"", "\"pt\": \"", "\"ct\": \""}) {
-            for (std::size_t at = expected.find(member); at != std::string::npos; at = expected.find(member, at + 1)) {
+            for (std::size_t at = expected.find(member); at != std::string::npos;
+                 at = expected.find(member, at + 1)) {
                 const std::size_t value = at + member.size();
                 const std::string digits = expected.substr(value, expected.find('"', value) - value);
                 ASSERT_EQ(digits.find_first_of("abcdef"), std::string::npos) << "upper-case hexadecimal";
             }
         }
     }
-    const test::Outcome clean =
-        runProgram({"check", "set/ACVP-AES-ECB-prompt.json", "answers/ACVP-AES-ECB-response.json"}, dir.path());
+    const test::Outcome clean = runProgram(
+        {"check", "set/ACVP-AES-ECB-prompt.json", "answers/ACVP-AES-ECB-response.json"}, dir.path());
     EXPECT_EQ(clean.exitCode, 0) << clean.describe();
     EXPECT_EQ(clean.out, "answers/ACVP-AES-ECB-response.json: ok\n");
 
     // The CBC set's AFT groups of 192-bit blocks alone, one result changed.
     nlohmann::json prompt = nlohmann::json::parse(test::readFile(dir.file("set/ACVP-AES-CBC-prompt.json")));
-    nlohmann::json response = nlohmann::json::parse(test::readFile(dir.file("set/ACVP-AES-CBC-expected.json")));
+    nlohmann::json response =
+        nlohmann::json::parse(test::readFile(dir.file("set/ACVP-AES-CBC-expected.json")));
     nlohmann::json& promptGroups = prompt[1]["testGroups"];
     nlohmann::json& responseGroups = response[1]["testGroups"];
     promptGroups = nlohmann::json::array({promptGroups[12], promptGroups[13]});

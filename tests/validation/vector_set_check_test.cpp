@@ -106,7 +106,8 @@ TEST(VectorSetCheck, AMonteCarloAnswerIsHeldAgainstTheWholeChain) {
     doctored[15] ^= 0x01;
     const std::string changed = hexString(doctored.data(), 16);
     const std::int64_t tcId = prompt.groups[0].tests[0].tcId;
-    const std::string ids = " (tgId " + std::to_string(prompt.groups[0].tgId) + ", tcId " + std::to_string(tcId) + ")";
+    const std::string ids =
+        " (tgId " + std::to_string(prompt.groups[0].tgId) + ", tcId " + std::to_string(tcId) + ")";
     const Case cases[] = {
         {"the key of entry 50",
          [](acvp::VectorSet& s) { s.groups[0].tests[0].resultsArray[50].key[15] ^= 0x01; },

@@ -52,8 +52,7 @@ TEST(BLOCK_SUITE(Frame), ConsoleIsThatOfThe128BitSetApartFromElapsedTimes) {
     const std::string base = test::readFile(baseRunFile("console.txt"));
     ASSERT_FALSE(base.empty());
     expectSameLines(test::withoutElapsedTimes(test::readFile(runFile("console.txt"))),
-                    test::withoutElapsedTimes(base),
-                    runFile("console.txt"));
+                    test::withoutElapsedTimes(base), runFile("console.txt"));
     EXPECT_EQ(test::readFile(runFile("exit_code.txt")), "0");
 }
 

@@ -35,7 +35,9 @@ std::string line(const std::string& name, const std::string& value) {
     return name + "=" + value + "\r\n";
 }
 
-std::string recordNumber(int I) { return "\r\nI=" + std::to_string(I) + "\r\n"; }
+std::string recordNumber(int I) {
+    return "\r\nI=" + std::to_string(I) + "\r\n";
+}
 
 // The bits of a key or block count from the most significant bit of byte 0.
 Bytes withBit(std::size_t bytes, int bit) {
@@ -137,14 +139,17 @@ TEST(BLOCK_SUITE(KnownAnswers), IntermediateValues) {
         const Bytes& ciphertext = states.back();
 
         sections += sectionHeader(keyLen) + line("KEY", toUpperHex(key));
-        sections += "\r\nIntermediate Ciphertext Values (Encryption)\r\n\r\n" + line("PT", toUpperHex(plaintext));
+        sections +=
+            "\r\nIntermediate Ciphertext Values (Encryption)\r\n\r\n" + line("PT", toUpperHex(plaintext));
         for (int r = 1; r < Nr; ++r) {
             sections += line("CT" + std::to_string(r), toUpperHex(states[static_cast<std::size_t>(r)]));
         }
         sections += line("CT", toUpperHex(ciphertext));
-        sections += "\r\nIntermediate Ciphertext Values (Decryption)\r\n\r\n" + line("CT", toUpperHex(ciphertext));
+        sections +=
+            "\r\nIntermediate Ciphertext Values (Decryption)\r\n\r\n" + line("CT", toUpperHex(ciphertext));
         for (int d = 1; d < Nr; ++d) {
-            sections += line("PT" + std::to_string(d), toUpperHex(reference::decryptToRound(key, ciphertext, Nr - d)));
+            sections += line("PT" + std::to_string(d),
+                             toUpperHex(reference::decryptToRound(key, ciphertext, Nr - d)));
         }
         sections += line("PT", toUpperHex(reference::decryptToRound(key, ciphertext, 0)));
     }

@@ -60,7 +60,9 @@ constexpr McFile Files[] = {
     {"cbc_d_m.txt", true, false, "CT", "PT"},
 };
 
-void PrintTo(const McFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const McFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 Bytes updatedKey(const Bytes& key, const Bytes& previousOutput, const Bytes& lastOutput) {
     Bytes outputs = previousOutput;
@@ -135,8 +137,9 @@ TEST_P(BLOCK_SUITE(MonteCarlo), EveryRecordFollowsFromTheOneBefore) {
                 previous = Bytes(BlockBytes);
             }
             if (!previous.empty()) {
-                EXPECT_EQ(toUpperHex(bytesOf(next, "KEY")),
-                          toUpperHex(updatedKey(bytesOf(record, "KEY"), previous, bytesOf(record, file.last))));
+                EXPECT_EQ(
+                    toUpperHex(bytesOf(next, "KEY")),
+                    toUpperHex(updatedKey(bytesOf(record, "KEY"), previous, bytesOf(record, file.last))));
             }
         }
     }
@@ -193,8 +196,9 @@ TEST_P(BLOCK_SUITE(MonteCarlo), SampledRecordsAgreeWithTheReference) {
                 continue;
             }
             const McRecord& next = records[static_cast<std::size_t>(i + 1)];
-            EXPECT_EQ(next.lines.at("KEY"),
-                      toUpperHex(updatedKey(bytesOf(record, "KEY"), outcome.previousOutput, outcome.lastOutput)));
+            EXPECT_EQ(
+                next.lines.at("KEY"),
+                toUpperHex(updatedKey(bytesOf(record, "KEY"), outcome.previousOutput, outcome.lastOutput)));
             if (file.cbc) {
                 EXPECT_EQ(next.lines.at("IV"), toUpperHex(outcome.chaining));
                 EXPECT_EQ(next.lines.at(file.first),
@@ -207,10 +211,10 @@ TEST_P(BLOCK_SUITE(MonteCarlo), SampledRecordsAgreeWithTheReference) {
 }
 
 INSTANTIATE_BLOCK_SUITE_P(Files, BLOCK_SUITE(MonteCarlo), testing::ValuesIn(Files),
-                         [](const testing::TestParamInfo<McFile>& info) {
-                             std::string name = info.param.name;
-                             return name.substr(0, name.find('.'));
-                         });
+                          [](const testing::TestParamInfo<McFile>& info) {
+                              std::string name = info.param.name;
+                              return name.substr(0, name.find('.'));
+                          });
 
 }  // namespace
 }  // namespace rijndael::wide

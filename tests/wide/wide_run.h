@@ -44,7 +44,9 @@ inline std::string tableFile(std::int32_t keyLen) {
 }
 
 // K/4 or B/4 digits "0".
-inline std::string zeroDigits(std::int32_t bits) { return std::string(static_cast<std::size_t>(bits / 4), '0'); }
+inline std::string zeroDigits(std::int32_t bits) {
+    return std::string(static_cast<std::size_t>(bits / 4), '0');
+}
 
 // Byte values 00 01 02 ... as the known-answer files use them.
 inline Bytes countingBytes(std::size_t count) {

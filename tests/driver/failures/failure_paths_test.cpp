@@ -26,7 +26,8 @@ const std::string VariableKeyDone = doneLines(VariableKeyKat);
 const std::string VariableTextDone = doneLines(VariableTextKat);
 
 std::string tableKey(int keyLen, int record) {
-    return splitCrLf(dataTable(keyLen))[static_cast<std::size_t>(record - 1)].substr(0, static_cast<std::size_t>(keyLen / 4));
+    return splitCrLf(dataTable(keyLen))[static_cast<std::size_t>(record - 1)].substr(
+        0, static_cast<std::size_t>(keyLen / 4));
 }
 
 // Replaces the character at `column` (from 0) of record `record` (from 1).
@@ -59,8 +60,8 @@ struct FailureCase {
     const char* name;
     std::function<void(const std::string& runDir)> setUp;  // after the three tables are copied
     std::string console;
-    std::vector<std::string> complete;  // reports that end with their closing rule
-    std::string partial;                // the report being written when the run stopped
+    std::vector<std::string> complete;     // reports that end with their closing rule
+    std::string partial;                   // the report being written when the run stopped
     std::vector<std::string> partialTail;  // its last lines (each a prefix), then CR LF at the end
     std::vector<std::string> untouched;    // names that must hold what set-up left there
     bool stdinClosed = false;
@@ -166,17 +167,17 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
          VariableKeyDone + VariableTextDone + "Table Known Answer test expects file table.128\r\n" + Prompt,
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
-         {"   All these tables are tested.", "", "=========================", "", "FILENAME:  \"ecb_tbl.txt\"",
-          "", "Electronic Codebook (ECB) Mode", "Tables Known Answer Tests", "", "Algorithm Name: Rijndael",
-          "Principal Submitter: Mira Tollens"},
+         {"   All these tables are tested.", "", "=========================", "",
+          "FILENAME:  \"ecb_tbl.txt\"", "", "Electronic Codebook (ECB) Mode", "Tables Known Answer Tests", "",
+          "Algorithm Name: Rijndael", "Principal Submitter: Mira Tollens"},
          {}},
         {"table.256 with a letter G in record 70",
          [](const std::string& run) {
              writeFile(run + "/table.256", withCharacter(dataTable(256), 70, 64 + 3 * 4 + 2, 'G'));
          },
          VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128, 192}) +
-             "Executing Tables KAT (key 256): table.256, record 70: '$" + dataTable(256).substr(69 * 114 + 64 + 3 * 4 + 1, 1) +
-             "G' is not a valid integer value\r\n",
+             "Executing Tables KAT (key 256): table.256, record 70: '$" +
+             dataTable(256).substr(69 * 114 + 64 + 3 * 4 + 1, 1) + "G' is not a valid integer value\r\n",
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
          tailAfterRecord(256, 69),
@@ -194,7 +195,9 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
          tailAfterRecord(128, 1),
          {}},
         {"table.128 cut short in record 100",
-         [](const std::string& run) { writeFile(run + "/table.128", dataTable(128).substr(0, 99 * 82 + 50)); },
+         [](const std::string& run) {
+             writeFile(run + "/table.128", dataTable(128).substr(0, 99 * 82 + 50));
+         },
          VariableKeyDone + VariableTextDone +
              "Executing Tables KAT (key 128): table.128, record 100: '$\\x1A\\x1A' is not a valid integer value\r\n",
          {"ecb_vk.txt", "ecb_vt.txt"},
@@ -202,20 +205,25 @@ TEST_F(FailurePaths, MissingOrUnusableTableFiles) {
          tailAfterRecord(128, 99),
          {}},
         {"table.192 with a key text that is not hexadecimal in record 3",
-         [](const std::string& run) { writeFile(run + "/table.192", withCharacter(dataTable(192), 3, 5, 'Z')); },
+         [](const std::string& run) {
+             writeFile(run + "/table.192", withCharacter(dataTable(192), 3, 5, 'Z'));
+         },
          VariableKeyDone + VariableTextDone + doneLines("Tables KAT", {128}) +
              "Executing Tables KAT (key 192): table.192, record 3: the key text '" +
-             withCharacter(tableKey(192, 3), 1, 5, 'Z') + "' is not hexadecimal (makeKey error -2)\r\n" + Prompt,
+             withCharacter(tableKey(192, 3), 1, 5, 'Z') + "' is not hexadecimal (makeKey error -2)\r\n" +
+             Prompt,
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
          tailAfterRecord(192, 2),
          {}},
         // A NUL first would make makeKey fall back to the previous record's key.
         {"table.128 with a key text starting with NUL in record 5",
-         [](const std::string& run) { writeFile(run + "/table.128", withCharacter(dataTable(128), 5, 0, '\0')); },
+         [](const std::string& run) {
+             writeFile(run + "/table.128", withCharacter(dataTable(128), 5, 0, '\0'));
+         },
          VariableKeyDone + VariableTextDone +
-             "Executing Tables KAT (key 128): table.128, record 5: the key text '\\x00" + tableKey(128, 5).substr(1) +
-             "' is not hexadecimal (makeKey error -2)\r\n" + Prompt,
+             "Executing Tables KAT (key 128): table.128, record 5: the key text '\\x00" +
+             tableKey(128, 5).substr(1) + "' is not hexadecimal (makeKey error -2)\r\n" + Prompt,
          {"ecb_vk.txt", "ecb_vt.txt"},
          "ecb_tbl.txt",
          tailAfterRecord(128, 4),
@@ -272,7 +280,8 @@ TEST_F(FailurePaths, AnOutputDirectoryThatCannotBeMade) {
         const Outcome result = run(launch);
         EXPECT_TRUE(result.exited) << result.describe();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.out, "Cannot create output directory " + c.shown + ": " + c.reason + "\r\n" + Prompt);
+        EXPECT_EQ(result.out,
+                  "Cannot create output directory " + c.shown + ": " + c.reason + "\r\n" + Prompt);
         EXPECT_TRUE(fs::is_empty(dir_.path()));
     }
     EXPECT_FALSE(fs::exists("/proc/rijndael-vectors-test"));

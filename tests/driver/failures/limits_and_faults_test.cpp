@@ -66,10 +66,11 @@ std::string tablesRecord(int keyLen, int record) {
     std::string blockText;
     for (std::size_t j = 0; j < 16; ++j) blockText += line.substr(keyDigits + 3 * j + 1, 2);
     const bool encrypting = record <= 64;
-    const std::string result = toUpperHex(
-        opensslEcb(encrypting ? AesDirection::Encrypt : AesDirection::Decrypt, fromHex(keyText), fromHex(blockText)));
-    return "\r\nI=" + std::to_string(record) + "\r\nKEY=" + keyText + "\r\nPT=" +
-           (encrypting ? blockText : result) + "\r\nCT=" + (encrypting ? result : blockText) + "\r\n";
+    const std::string result = toUpperHex(opensslEcb(
+        encrypting ? AesDirection::Encrypt : AesDirection::Decrypt, fromHex(keyText), fromHex(blockText)));
+    return "\r\nI=" + std::to_string(record) + "\r\nKEY=" + keyText +
+           "\r\nPT=" + (encrypting ? blockText : result) + "\r\nCT=" + (encrypting ? result : blockText) +
+           "\r\n";
 }
 
 // The complete variable-key and variable-text reports and the start of the
@@ -92,7 +93,8 @@ protected:
         const Outcome ending = test::run(launch);
         ASSERT_TRUE(ending.exited) << ending.describe();
         ASSERT_EQ(ending.exitCode, 1);
-        reference_ = {readFile(run + "/ecb_vk.txt"), readFile(run + "/ecb_vt.txt"), readFile(run + "/ecb_tbl.txt")};
+        reference_ = {readFile(run + "/ecb_vk.txt"), readFile(run + "/ecb_vt.txt"),
+                      readFile(run + "/ecb_tbl.txt")};
         ASSERT_EQ(reference_.variableKey.substr(reference_.variableKey.size() - 12), "\r\n==========");
     }
     // A fresh run directory with the project's three table files.
@@ -146,7 +148,8 @@ protected:
             }
         }
         for (const auto& expected : {c.files, c.tails}) {
-            for (const auto& entry : expected) EXPECT_EQ(left.count(entry.first), 1u) << entry.first << " missing";
+            for (const auto& entry : expected)
+                EXPECT_EQ(left.count(entry.first), 1u) << entry.first << " missing";
         }
     }
 
@@ -180,8 +183,8 @@ TEST_F(LimitsAndFaults, TableFilesTheSystemRefuses) {
              fs::create_symlink("/proc/self/mem", run + "/table.128");
          },
          realProgram(),
-         KnownAnswerDone + tablesKatStart + "Cannot read table file table.128 at record 1: Input/output error\r\n" +
-             Prompt,
+         KnownAnswerDone + tablesKatStart +
+             "Cannot read table file table.128 at record 1: Input/output error\r\n" + Prompt,
          {{"ecb_vk.txt", reference_.variableKey},
           {"ecb_vt.txt", reference_.variableText},
           {"ecb_tbl.txt", reference_.tablesTitle + "\r\n==========\r\n\r\nKEYSIZE=128\r\n\r\n"}},
@@ -232,7 +235,8 @@ TEST_F(LimitsAndFaults, FileSizeSignalAtItsDefault) {
     Case c{"limit with SIGXFSZ at its default",
            noSetUp,
            withFileSizeLimit(rlim_t(limit), false),
-           "Executing Variable-Key KAT (key 128): Cannot write report file ecb_vk.txt: File too large\r\n" + Prompt,
+           "Executing Variable-Key KAT (key 128): Cannot write report file ecb_vk.txt: File too large\r\n" +
+               Prompt,
            {{"ecb_vk.txt", reference_.variableKey.substr(0, std::size_t(limit))}},
            {}};
     check(c);
@@ -266,8 +270,9 @@ TEST_F(LimitsAndFaults, AWrongCipherIsStoppedBeforeItsReportsPassForGood) {
              "00000000000000000000000000000001, not the all-zero plaintext\r\n" +
              Prompt,
          {},
-         {{"ecb_vk.txt", "KEYSIZE=256\r\n\r\nPT=" + zeros + "\r\n\r\nI=1\r\nKEY=" + firstKey + "\r\nCT=" +
-                             toUpperHex(opensslEcb(AesDirection::Encrypt, fromHex(firstKey), fromHex(zeros))) + "\r\n"}}},
+         {{"ecb_vk.txt",
+           "KEYSIZE=256\r\n\r\nPT=" + zeros + "\r\n\r\nI=1\r\nKEY=" + firstKey + "\r\nCT=" +
+               toUpperHex(opensslEcb(AesDirection::Encrypt, fromHex(firstKey), fromHex(zeros))) + "\r\n"}}},
     };
     for (const Case& c : cases) check(c);
 }

@@ -53,7 +53,8 @@ std::map<std::string, std::string> normalRunFiles() {
 std::string runDirectory(const TempDir& parent, const std::string& name) {
     const std::string directory = parent.file(name);
     fs::create_directory(directory);
-    for (const int keyLen : {128, 192, 256}) writeFile(directory + "/table." + std::to_string(keyLen), dataTable(keyLen));
+    for (const int keyLen : {128, 192, 256})
+        writeFile(directory + "/table." + std::to_string(keyLen), dataTable(keyLen));
     return directory;
 }
 
@@ -114,10 +115,18 @@ TEST(OutputLock, ASecondRunInTheSameDirectoryStopsAndChangesNothing) {
     };
     const Second seconds[] = {
         {"in the directory itself", runDir, {}, "Another run is writing reports in .\r\n" + Prompt},
-        {"-o with a relative path, --no-wait", dir.path(), {"-o", "run/", "--no-wait"},
+        {"-o with a relative path, --no-wait",
+         dir.path(),
+         {"-o", "run/", "--no-wait"},
          "Another run is writing reports in run/\r\n"},
-        {"-o with an absolute path", "/", {"-o", runDir}, "Another run is writing reports in " + runDir + "\r\n" + Prompt},
-        {"-o through a symbolic link", dir.path(), {"-o", "link"}, "Another run is writing reports in link\r\n" + Prompt},
+        {"-o with an absolute path",
+         "/",
+         {"-o", runDir},
+         "Another run is writing reports in " + runDir + "\r\n" + Prompt},
+        {"-o through a symbolic link",
+         dir.path(),
+         {"-o", "link"},
+         "Another run is writing reports in link\r\n" + Prompt},
     };
     const auto runSeconds = [&] {
         for (const Second& second : seconds) {

@@ -41,14 +41,15 @@ const std::string WaitPrompt = Prompt.substr(0, Prompt.size() - 2);  // before t
 std::string runDirectory(const TempDir& parent, const std::string& name, std::vector<int> keyLengths) {
     const std::string directory = parent.file(name);
     fs::create_directory(directory);
-    for (const int keyLen : keyLengths) writeFile(directory + "/table." + std::to_string(keyLen), dataTable(keyLen));
+    for (const int keyLen : keyLengths)
+        writeFile(directory + "/table." + std::to_string(keyLen), dataTable(keyLen));
     return directory;
 }
 
 // Without table.192 a run stops in ecb_tbl.txt after its first section, with
 // this console text and the prompt.
-const std::string MissingTableConsole =
-    knownAnswerDoneLines() + doneLines(TablesKat, {128}) + "Table Known Answer test expects file table.192\r\n" + Prompt;
+const std::string MissingTableConsole = knownAnswerDoneLines() + doneLines(TablesKat, {128}) +
+                                        "Table Known Answer test expects file table.192\r\n" + Prompt;
 
 // Closed descriptors would be taken by the first files the program opens,
 // and its console text would go into a report; a console that fails must lose
@@ -57,7 +58,8 @@ TEST(StandardStreams, ClosedOrFailingStreamsLeaveTheReportsOfANormalRun) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string reference = runDirectory(dir, "reference", {128, 256});
-    RunningProgram normal(launchIn(reference, StandardInput::Null, StandardOutput::Pipe, StandardOutput::Null));
+    RunningProgram normal(
+        launchIn(reference, StandardInput::Null, StandardOutput::Pipe, StandardOutput::Null));
     ASSERT_TRUE(normal.started()) << normal.startError();
     const Outcome normalEnd = normal.wait();
     ASSERT_TRUE(normalEnd.exited && normalEnd.exitCode == 1) << normalEnd.describe();
@@ -77,9 +79,10 @@ TEST(StandardStreams, ClosedOrFailingStreamsLeaveTheReportsOfANormalRun) {
         {"standard output closed, standard input at its end", StandardInput::Null, StandardOutput::Closed,
          StandardOutput::Null, false},
         {"standard input closed", StandardInput::Closed, StandardOutput::Null, StandardOutput::Null, false},
-        {"standard output on a full device", StandardInput::Null, StandardOutput::Full, StandardOutput::Full, false},
-        {"standard output a pipe without a reader, SIGPIPE ignored", StandardInput::Null, StandardOutput::DeadPipe,
-         StandardOutput::Null, true},
+        {"standard output on a full device", StandardInput::Null, StandardOutput::Full, StandardOutput::Full,
+         false},
+        {"standard output a pipe without a reader, SIGPIPE ignored", StandardInput::Null,
+         StandardOutput::DeadPipe, StandardOutput::Null, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -132,8 +135,8 @@ TEST(FinalWait, EndsAtALineEndAtTheEndOfInputAndAfterABoundedLine) {
 TEST(FinalWait, AnOpenPipeWaitsForItsLineEnd) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    RunningProgram child(
-        launchIn(runDirectory(dir, "run", {128, 256}), StandardInput::OpenPipe, StandardOutput::Pipe, StandardOutput::Null));
+    RunningProgram child(launchIn(runDirectory(dir, "run", {128, 256}), StandardInput::OpenPipe,
+                                  StandardOutput::Pipe, StandardOutput::Null));
     ASSERT_TRUE(child.started()) << child.startError();
     ASSERT_TRUE(child.readUntil(WaitPrompt)) << child.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -171,7 +174,8 @@ TEST(Messages, TableBytesOutsidePrintableAsciiAreShownEscaped) {
         std::string console;
     };
     const Case cases[] = {
-        {"an escape and a NUL as block digits", withBytes(table, Record, 3, 33 + 3 * 5, std::string("\x1B\0", 2)),
+        {"an escape and a NUL as block digits",
+         withBytes(table, Record, 3, 33 + 3 * 5, std::string("\x1B\0", 2)),
          tablesStart + "record 3: '$\\x1B\\x00' is not a valid integer value\r\n"},
         {"a tab and a DEL as block digits", withBytes(table, Record, 7, 33, "\t\x7F"),
          tablesStart + "record 7: '$\\x09\\x7F' is not a valid integer value\r\n"},
@@ -179,8 +183,8 @@ TEST(Messages, TableBytesOutsidePrintableAsciiAreShownEscaped) {
          tablesStart + "record 7: '$\\x' is not a valid integer value\r\n"},
         {"an escape sequence and bytes above 0x7F in a key text",
          withBytes(table, Record, 2, 4, "\x1B[2J\xC3\xA9"),
-         tablesStart + "record 2: the key text '" + key2.substr(0, 4) + "\\x1B[2J\\xC3\\xA9" + key2.substr(10) +
-             "' is not hexadecimal (makeKey error -2)\r\n" + Prompt},
+         tablesStart + "record 2: the key text '" + key2.substr(0, 4) + "\\x1B[2J\\xC3\\xA9" +
+             key2.substr(10) + "' is not hexadecimal (makeKey error -2)\r\n" + Prompt},
         {"a NUL inside a key text", withBytes(table, Record, 2, 10, std::string("\0", 1)),
          tablesStart + "record 2: the key text '" + key2.substr(0, 10) + "\\x00" + key2.substr(11) +
              "' is not hexadecimal (makeKey error -2)\r\n" + Prompt},

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cipher_api/cipher_api.h"
+#include "cipher_api/cipher_implementation.h"
 #include "driver/monte_carlo_pool.h"
 #include "tests/support/bytes.h"
-#include "cipher_api/cipher_implementation.h"
 
 namespace rijndael {
 namespace {
@@ -26,17 +26,21 @@ struct SectionCase {
 };
 
 const SectionCase Cases[] = {
-    {{ChainingMode::Ecb, DIR_ENCRYPT, 128, 128}, "000102030405060708090A0B0C0D0E0F1011121314151617"
-                                                 "18191A1B1C1D1E1F"},
-    {{ChainingMode::Cbc, DIR_DECRYPT, 256, 192}, "F0E1D2C3B4A5968778695A4B3C2D1E0FF0E1D2C3B4A59687"
-                                                 "78695A4B3C2D1E0F"},
-    {{ChainingMode::Cbc, DIR_ENCRYPT, 192, 256}, "00112233445566778899AABBCCDDEEFF0011223344556677"
-                                                 "8899AABBCCDDEEFF"},
+    {{ChainingMode::Ecb, DIR_ENCRYPT, 128, 128},
+     "000102030405060708090A0B0C0D0E0F1011121314151617"
+     "18191A1B1C1D1E1F"},
+    {{ChainingMode::Cbc, DIR_DECRYPT, 256, 192},
+     "F0E1D2C3B4A5968778695A4B3C2D1E0FF0E1D2C3B4A59687"
+     "78695A4B3C2D1E0F"},
+    {{ChainingMode::Cbc, DIR_ENCRYPT, 192, 256},
+     "00112233445566778899AABBCCDDEEFF0011223344556677"
+     "8899AABBCCDDEEFF"},
 };
 
 std::unique_ptr<MonteCarloJob> startedJob(const SectionCase& c) {
     auto job = std::make_unique<MonteCarloJob>();
-    startMonteCarloJob(*job, builtinCipher(), c.section, c.start, c.start, c.section.mode == ChainingMode::Cbc ? c.start : nullptr);
+    startMonteCarloJob(*job, builtinCipher(), c.section, c.start, c.start,
+                       c.section.mode == ChainingMode::Cbc ? c.start : nullptr);
     return job;
 }
 
@@ -62,8 +66,7 @@ TEST(MonteCarloPool, HandsOverTheRecordsTheWriterWouldComputeItself) {
             EXPECT_EQ(toUpperHex(got.last, blockBytes), toUpperHex(alone->records[record].last, blockBytes));
             EXPECT_EQ(toUpperHex(got.previous, blockBytes),
                       toUpperHex(alone->records[record].previous, blockBytes));
-            EXPECT_EQ(toUpperHex(jobs[s]->inputs[record].key, 32),
-                      toUpperHex(alone->inputs[record].key, 32));
+            EXPECT_EQ(toUpperHex(jobs[s]->inputs[record].key, 32), toUpperHex(alone->inputs[record].key, 32));
         }
     }
     // Stopping ends the computing at a record boundary; the destructor joins.

@@ -40,7 +40,8 @@ TEST(Jobs, OneAndThreeJobsWriteTheReportsAndConsoleOfTheDefaultRun) {
         test::withoutElapsedTimes(test::readFile((fullRun / "console.txt").string()));
     ASSERT_TRUE(oneJob.exited && oneJob.exitCode == 0) << oneJob.describe();
     EXPECT_EQ(test::withoutElapsedTimes(oneJob.out), expectedConsole) << "-j 1";
-    EXPECT_EQ(test::withoutElapsedTimes(test::readFile((threeJobs / "console.txt").string())), expectedConsole)
+    EXPECT_EQ(test::withoutElapsedTimes(test::readFile((threeJobs / "console.txt").string())),
+              expectedConsole)
         << "-j 3";
     for (const std::string& name : test::ReportNames) {
         SCOPED_TRACE(name);

@@ -58,8 +58,7 @@ std::optional<std::locale> installedLocale(const char* const* names) {
     return std::nullopt;
 }
 
-const char* const TwelveHourLocales[] = {"en_US.UTF-8", "en_US.utf8", "en_US", "en_US.ISO-8859-1",
-                                         nullptr};
+const char* const TwelveHourLocales[] = {"en_US.UTF-8", "en_US.utf8", "en_US", "en_US.ISO-8859-1", nullptr};
 
 TEST(ElapsedTimeText, TwelveHourLocaleShowsTheHourOnThatClockAndItsDesignator) {
     const std::optional<std::locale> locale = installedLocale(TwelveHourLocales);

@@ -32,8 +32,8 @@ TEST(McConsole, EachSectionWritesItsTextFourHundredDotsAndItsDoneText) {
     for (const char* test : {"ECB", "CBC"}) {
         for (const char* direction : {"ENCRYPT", "DECRYPT"}) {
             for (int keyLen : KeyLengths) {
-                const std::string text = std::string("Executing ") + test + " MCT (" + direction +
-                                         ", key " + std::to_string(keyLen) + "): ";
+                const std::string text = std::string("Executing ") + test + " MCT (" + direction + ", key " +
+                                         std::to_string(keyLen) + "): ";
                 SCOPED_TRACE(text);
                 ASSERT_EQ(console.compare(pos, text.size(), text), 0) << console.substr(pos, 80);
                 pos += text.size();

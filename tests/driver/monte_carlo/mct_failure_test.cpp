@@ -43,7 +43,8 @@ struct Section {
 
 void runSection(ReportStream& report, const Section& section) {
     if (section.cbc) {
-        cbcMCT(report, stand_in::implementation(), Zeros, section.keyLen, Zeros, Zeros, 128, section.direction);
+        cbcMCT(report, stand_in::implementation(), Zeros, section.keyLen, Zeros, Zeros, 128,
+               section.direction);
     } else {
         ecbMCT(report, stand_in::implementation(), Zeros, section.keyLen, Zeros, 128, section.direction);
     }
@@ -95,19 +96,22 @@ TEST_F(McFailureTest, AFailingCallEndsTheRunWithItsMessageAfterTheDots) {
     };
     const Case cases[] = {
         // CBC decryption checks as CBC encryption does.
-        {{true, DIR_DECRYPT, 128}, {Call::CipherInit, 3 * 10000 + 1, ERR_CIPHER_INSTANCE},
+        {{true, DIR_DECRYPT, 128},
+         {Call::CipherInit, 3 * 10000 + 1, ERR_CIPHER_INSTANCE},
          "....cipherInit error -7"},
         {{true, DIR_DECRYPT, 256}, {Call::BlockDecrypt, 10000, 0}, ".blockDecrypt error 0"},
         {{true, DIR_DECRYPT, 192}, {Call::MakeKey, 2, ERR_KEY_MATERIAL}, "..makeKey error -2"},
         {{true, DIR_ENCRYPT, 128}, {Call::CipherInit, 1, ERR_CIPHER_MODE}, ".cipherInit error -4"},
-        {{true, DIR_ENCRYPT, 192}, {Call::BlockEncrypt, 399 * 10000 + 5, ERR_CIPHER_STATE},
+        {{true, DIR_ENCRYPT, 192},
+         {Call::BlockEncrypt, 399 * 10000 + 5, ERR_CIPHER_STATE},
          nullptr},  // 400 dots
         {{true, DIR_ENCRYPT, 256}, {Call::MakeKey, 1, ERR_KEY_INSTANCE}, ".makeKey error -3"},
         // ECB checks too.
         {{false, DIR_ENCRYPT, 128}, {Call::MakeKey, 400, ERR_KEY_MATERIAL}, nullptr},
         {{false, DIR_ENCRYPT, 192}, {Call::CipherInit, 2, ERR_CIPHER_MODE}, "..cipherInit error -4"},
         {{false, DIR_ENCRYPT, 256}, {Call::BlockEncrypt, 7, 256}, ".blockEncrypt error 256"},
-        {{false, DIR_DECRYPT, 128}, {Call::BlockDecrypt, 2 * 10000, ERR_KEY_MATERIAL},
+        {{false, DIR_DECRYPT, 128},
+         {Call::BlockDecrypt, 2 * 10000, ERR_KEY_MATERIAL},
          "..blockDecrypt error -2"},
     };
     for (const Case& c : cases) {

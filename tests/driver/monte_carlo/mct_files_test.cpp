@@ -31,7 +31,9 @@ const FileCase Files[] = {
     {"cbc_d_m.txt", Kind::Cbc, false},
 };
 
-void PrintTo(const FileCase& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const FileCase& file, std::ostream* out) {
+    *out << file.name;
+}
 
 std::string fileTestName(const FileCase& file) {
     std::string name = file.name;
@@ -53,8 +55,12 @@ Report loadReport(const FileCase& file) {
 using Block = std::array<std::uint8_t, 16>;
 using KeyBytes = std::array<std::uint8_t, 32>;
 
-std::string hex(const std::uint8_t* bytes, std::size_t count) { return test::toUpperHex(bytes, count); }
-std::string hex(const Block& block) { return hex(block.data(), block.size()); }
+std::string hex(const std::uint8_t* bytes, std::size_t count) {
+    return test::toUpperHex(bytes, count);
+}
+std::string hex(const Block& block) {
+    return hex(block.data(), block.size());
+}
 
 class McFileTest : public testing::TestWithParam<FileCase> {
 protected:
@@ -117,7 +123,8 @@ TEST_P(McFileTest, KeyOfTheNextRecordFoldsInTheOutputsTheReportShows) {
             for (std::size_t k = 0; k < 16; ++k) key[keyBytes - 16 + k] ^= closing[k];
             std::size_t known = 16;  // trailing key bytes predicted
             if (file.kind == Kind::Cbc && keyBytes > 16) {
-                const std::vector<std::uint8_t> previous = test::fromHex(file.encrypting ? next.first : next.iv);
+                const std::vector<std::uint8_t> previous =
+                    test::fromHex(file.encrypting ? next.first : next.iv);
                 for (std::size_t k = 0; k < keyBytes - 16; ++k) key[k] ^= previous[32 - keyBytes + k];
                 known = keyBytes;
             }
@@ -189,8 +196,8 @@ TEST_P(McSectionOracleTest, EveryRecordMatchesAnIndependentAes) {
             ASSERT_EQ(record.iv, hex(chaining));
         }
 
-        test::OpensslEcbKey aes(encrypting ? test::AesDirection::Encrypt : test::AesDirection::Decrypt, key.data(),
-                                keyBytes);
+        test::OpensslEcbKey aes(encrypting ? test::AesDirection::Encrypt : test::AesDirection::Decrypt,
+                                key.data(), keyBytes);
         Block previous{};
         Block last{};
         if (param.file.kind == Kind::Ecb) {

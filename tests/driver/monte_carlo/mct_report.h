@@ -65,8 +65,7 @@ public:
     bool atEnd() const { return pos_ == text_.size(); }
 
     std::string where() const {
-        return "at offset " + std::to_string(pos_) + ": \"" +
-               std::string(text_.substr(pos_, 40)) + "\"";
+        return "at offset " + std::to_string(pos_) + ": \"" + std::string(text_.substr(pos_, 40)) + "\"";
     }
 
 private:
@@ -102,8 +101,7 @@ inline Report parseReport(const std::string& text, Kind kind, bool encrypting) {
     Cursor cursor(text, bodyStart);
     for (std::int32_t keyLen : KeyLengths) {
         if (!cursor.literal(sectionHeader(kind, keyLen))) {
-            report.error = "section header of key " + std::to_string(keyLen) + " expected " +
-                           cursor.where();
+            report.error = "section header of key " + std::to_string(keyLen) + " expected " + cursor.where();
             return report;
         }
         Section section;

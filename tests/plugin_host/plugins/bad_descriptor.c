@@ -22,13 +22,14 @@ static void copy_block(const void* context, const uint8_t* in, uint8_t* out) {
 #define CONTEXT_ALIGNMENT 8
 #endif
 
-static const rv_block_function functions = {CONTEXT_SIZE, CONTEXT_ALIGNMENT, set_key, copy_block,
+static const rv_block_function functions = {CONTEXT_SIZE, CONTEXT_ALIGNMENT,
+                                            set_key,      copy_block,
 #ifdef BAD_NO_DECRYPT
                                             NULL,
 #else
                                             copy_block,
 #endif
-                                            NULL, NULL};
+                                            NULL,         NULL};
 
 #if defined(BAD_VERSION)
 #define VERSION 2u

@@ -29,7 +29,9 @@ static schedule global_schedule;
 static uint8_t sbox[256];
 static uint8_t inverse_sbox[256];
 
-static uint8_t xtime(uint8_t a) { return (uint8_t)((a << 1) ^ ((a & 0x80) ? 0x1b : 0)); }
+static uint8_t xtime(uint8_t a) {
+    return (uint8_t)((a << 1) ^ ((a & 0x80) ? 0x1b : 0));
+}
 
 static uint8_t multiply(uint8_t a, uint8_t b) {
     uint8_t p = 0;
@@ -180,11 +182,15 @@ static void decrypt_rounds(const void* c, const uint8_t* in, uint8_t* out, int32
     memcpy(out, b, (size_t)(4 * s->Nb));
 }
 
-static void encrypt_block(const void* c, const uint8_t* in, uint8_t* out) { encrypt_rounds(c, in, out, 14); }
-static void decrypt_block(const void* c, const uint8_t* in, uint8_t* out) { decrypt_rounds(c, in, out, 0); }
+static void encrypt_block(const void* c, const uint8_t* in, uint8_t* out) {
+    encrypt_rounds(c, in, out, 14);
+}
+static void decrypt_block(const void* c, const uint8_t* in, uint8_t* out) {
+    decrypt_rounds(c, in, out, 0);
+}
 
-static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key, encrypt_block,
-                                            decrypt_block, encrypt_rounds, decrypt_rounds};
+static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key,       encrypt_block,
+                                            decrypt_block,   encrypt_rounds,    decrypt_rounds};
 
 #ifdef BLOCKS_128_ONLY
 #define PAIRS RV_PAIRS_128_BIT_BLOCKS
@@ -192,5 +198,5 @@ static const rv_block_function functions = {sizeof(context), _Alignof(context), 
 #define PAIRS RV_ALL_PAIRS
 #endif
 
-RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "faulty rijndael",
-                                                     PAIRS, NULL, &functions};
+RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {
+    RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "faulty rijndael", PAIRS, NULL, &functions};

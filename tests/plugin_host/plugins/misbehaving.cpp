@@ -31,8 +31,8 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
     return makeKey(key, direction, keyLen, keyMaterial);
 }
 
-std::int32_t encryptOrMiscount(const CipherInstance* cipher, const KeyInstance* key, const std::uint8_t* input,
-                               std::int32_t inputLen, std::uint8_t* outBuffer) {
+std::int32_t encryptOrMiscount(const CipherInstance* cipher, const KeyInstance* key,
+                               const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer) {
     const std::int32_t result = blockEncrypt(cipher, key, input, inputLen, outBuffer);
 #ifdef BYTES_NOT_BITS_FOR_192_BIT_KEYS
     // The right blocks, but the count in bytes: a wrong result code on a valid call.
