@@ -9,6 +9,7 @@
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
 #include "plugin_host/plugin_run.h"
+#include "plugin_host/respond_run.h"
 #include "plugin_host/test_settings.h"
 #include "records/record_sink.h"
 
@@ -23,7 +24,11 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
                 return runValidationCheck(commandLine.check);
             }
             return runCheck(commandLine.check, cipher);
-        case CommandLine::Action::Validation: return runValidationCommand(commandLine.validation);
+        case CommandLine::Action::Validation:
+            if (!commandLine.validation.cipher.empty()) {
+                return respondWithPlugin(commandLine.validation);  // only respond has --cipher
+            }
+            return runValidationCommand(commandLine.validation);
         case CommandLine::Action::TestPlugin: return runPluginTest(commandLine.test);
         case CommandLine::Action::WriteReports: break;
     }

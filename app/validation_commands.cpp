@@ -85,12 +85,29 @@ ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& sett
     addSetOptions(commands.acvp, settings);
 
     commands.respond = app.add_subcommand("respond", "answer .req, .rsp and JSON prompt files");
-    commands.respond->footer(ExitCodes);
+    commands.respond->footer(
+        "Exit codes: 0 every file answered, 1 an answer cannot be written or a cipher fails (a plug-in's "
+        "crash, an error code, a pair it does not declare), 2 a malformed file, a plug-in that cannot be "
+        "loaded, or a usage error.");
     addOutput(commands.respond, settings, "the answers");
     commands.respond->add_option("FILE", settings.files, "the files to answer, told apart by content")
         ->type_name("")
         ->required()
         ->check(checkedBy(checkReportPath));
+    CLI::Option* cipher =
+        commands.respond
+            ->add_option("--cipher", settings.cipher,
+                         "answer with the cipher of the plug-in FILE (run in a child process) instead of "
+                         "the program's own")
+            ->type_name("FILE")
+            ->check(checkedBy(checkPluginPath));
+    commands.respond
+        ->add_option("--timeout", settings.cipherTimeout,
+                     "with --cipher: end the run when the plug-in's child runs longer than S seconds, "
+                     "S >= 1 (default: 3600)")
+        ->type_name("S")
+        ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""))
+        ->needs(cipher);
     return commands;
 }
 

@@ -1,5 +1,6 @@
 // rijndael-vectors-plugin-host PLUGIN: the child process that runs a plug-in
-// (with --write-reports first: the run of --cipher, plugin_host/run_child.h).
+// (with --write-reports first: the run of --cipher, plugin_host/run_child.h;
+// with --respond first: respond --cipher, plugin_host/respond_child.h).
 // It loads the plug-in, says Hello (or why it cannot) on descriptor 4, then
 // answers the requests that arrive on descriptor 3 by computing through
 // records/ on the plug-in, until the program closes descriptor 3. Its
@@ -18,6 +19,7 @@
 #include "plugin_host/plugin_descriptor.h"
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/protocol.h"
+#include "plugin_host/respond_child.h"
 #include "plugin_host/run_child.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
     using namespace rijndael::plugin;
     if (argc >= 3 && std::strcmp(argv[1], "--write-reports") == 0) {
         return writeReportsInChild(argc - 2, argv + 2);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--respond") == 0) {
+        return respondInChild(argc - 2, argv + 2);
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: rijndael-vectors-plugin-host PLUGIN (started by rijndael-vectors)\n");

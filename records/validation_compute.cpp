@@ -16,23 +16,21 @@ void textOf(char* text, const std::vector<std::uint8_t>& bytes, int limit) {
 
 }  // namespace
 
-CallFailure computeValidationCase(const ValidationSuite& suite, std::uint8_t direction,
-                                  const ValidationCase& c, std::vector<std::uint8_t>& output) {
+CallFailure computeValidationCase(const CipherImplementation& cipher, const ValidationSuite& suite,
+                                  std::uint8_t direction, const ValidationCase& c,
+                                  std::vector<std::uint8_t>& output) {
     output.assign(c.input.size(), 0);
     if (c.key.size() != static_cast<std::size_t>(suite.keyLen / 8)) {
         return {FailedCall::MakeKey, ERR_KEY_MATERIAL};
     }
     char keyText[MaxHexText];
     textOf(keyText, c.key, MaxKeyBytes);
-    KeyInstance key{};
-    key.blockLen = suite.blockLen;
-    const std::int32_t made = makeKey(&key, direction, suite.keyLen, keyText);
+    Instances in(cipher, suite.blockLen);
+    const std::int32_t made = cipher.makeKey(in.key(), direction, suite.keyLen, keyText);
     if (made != RESULT_OK) {
         return {FailedCall::MakeKey, made};
     }
 
-    CipherInstance cipher{};
-    cipher.blockLen = suite.blockLen;
     std::int32_t initResult = 0;
     if (suite.mode == ChainingMode::Cbc) {
         if (c.iv.size() != static_cast<std::size_t>(suite.blockLen / 8)) {
@@ -40,9 +38,9 @@ CallFailure computeValidationCase(const ValidationSuite& suite, std::uint8_t dir
         }
         char ivText[MaxHexText];
         textOf(ivText, c.iv, MaxBlockBytes);
-        initResult = cipherInit(&cipher, MODE_CBC, ivText);
+        initResult = cipher.cipherInit(in.instance(), MODE_CBC, ivText);
     } else {
-        initResult = cipherInit(&cipher, MODE_ECB, nullptr);
+        initResult = cipher.cipherInit(in.instance(), MODE_ECB, nullptr);
     }
     if (initResult != RESULT_OK) {
         return {FailedCall::CipherInit, initResult};
@@ -54,12 +52,18 @@ CallFailure computeValidationCase(const ValidationSuite& suite, std::uint8_t dir
         return {encrypting ? FailedCall::BlockEncrypt : FailedCall::BlockDecrypt, 0};
     }
     const std::int32_t bits = static_cast<std::int32_t>(c.input.size() * 8);
-    const std::int32_t done = encrypting ? blockEncrypt(&cipher, &key, c.input.data(), bits, output.data())
-                                         : blockDecrypt(&cipher, &key, c.input.data(), bits, output.data());
+    const std::int32_t done =
+        encrypting ? cipher.blockEncrypt(in.instance(), in.key(), c.input.data(), bits, output.data())
+                   : cipher.blockDecrypt(in.instance(), in.key(), c.input.data(), bits, output.data());
     if (done != bits) {
         return {encrypting ? FailedCall::BlockEncrypt : FailedCall::BlockDecrypt, done};
     }
     return {};
+}
+
+CallFailure computeValidationCase(const ValidationSuite& suite, std::uint8_t direction,
+                                  const ValidationCase& c, std::vector<std::uint8_t>& output) {
+    return computeValidationCase(builtinCipher(), suite, direction, c, output);
 }
 
 }  // namespace rijndael

@@ -3,6 +3,7 @@
 #include "records/validation_monte_carlo.h"
 
 #include <cstring>
+#include <memory>
 
 #include "cipher_api/cipher_api.h"
 #include "text/hex.h"
@@ -11,8 +12,8 @@ namespace rijndael {
 
 namespace {
 
-using BlockOperation = std::int32_t (*)(const CipherInstance*, const KeyInstance*, const std::uint8_t*,
-                                        std::int32_t, std::uint8_t*);
+using BlockOperation = std::int32_t (*)(const void*, const void*, const std::uint8_t*, std::int32_t,
+                                        std::uint8_t*);
 
 void copyBlock(std::uint8_t* dst, const std::uint8_t* src, int bytes) {
     std::memcpy(dst, src, static_cast<std::size_t>(bytes));
@@ -23,12 +24,11 @@ FailedCall operationCall(std::uint8_t direction) {
 }
 
 // I[j+1] = O[j]; O[998] is the input of the last operation.
-void ecbSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyInstance& key,
-              BlockOperation operation, const ValidationCase& c, ValidationMonteCarloOutputs& out) {
+void ecbSteps(const CipherImplementation& cipher, const ValidationSuite& suite, std::uint8_t direction,
+              Instances& in, BlockOperation operation, const ValidationCase& c,
+              ValidationMonteCarloOutputs& out) {
     const int bytes = suite.blockLen / 8;
-    CipherInstance cipher{};
-    cipher.blockLen = suite.blockLen;
-    const std::int32_t initResult = cipherInit(&cipher, MODE_ECB, nullptr);
+    const std::int32_t initResult = cipher.cipherInit(in.instance(), MODE_ECB, nullptr);
     if (initResult != RESULT_OK) {
         out.failure = {FailedCall::CipherInit, initResult};
         return;
@@ -37,7 +37,7 @@ void ecbSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyIns
     copyBlock(current, c.input.data(), bytes);
     for (int step = 0; step < ValidationMonteCarloSteps; ++step) {
         copyBlock(out.previous, current, bytes);
-        const std::int32_t result = operation(&cipher, &key, out.previous, suite.blockLen, current);
+        const std::int32_t result = operation(in.instance(), in.key(), out.previous, suite.blockLen, current);
         if (result != suite.blockLen) {
             out.failure = {operationCall(direction), result};
             return;
@@ -50,8 +50,9 @@ void ecbSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyIns
 // the instance carries nothing from one operation to the next. The two
 // directions differ only in what becomes the next input: CV[j] when
 // encrypting (IV, then CT[j-1]), O[j-1] when decrypting (IV, then PT[j-1]).
-void cbcSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyInstance& key,
-              BlockOperation operation, const ValidationCase& c, ValidationMonteCarloOutputs& out) {
+void cbcSteps(const CipherImplementation& cipher, const ValidationSuite& suite, std::uint8_t direction,
+              Instances& in, BlockOperation operation, const ValidationCase& c,
+              ValidationMonteCarloOutputs& out) {
     const int bytes = suite.blockLen / 8;
     const bool encrypting = direction == DIR_ENCRYPT;
     std::uint8_t input[MaxBlockBytes];
@@ -61,16 +62,15 @@ void cbcSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyIns
     char chainingText[MaxHexText];
     copyBlock(input, c.input.data(), bytes);
     copyBlock(chaining, c.iv.data(), bytes);
-    CipherInstance cipher{};
     for (int step = 0; step < ValidationMonteCarloSteps; ++step) {
         bytesToHex(chainingText, chaining, bytes);
-        cipher.blockLen = suite.blockLen;
-        const std::int32_t initResult = cipherInit(&cipher, MODE_CBC, chainingText);
+        cipher.setCipherBlockLength(in.instance(), suite.blockLen);
+        const std::int32_t initResult = cipher.cipherInit(in.instance(), MODE_CBC, chainingText);
         if (initResult != RESULT_OK) {
             out.failure = {FailedCall::CipherInit, initResult};
             return;
         }
-        const std::int32_t result = operation(&cipher, &key, input, suite.blockLen, output);
+        const std::int32_t result = operation(in.instance(), in.key(), input, suite.blockLen, output);
         if (result != suite.blockLen) {
             out.failure = {operationCall(direction), result};
             return;
@@ -92,7 +92,8 @@ void cbcSteps(const ValidationSuite& suite, std::uint8_t direction, const KeyIns
 
 }  // namespace
 
-ValidationMonteCarloOutputs validationMonteCarloRecord(const ValidationSuite& suite, std::uint8_t direction,
+ValidationMonteCarloOutputs validationMonteCarloRecord(const CipherImplementation& cipher,
+                                                       const ValidationSuite& suite, std::uint8_t direction,
                                                        const ValidationCase& c) {
     ValidationMonteCarloOutputs out;
     const bool encrypting = direction == DIR_ENCRYPT;
@@ -103,9 +104,10 @@ ValidationMonteCarloOutputs validationMonteCarloRecord(const ValidationSuite& su
     }
     char keyText[MaxHexText];
     bytesToHex(keyText, c.key.data(), static_cast<int>(c.key.size()));
-    KeyInstance key{};
-    key.blockLen = suite.blockLen;
-    const std::int32_t made = makeKey(&key, direction, suite.keyLen, keyText);
+    // Two rooms of up to 16 KiB each: on the heap, once per record, not in
+    // the chain's steps.
+    const std::unique_ptr<Instances> in = std::make_unique<Instances>(cipher, suite.blockLen);
+    const std::int32_t made = cipher.makeKey(in->key(), direction, suite.keyLen, keyText);
     if (made != RESULT_OK) {
         out.failure = {FailedCall::MakeKey, made};
         return out;
@@ -118,13 +120,18 @@ ValidationMonteCarloOutputs validationMonteCarloRecord(const ValidationSuite& su
         out.failure = {operationCall(direction), 0};
         return out;
     }
-    const BlockOperation operation = encrypting ? blockEncrypt : blockDecrypt;
+    const BlockOperation operation = encrypting ? cipher.blockEncrypt : cipher.blockDecrypt;
     if (suite.mode == ChainingMode::Ecb) {
-        ecbSteps(suite, direction, key, operation, c, out);
+        ecbSteps(cipher, suite, direction, *in, operation, c, out);
     } else {
-        cbcSteps(suite, direction, key, operation, c, out);
+        cbcSteps(cipher, suite, direction, *in, operation, c, out);
     }
     return out;
+}
+
+ValidationMonteCarloOutputs validationMonteCarloRecord(const ValidationSuite& suite, std::uint8_t direction,
+                                                       const ValidationCase& c) {
+    return validationMonteCarloRecord(builtinCipher(), suite, direction, c);
 }
 
 ValidationCase nextValidationMonteCarloCase(const ValidationSuite& suite, const ValidationCase& c,
@@ -143,13 +150,14 @@ ValidationCase nextValidationMonteCarloCase(const ValidationSuite& suite, const 
     return next;
 }
 
-CallFailure validationMonteCarloChain(const ValidationSuite& suite, std::uint8_t direction,
-                                      const ValidationCase& start, int count,
+CallFailure validationMonteCarloChain(const CipherImplementation& cipher, const ValidationSuite& suite,
+                                      std::uint8_t direction, const ValidationCase& start, int count,
                                       std::vector<ValidationMonteCarloResult>& results) {
     results.clear();
     ValidationCase current = start;
     for (int record = 0; record < count; ++record) {
-        const ValidationMonteCarloOutputs outputs = validationMonteCarloRecord(suite, direction, current);
+        const ValidationMonteCarloOutputs outputs =
+            validationMonteCarloRecord(cipher, suite, direction, current);
         if (outputs.failure.call != FailedCall::None) {
             return outputs.failure;
         }
@@ -160,6 +168,12 @@ CallFailure validationMonteCarloChain(const ValidationSuite& suite, std::uint8_t
         current = std::move(next);
     }
     return {};
+}
+
+CallFailure validationMonteCarloChain(const ValidationSuite& suite, std::uint8_t direction,
+                                      const ValidationCase& start, int count,
+                                      std::vector<ValidationMonteCarloResult>& results) {
+    return validationMonteCarloChain(builtinCipher(), suite, direction, start, count, results);
 }
 
 }  // namespace rijndael

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cipher_api/cipher_implementation.h"
 #include "records/record_values.h"
 #include "records/validation_cases.h"
 
@@ -34,7 +35,10 @@ struct ValidationMonteCarloOutputs {
 // One record from its inputs (c.input is one block): makeKey once, cipherInit
 // once in ECB and before every operation in CBC (with CV[j] as text), the
 // operations one block at a time. A key, IV or input of the wrong size fails
-// in the call that meets it.
+// in the call that meets it. On `cipher`, or on the project's own cipher.
+ValidationMonteCarloOutputs validationMonteCarloRecord(const CipherImplementation& cipher,
+                                                       const ValidationSuite& suite, std::uint8_t direction,
+                                                       const ValidationCase& c);
 ValidationMonteCarloOutputs validationMonteCarloRecord(const ValidationSuite& suite, std::uint8_t direction,
                                                        const ValidationCase& c);
 
@@ -50,7 +54,10 @@ struct ValidationMonteCarloResult {
 
 // `count` records chained from `start` into `results` (cleared first). Stops
 // at the first failed call and returns it; `results` then holds the records
-// before the one that failed.
+// before the one that failed. On `cipher`, or on the project's own cipher.
+CallFailure validationMonteCarloChain(const CipherImplementation& cipher, const ValidationSuite& suite,
+                                      std::uint8_t direction, const ValidationCase& start, int count,
+                                      std::vector<ValidationMonteCarloResult>& results);
 CallFailure validationMonteCarloChain(const ValidationSuite& suite, std::uint8_t direction,
                                       const ValidationCase& start, int count,
                                       std::vector<ValidationMonteCarloResult>& results);

@@ -267,7 +267,29 @@ bool readRequest(const std::string& path, Request& request) {
     return true;
 }
 
-int respond(const ValidationSettings& settings) {
+// A pair the cipher does not declare is never run on it: the request is
+// refused before anything is answered, as a failure of the cipher.
+bool declaresPairs(const CipherImplementation& cipher, const Request& request) {
+    std::vector<ValidationSuite> suites;
+    if (request.json) {
+        for (const acvp::TestGroup& group : request.set.groups) {
+            suites.push_back(acvp::suiteOf(request.set, group));
+        }
+    } else {
+        suites.push_back(request.file.suite);
+    }
+    for (const ValidationSuite& suite : suites) {
+        if ((cipher.pairs & pairBit(suite.keyLen, suite.blockLen)) == 0) {
+            failure(request.path + ": " + cipher.name + " does not declare the pair of a " +
+                    std::to_string(suite.keyLen) + "-bit key and " + std::to_string(suite.blockLen) +
+                    "-bit blocks");
+            return false;
+        }
+    }
+    return true;
+}
+
+int respond(const ValidationSettings& settings, const CipherImplementation& cipher) {
     std::vector<Request> requests(settings.files.size());
     bool malformed = false;
     for (std::size_t k = 0; k < settings.files.size(); ++k) {
@@ -296,6 +318,11 @@ int respond(const ValidationSettings& settings) {
     if (!generationDate(date)) {
         return ValidationBadInput;
     }
+    for (const Request& request : requests) {
+        if (!declaresPairs(cipher, request)) {
+            return ValidationWriteFailed;
+        }
+    }
     if (!makeOutputDir(settings.outputDir)) {
         return ValidationWriteFailed;
     }
@@ -303,7 +330,7 @@ int respond(const ValidationSettings& settings) {
         const std::string target = inDir(settings.outputDir, request.answerName);
         std::string bytes;
         if (request.json) {
-            const acvp::Answer answer = acvp::answerVectorSet(request.set);
+            const acvp::Answer answer = acvp::answerVectorSet(request.set, cipher);
             if (!answer.ok) {
                 failure(request.path + ": " + answer.path + ": " + failedCallName(answer.failure.call) +
                         " returned " + std::to_string(answer.failure.result));
@@ -311,7 +338,7 @@ int respond(const ValidationSettings& settings) {
             }
             bytes = acvp::writeResponse(answer.set);
         } else {
-            const cavp::Answer answer = cavp::answerFile(request.file, date);
+            const cavp::Answer answer = cavp::answerFile(request.file, date, cipher);
             if (!answer.ok) {
                 failure(cavp::located(request.path, {answer.line, cavp::failureText(answer)}));
                 return ValidationWriteFailed;
@@ -332,10 +359,14 @@ int runValidationCommand(const ValidationSettings& settings) {
     switch (settings.command) {
         case ValidationSettings::Command::Cavp: return writeCavpSet(settings);
         case ValidationSettings::Command::Acvp: return writeAcvpSet(settings);
-        case ValidationSettings::Command::Respond: return respond(settings);
+        case ValidationSettings::Command::Respond: return respond(settings, builtinCipher());
         case ValidationSettings::Command::None: break;
     }
     return ValidationBadInput;
+}
+
+int respondWithCipher(const ValidationSettings& settings, const CipherImplementation& cipher) {
+    return respond(settings, cipher);
 }
 
 }  // namespace rijndael

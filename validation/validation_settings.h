@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher_api/cipher_implementation.h"
+
 namespace rijndael {
 
 struct ValidationSettings {
@@ -17,11 +19,13 @@ struct ValidationSettings {
     std::uint64_t seed = 0;
     bool requests = false;           // cavp --requests: also each file's request (.req)
     std::vector<std::string> files;  // respond FILE...
+    std::string cipher;              // respond --cipher PLUGIN: answered in a child on the plug-in
+    int cipherTimeout = 3600;        // respond --timeout S: the child's time limit
 };
 
 // Exit codes of the three subcommands.
 inline constexpr int ValidationOk = 0;
-inline constexpr int ValidationWriteFailed = 1;  // a write failed, or a cipher call
+inline constexpr int ValidationWriteFailed = 1;  // a write failed, or a cipher call or plug-in
 inline constexpr int ValidationBadInput = 2;     // a malformed file or environment value
 
 // cavp: for each block length, the response files of every test, mode and key
@@ -33,5 +37,11 @@ inline constexpr int ValidationBadInput = 2;     // a malformed file or environm
 // leaves no answer written. Prints what it wrote and the seed on standard
 // output; failures on standard error.
 int runValidationCommand(const ValidationSettings& settings);
+
+// respond with `cipher` in place of the project's own (settings.cipher is
+// not looked at): what the plug-in host's child runs on a loaded plug-in.
+// A request with a pair the cipher does not declare fails (exit code 1)
+// before any answer is written.
+int respondWithCipher(const ValidationSettings& settings, const CipherImplementation& cipher);
 
 }  // namespace rijndael

@@ -17,16 +17,17 @@ TestCase testOf(std::int64_t tcId, const ValidationCase& c) {
     return t;
 }
 
-CallFailure answerTest(const ValidationSuite& suite, const TestGroup& group, TestCase& test) {
+CallFailure answerTest(const CipherImplementation& cipher, const ValidationSuite& suite,
+                       const TestGroup& group, TestCase& test) {
     const ValidationCase c{test.key, test.iv, test.data};
     test.answered = true;
     test.resultIsCt = group.direction == DIR_ENCRYPT;
     if (group.type == TestType::Aft) {
-        return computeValidationCase(suite, group.direction, c, test.result);
+        return computeValidationCase(cipher, suite, group.direction, c, test.result);
     }
     std::vector<ValidationMonteCarloResult> results;
     const CallFailure failure =
-        validationMonteCarloChain(suite, group.direction, c, ValidationMonteCarloRecords, results);
+        validationMonteCarloChain(cipher, suite, group.direction, c, ValidationMonteCarloRecords, results);
     test.resultsArray.clear();
     for (ValidationMonteCarloResult& r : results) {
         MonteCarloEntry entry;
@@ -76,14 +77,14 @@ VectorSet generatedPrompt(ChainingMode mode, const std::vector<std::int32_t>& bl
     return set;
 }
 
-Answer answerVectorSet(const VectorSet& prompt) {
+Answer answerVectorSet(const VectorSet& prompt, const CipherImplementation& cipher) {
     Answer answer;
     answer.set = prompt;
     for (std::size_t g = 0; g < answer.set.groups.size(); ++g) {
         TestGroup& group = answer.set.groups[g];
         const ValidationSuite suite = suiteOf(answer.set, group);
         for (std::size_t t = 0; t < group.tests.size(); ++t) {
-            const CallFailure failure = answerTest(suite, group, group.tests[t]);
+            const CallFailure failure = answerTest(cipher, suite, group, group.tests[t]);
             if (failure.call != FailedCall::None) {
                 answer.path = "testGroups[" + std::to_string(g) + "].tests[" + std::to_string(t) + "]";
                 answer.failure = failure;

@@ -1,12 +1,13 @@
 // Vector sets with their results: a prompt written from seeded inputs for
 // any of the nine pairs, and the answer to a prompt. Every result comes from
-// records/, through the cipher interface.
+// records/, through the cipher interface (of a plug-in, when one answers).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cipher_api/cipher_implementation.h"
 #include "formats/acvp/acvp_vector_set.h"
 #include "records/record_values.h"
 
@@ -27,7 +28,7 @@ struct Answer {
 };
 
 // AFT: the result of the test's inputs; MCT: the 100 records of the chain
-// from them, entry i the record with COUNT = i.
-Answer answerVectorSet(const VectorSet& prompt);
+// from them, entry i the record with COUNT = i. The results come from `cipher`.
+Answer answerVectorSet(const VectorSet& prompt, const CipherImplementation& cipher = builtinCipher());
 
 }  // namespace rijndael::acvp

@@ -39,11 +39,12 @@ bool failed(Answer& answer, std::size_t line, CallFailure failure) {
 }
 
 // Every record's result from its own inputs.
-bool answerRecords(const ValidationSuite& suite, Section& section, Answer& answer) {
+bool answerRecords(const CipherImplementation& cipher, const ValidationSuite& suite, Section& section,
+                   Answer& answer) {
     for (Record& record : section.records) {
         std::vector<std::uint8_t> output;
         const CallFailure failure =
-            computeValidationCase(suite, section.direction, caseOf(section, record), output);
+            computeValidationCase(cipher, suite, section.direction, caseOf(section, record), output);
         if (failure.call != FailedCall::None) {
             return failed(answer, record.line, failure);
         }
@@ -53,11 +54,12 @@ bool answerRecords(const ValidationSuite& suite, Section& section, Answer& answe
 }
 
 // The chain from the section's first record, which replaces all its records.
-bool answerChain(const ValidationSuite& suite, Section& section, Answer& answer) {
+bool answerChain(const CipherImplementation& cipher, const ValidationSuite& suite, Section& section,
+                 Answer& answer) {
     const Record first = section.records.front();
     std::vector<ValidationMonteCarloResult> results;
-    const CallFailure failure = validationMonteCarloChain(suite, section.direction, caseOf(section, first),
-                                                          ValidationMonteCarloRecords, results);
+    const CallFailure failure = validationMonteCarloChain(
+        cipher, suite, section.direction, caseOf(section, first), ValidationMonteCarloRecords, results);
     if (failure.call != FailedCall::None) {
         return failed(answer, first.line, failure);
     }
@@ -70,9 +72,10 @@ bool answerChain(const ValidationSuite& suite, Section& section, Answer& answer)
     return true;
 }
 
-bool answerSection(const ValidationSuite& suite, Section& section, Answer& answer) {
-    return suite.test == ValidationTest::MCT ? answerChain(suite, section, answer)
-                                             : answerRecords(suite, section, answer);
+bool answerSection(const CipherImplementation& cipher, const ValidationSuite& suite, Section& section,
+                   Answer& answer) {
+    return suite.test == ValidationTest::MCT ? answerChain(cipher, suite, section, answer)
+                                             : answerRecords(cipher, suite, section, answer);
 }
 
 }  // namespace
@@ -102,7 +105,7 @@ Answer generatedFile(const ValidationSuite& suite, std::uint64_t seed, std::vect
                 section.records[i].plaintext = {};
             }
         }
-        if (!answerSection(suite, section, answer)) {
+        if (!answerSection(builtinCipher(), suite, section, answer)) {
             return answer;
         }
         answer.file.sections.push_back(std::move(section));
@@ -111,7 +114,7 @@ Answer generatedFile(const ValidationSuite& suite, std::uint64_t seed, std::vect
     return answer;
 }
 
-Answer answerFile(const File& request, const std::string& date) {
+Answer answerFile(const File& request, const std::string& date, const CipherImplementation& cipher) {
     Answer answer;
     answer.file = request;
     bool dated = false;
@@ -125,7 +128,7 @@ Answer answerFile(const File& request, const std::string& date) {
         answer.file.header.push_back(dateLine(date));
     }
     for (Section& section : answer.file.sections) {
-        if (!answerSection(answer.file.suite, section, answer)) {
+        if (!answerSection(cipher, answer.file.suite, section, answer)) {
             return answer;
         }
     }

@@ -1,12 +1,13 @@
 // Files of the validation tests with their results: a whole set written from
 // the tests' own inputs, and the answer to a request (or to a response file,
 // whose results are recomputed). Every result comes from records/, through
-// the cipher interface.
+// the cipher interface (of a plug-in, when one answers).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "cipher_api/cipher_implementation.h"
 #include "formats/cavp/cavp_file.h"
 #include "records/record_values.h"
 
@@ -30,8 +31,9 @@ Answer generatedFile(const ValidationSuite& suite, std::uint64_t seed, std::vect
 // its end) and its records in their order with every result computed from
 // the record's inputs. A Monte Carlo section is answered with 100 records
 // chained from its COUNT = 0; any later records it holds are results too,
-// and recomputed.
-Answer answerFile(const File& request, const std::string& date);
+// and recomputed. The results come from `cipher`.
+Answer answerFile(const File& request, const std::string& date,
+                  const CipherImplementation& cipher = builtinCipher());
 
 // The failed call of an answer that is not ok: "blockDecrypt returned -5"
 // (the caller names the file and the record's line).

@@ -1,0 +1,37 @@
+#include "plugin_host/respond_child.h"
+
+#include <cstdio>
+#include <string>
+
+#include "plugin_host/plugin_descriptor.h"
+#include "plugin_host/plugin_loader.h"
+#include "validation/validation_settings.h"
+
+namespace rijndael::plugin {
+
+int respondInChild(int argc, char** argv) {
+    if (argc < 1) return ValidationBadInput;
+    ValidationSettings settings;
+    settings.command = ValidationSettings::Command::Respond;
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k];
+        if (word == "-o" && k + 1 < argc) {
+            settings.outputDir = argv[++k];
+        } else {
+            settings.files.push_back(word);
+        }
+    }
+    if (settings.outputDir.empty() || settings.files.empty()) {
+        std::fprintf(stderr, "rijndael-vectors-plugin-host: --respond needs -o DIR and files\n");
+        return ValidationBadInput;
+    }
+    std::string why;
+    const rv_plugin* plugin = loadPlugin(argv[0], why);
+    if (plugin == nullptr) {
+        std::fprintf(stderr, "rijndael-vectors: %s %s\n", argv[0], why.c_str());
+        return ValidationBadInput;
+    }
+    return respondWithCipher(settings, implementationOf(*plugin, argv[0]));
+}
+
+}  // namespace rijndael::plugin

@@ -1,0 +1,13 @@
+// The child that answers validation requests with a plug-in's cipher
+// (`respond --cipher`): the helper executable in its --respond mode, started
+// by runHelper (plugin_child.h) on the program's standard streams, so that
+// its console text and exit code are the command's.
+#pragma once
+
+namespace rijndael::plugin {
+
+// The helper's side: argv[2] onward of `rijndael-vectors-plugin-host
+// --respond PLUGIN -o DIR FILE...`. Returns the exit code of respond.
+int respondInChild(int argc, char** argv);
+
+}  // namespace rijndael::plugin

@@ -1,0 +1,56 @@
+#include "plugin_host/respond_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "plugin_host/plugin_child.h"
+#include "plugin_host/plugin_sections.h"
+
+namespace rijndael {
+
+int respondWithPlugin(const ValidationSettings& settings) {
+    using namespace plugin;
+    Launch launch;
+    launch.helper = helperExecutable();
+    launch.plugin = pluginFile(settings.cipher);
+    if (launch.helper.empty()) {
+        std::fprintf(
+            stderr,
+            "rijndael-vectors: cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins\n");
+        return ValidationBadInput;
+    }
+    HelloInfo hello;
+    ChildEnd end;
+    if (!describePlugin(launch, hello, end)) {
+        std::fprintf(stderr, "rijndael-vectors: %s %s\n", launch.plugin.c_str(),
+                     end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
+                         ? end.text.c_str()
+                         : (end.describe(launch.timeout) + " while it was loaded").c_str());
+        return ValidationBadInput;
+    }
+    std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir};
+    args.insert(args.end(), settings.files.begin(), settings.files.end());
+    const std::chrono::milliseconds timeout = std::chrono::seconds(settings.cipherTimeout);
+    std::fflush(stdout);
+    const ChildEnd run = runHelper(launch.helper, args, timeout);
+    switch (run.kind) {
+        case ChildEnd::Finished: return ValidationOk;
+        case ChildEnd::Exited:
+            // respond's own failures, whose message the child wrote; any
+            // other status is the plug-in ending the child.
+            if (run.status == ValidationWriteFailed || run.status == ValidationBadInput) {
+                return run.status;
+            }
+            [[fallthrough]];
+        default:
+            std::fprintf(
+                stderr,
+                "rijndael-vectors: %s: the plug-in's run %s; the file it was answering is not written\n",
+                launch.plugin.c_str(), run.describe(timeout).c_str());
+            return ValidationWriteFailed;
+    }
+}
+
+}  // namespace rijndael
