@@ -1,0 +1,169 @@
+// respond --cipher end to end: the real program answering requests with a
+// plug-in in its child. The project's cipher as a plug-in must answer byte
+// for byte as the program's own cipher does; the faulty plug-ins either
+// answer differently or end the command with the exit code of a failure,
+// leaving no answer of the file they failed on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/published_vectors.h"
+#include "tests/validation/program_run.h"
+
+namespace rijndael {
+namespace {
+
+using test::runProgram;
+using test::withCrLf;
+
+std::string testPlugin(const std::string& name) {
+    return std::string(RIJNDAEL_TEST_PLUGINS) + "/" + name + ".so";
+}
+
+// One Monte Carlo chain in each direction, the encryption one from the
+// published CBC anchor (its COUNT = 99 is 7bed7671...).
+const char* const CbcMonteCarloRequest =
+    "# CAVS 11.1\n# Config info for aes_values\n# AESVS MCT test data for CBC\n"
+    "# State : Encrypt and Decrypt\n# Key Length : 128\n# Generated on Thu Jan  1 00:00:00 1970\n\n"
+    "[ENCRYPT]\n\nCOUNT = 0\nKEY = 8809e7dd3a959ee5d8dbb13f501f2274\nIV = e5c0bb535d7d54572ad06d170a0e58ae\n"
+    "PLAINTEXT = 1fd4ee65603e6130cfc2a82ab3d56c24\n\n"
+    "[DECRYPT]\n\nCOUNT = 0\nKEY = 8809e7dd3a959ee5d8dbb13f501f2274\nIV = e5c0bb535d7d54572ad06d170a0e58ae\n"
+    "CIPHERTEXT = 1fd4ee65603e6130cfc2a82ab3d56c24\n\n";
+
+// Two records of KeySbox for 192-bit keys under 128-bit blocks.
+const char* const KeySbox192Request =
+    "# CAVS 11.1\n# Config info for aes_values\n# AESVS KeySbox test data for ECB\n"
+    "# State : Encrypt and Decrypt\n# Key Length : 192\n# Generated on Thu Jan  1 00:00:00 1970\n\n"
+    "[ENCRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
+    "PLAINTEXT = 00000000000000000000000000000000\n\n"
+    "[DECRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
+    "CIPHERTEXT = 0956259c9cd5cfd0181cca53380cde06\n\n";
+
+// Multi-block tests of a 256-bit key, ECB with 128-bit and CBC with 256-bit blocks.
+const char* const Prompt256 =
+    R"([{"acvVersion": "1.0"}, {"vsId": 5, "algorithm": "ACVP-AES-CBC", "revision": "1.0", "testGroups": [)"
+    R"({"tgId": 1, "testType": "AFT", "direction": "decrypt", "keyLen": 256, "tests": [{"tcId": 1, )"
+    R"("key": "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F", )"
+    R"("iv": "00112233445566778899AABBCCDDEEFF", "ct": "00112233445566778899AABBCCDDEEFF0123456789ABCDEF0123456789ABCDEF"}]},)"
+    R"({"tgId": 2, "testType": "AFT", "direction": "encrypt", "keyLen": 256, "blockLen": 256, "tests": [{"tcId": 2, )"
+    R"("key": "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F", )"
+    R"("iv": "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF", )"
+    R"("pt": "00112233445566778899AABBCCDDEEFF0123456789ABCDEF0123456789ABCDEF"}]}]}])";
+
+// The requests above in `dir`, with the published ECB known-answer and
+// multi-block files when they are installed; returns the arguments naming them.
+std::vector<std::string> writeRequests(test::TempDir& dir, bool withPublished) {
+    test::writeFile(dir.file("CBCMCT128.req"), withCrLf(CbcMonteCarloRequest));
+    test::writeFile(dir.file("keysbox192.req"), withCrLf(KeySbox192Request));
+    test::writeFile(dir.file("wide-prompt.json"), Prompt256);
+    std::vector<std::string> files = {"CBCMCT128.req", "keysbox192.req", "wide-prompt.json"};
+    if (withPublished) {
+        for (const std::string& path : test::publishedRspFiles()) {
+            if (path.find("/ECB/") != std::string::npos) {
+                files.push_back(path);
+            }
+        }
+    }
+    return files;
+}
+
+// The answers in `out`, none when the run did not make it.
+std::map<std::string, std::string> answersIn(const std::string& out) {
+    return std::filesystem::exists(out) ? test::filesIn(out) : std::map<std::string, std::string>{};
+}
+
+test::Outcome respond(const std::vector<std::string>& files, const std::string& out, const std::string& dir,
+                      const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"respond", "-o", out};
+    args.insert(args.end(), files.begin(), files.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runProgram(args, dir);
+}
+
+TEST(RespondCipher, TheProjectsCipherAsAPluginAnswersByteForByteAsTheProgram) {
+    test::TempDir dir("respond-cipher-same");
+    const std::vector<std::string> files = writeRequests(dir, true);
+    const test::Outcome own = respond(files, "own", dir.path());
+    ASSERT_EQ(own.exitCode, 0) << own.describe();
+    const std::string plugin = std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/builtin_cipher.so";
+    const test::Outcome viaPlugin = respond(files, "plugin", dir.path(), {"--cipher", plugin});
+    ASSERT_EQ(viaPlugin.exitCode, 0) << viaPlugin.describe();
+    EXPECT_EQ(viaPlugin.err, "");
+
+    const std::map<std::string, std::string> expected = test::filesIn(dir.file("own"));
+    const std::map<std::string, std::string> received = test::filesIn(dir.file("plugin"));
+    EXPECT_EQ(expected.size(), files.size());
+    ASSERT_EQ(received.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(received.count(name), 1u);
+        EXPECT_TRUE(received.at(name) == bytes);
+    }
+    EXPECT_NE(received.at("CBCMCT128.rsp").find("COUNT = 99\r\nKEY = "), std::string::npos);
+    EXPECT_NE(received.at("CBCMCT128.rsp").find("CIPHERTEXT = 7bed7671c8913aa1330f193761523e67\r\n"),
+              std::string::npos);
+}
+
+struct FaultCase {
+    const char* plugin;
+    int exitCode;
+    std::vector<std::string> answered;  // the answers written, each complete
+    std::vector<std::string> differ;    // of those, the ones unlike the program's own
+    const char* message;                // on standard error ("" for none)
+};
+
+TEST(RespondCipher, AFaultyPluginAnswersDifferentlyOrFails) {
+    const FaultCase cases[] = {
+        {"rijndael_sbox_entry_wrong",
+         0,
+         {"CBCMCT128.rsp", "keysbox192.rsp", "wide-response.json"},
+         {"CBCMCT128.rsp", "keysbox192.rsp", "wide-response.json"},
+         ""},
+        // Answered in the order given: the answer before the crash stands.
+        {"crash_for_192_bit_keys",
+         1,
+         {"CBCMCT128.rsp"},
+         {},
+         "crash_for_192_bit_keys.so: the plug-in's run crashed with SIGSEGV; the file it was answering is not "
+         "written\n"},
+        {"exit_for_256_bit_keys", 1, {"CBCMCT128.rsp", "keysbox192.rsp"}, {}, "ended with exit status 3"},
+        // The 256-bit blocks of the prompt: refused before anything is written.
+        {"rijndael_blocks_128_only",
+         1,
+         {},
+         {},
+         "wide-prompt.json: " RIJNDAEL_TEST_PLUGINS
+         "/rijndael_blocks_128_only.so does not declare the pair of a "
+         "256-bit key and 256-bit blocks\n"},
+        {"bad_no_pairs", 2, {}, {}, "bad_no_pairs.so declares no key/block pair\n"},
+    };
+    test::TempDir dir("respond-cipher-faults");
+    const std::vector<std::string> files = writeRequests(dir, false);
+    const test::Outcome own = respond(files, "own", dir.path());
+    ASSERT_EQ(own.exitCode, 0) << own.describe();
+    const std::map<std::string, std::string> expected = test::filesIn(dir.file("own"));
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const std::string out = std::string("out-") + c.plugin;
+        const test::Outcome outcome = respond(files, out, dir.path(), {"--cipher", testPlugin(c.plugin)});
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.describe();
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        const std::map<std::string, std::string> received = answersIn(dir.file(out));
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : received) {
+            names.push_back(name);
+            const bool differs = std::find(c.differ.begin(), c.differ.end(), name) != c.differ.end();
+            EXPECT_EQ(bytes != expected.at(name), differs) << name;
+        }
+        EXPECT_EQ(names, c.answered);  // no temporary file left beside them
+    }
+}
+
+}  // namespace
+}  // namespace rijndael
