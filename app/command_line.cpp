@@ -191,6 +191,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->type_name("S")
         ->check(checkedBy(checkSeed))
         ->each([&test](const std::string&) { test.seedGiven = true; });
+    testCommand
+        ->add_option("--rsp", test.rspFiles,
+                     "test against the response files FILE... (.rsp) instead of the report sets")
+        ->type_name("FILE")
+        ->check(checkedBy(checkReportPath));
     testCommand->add_option("PLUGIN", test.plugin, "the plug-in: a shared library file")
         ->type_name("")
         ->required()

@@ -24,6 +24,7 @@
 #include "plugin_host/extra_tests.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
+#include "plugin_host/rsp_test.h"
 #include "plugin_host/section_test.h"
 #include "plugin_host/test_json.h"
 #include "plugin_host/test_settings.h"
@@ -128,6 +129,9 @@ void printSection(const SectionResult& s) {
 }  // namespace plugin
 
 int runPluginTest(const PluginTestSettings& settings) {
+    if (!settings.rspFiles.empty()) {
+        return testResponseFiles(settings);
+    }
     using namespace plugin;
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;

@@ -17,6 +17,8 @@ int respondInChild(int argc, char** argv) {
         const std::string word = argv[k];
         if (word == "-o" && k + 1 < argc) {
             settings.outputDir = argv[++k];
+        } else if (word == "-q") {
+            settings.quiet = true;
         } else {
             settings.files.push_back(word);
         }

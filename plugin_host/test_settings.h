@@ -22,8 +22,9 @@ struct PluginTestSettings {
     bool conformanceNull = false;         // the conformance table's calls through null pointers too
     int randomCount = 20;                 // random cases per pair tested; 0: none
     bool seedGiven = false;
-    unsigned long long seed = 0;  // of the random cases when seedGiven
-    std::string helper;           // the child executable; empty: found beside the program
+    unsigned long long seed = 0;        // of the random cases when seedGiven
+    std::string helper;                 // the child executable; empty: found beside the program
+    std::vector<std::string> rspFiles;  // --rsp: test against these response files instead
 };
 
 // Tests the plug-in and writes the results on standard output. Returns 0

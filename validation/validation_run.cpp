@@ -348,7 +348,9 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
         if (!write(target, bytes)) {
             return ValidationWriteFailed;
         }
-        std::printf("%s: answered in %s\n", request.path.c_str(), target.c_str());
+        if (!settings.quiet) {
+            std::printf("%s: answered in %s\n", request.path.c_str(), target.c_str());
+        }
     }
     return ValidationOk;
 }

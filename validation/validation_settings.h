@@ -21,6 +21,7 @@ struct ValidationSettings {
     std::vector<std::string> files;  // respond FILE...
     std::string cipher;              // respond --cipher PLUGIN: answered in a child on the plug-in
     int cipherTimeout = 3600;        // respond --timeout S: the child's time limit
+    bool quiet = false;              // respond: no "answered in" lines (the plug-in test's children)
 };
 
 // Exit codes of the three subcommands.

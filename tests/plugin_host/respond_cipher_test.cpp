@@ -1,8 +1,10 @@
-// respond --cipher end to end: the real program answering requests with a
-// plug-in in its child. The project's cipher as a plug-in must answer byte
-// for byte as the program's own cipher does; the faulty plug-ins either
-// answer differently or end the command with the exit code of a failure,
-// leaving no answer of the file they failed on.
+// respond --cipher and test --rsp end to end: the real program answering
+// requests with a plug-in in its child, and testing a plug-in against
+// response files. The project's cipher as a plug-in must answer byte for
+// byte as the program's own cipher does and pass the published files; the
+// faulty plug-ins either answer differently or end the command with the exit
+// code of a failure, leaving no answer of the file they failed on, and their
+// first wrong record is named with its file and line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +165,86 @@ TEST(RespondCipher, AFaultyPluginAnswersDifferentlyOrFails) {
         }
         EXPECT_EQ(names, c.answered);  // no temporary file left beside them
     }
+}
+
+test::Outcome testRsp(const std::string& plugin, const std::vector<std::string>& files,
+                      const std::string& dir) {
+    std::vector<std::string> args = {"test", plugin, "--rsp"};
+    args.insert(args.end(), files.begin(), files.end());
+    return runProgram(args, dir);
+}
+
+TEST(TestRsp, TheProjectsCipherPassesPublishedAndGeneratedFilesAndAFaultIsPlaced) {
+    const std::string published = test::publishedAesDirectory();
+    if (published.empty()) {
+        GTEST_SKIP() << test::publishedAesMissing();
+    }
+    const std::string varTxt = published + "/ECB/ECBVarTxt128.rsp";
+    const std::string mmt = published + "/CBC/CBCMMT256.rsp";
+    test::TempDir dir("test-rsp");
+    test::writeFile(dir.file("CBCMCT128.req"), withCrLf(CbcMonteCarloRequest));
+    test::writeFile(
+        dir.file("wide-b256.req"),
+        withCrLf("# AESVS KeySbox test data for ECB\n# Key Length : 128\n# Block Length : 256\n\n"
+                 "[ENCRYPT]\n\nCOUNT = 0\nKEY = 10a58869d74be5a374cf867cfb473859\n"
+                 "PLAINTEXT = 0000000000000000000000000000000000000000000000000000000000000000\n\n"));
+    ASSERT_EQ(respond({"CBCMCT128.req", "wide-b256.req"}, "own", dir.path()).exitCode, 0);
+
+    const std::string builtin = std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/builtin_cipher.so";
+    const test::Outcome passed =
+        testRsp(builtin, {varTxt, mmt, "own/CBCMCT128.rsp", "own/wide-b256.rsp"}, dir.path());
+    EXPECT_EQ(passed.exitCode, 0) << passed.describe();
+    EXPECT_EQ(passed.out, varTxt + ": ok, 256 records\n" + mmt + ": ok, 20 records\n" +
+                              "own/CBCMCT128.rsp: ok, 200 records\nown/wide-b256.rsp: ok, 1 records\n"
+                              "4 files ok, 0 differ or failed, 0 not tested\n");
+
+    const test::Outcome sbox = testRsp(testPlugin("rijndael_sbox_entry_wrong"), {varTxt}, dir.path());
+    EXPECT_EQ(sbox.exitCode, 1) << sbox.describe();
+    EXPECT_EQ(sbox.out, varTxt +
+                            ":10: DIFFERS, [ENCRYPT] COUNT = 0\n"
+                            "  KEY = 00000000000000000000000000000000\n"
+                            "  PLAINTEXT = 80000000000000000000000000000000\n"
+                            "  expected CIPHERTEXT = 3ad78e726c1ec02b7ebfe92b23d9ec34\n"
+                            "  received CIPHERTEXT = 3a2d8e72491ec02b7ebfe9a623d92934\n"
+                            "  records that differ: 144 of 256\n"
+                            "0 files ok, 1 differ or failed, 0 not tested\n");
+
+    // One result changed inside the chain: the plug-in's chain, followed from
+    // COUNT = 0, meets it at its own record and nowhere else.
+    std::string doctored = test::readFile(dir.file("own/CBCMCT128.rsp"));
+    const std::size_t fifth = doctored.find("COUNT = 5\r\n");
+    ASSERT_NE(fifth, std::string::npos);
+    const std::size_t result = doctored.find("CIPHERTEXT = ", fifth) + 13;
+    doctored[result] = doctored[result] == '0' ? '1' : '0';
+    test::writeFile(dir.file("doctored.rsp"), doctored);
+    const test::Outcome inside = testRsp(builtin, {"doctored.rsp"}, dir.path());
+    EXPECT_EQ(inside.exitCode, 1) << inside.describe();
+    EXPECT_NE(inside.out.find("doctored.rsp:40: DIFFERS, [ENCRYPT] COUNT = 5\n"), std::string::npos)
+        << inside.out;
+    EXPECT_NE(inside.out.find("  records that differ: 1 of 200\n"), std::string::npos) << inside.out;
+
+    // A fault of CBC decryption shows in the chain's first decryption record.
+    const test::Outcome chain =
+        testRsp(testPlugin("cbc_decryption_chains_the_wrong_block"), {"own/CBCMCT128.rsp"}, dir.path());
+    EXPECT_EQ(chain.exitCode, 1) << chain.describe();
+    EXPECT_NE(chain.out.find("own/CBCMCT128.rsp:612: DIFFERS, [DECRYPT] COUNT = 0\n"), std::string::npos)
+        << chain.out;
+
+    const test::Outcome crash =
+        testRsp(testPlugin("crash_for_192_bit_keys"), {mmt, "own/CBCMCT128.rsp"}, dir.path());
+    EXPECT_EQ(crash.exitCode, 0) << crash.describe();
+    const test::Outcome crashed =
+        testRsp(testPlugin("crash_for_192_bit_keys"), {published + "/ECB/ECBGFSbox192.rsp"}, dir.path());
+    EXPECT_EQ(crashed.exitCode, 1) << crashed.describe();
+    EXPECT_NE(crashed.out.find("ECBGFSbox192.rsp: FAILED: the plug-in's run crashed with SIGSEGV\n"),
+              std::string::npos);
+
+    const test::Outcome narrow =
+        testRsp(testPlugin("rijndael_blocks_128_only"), {"own/wide-b256.rsp"}, dir.path());
+    EXPECT_EQ(narrow.exitCode, 2) << narrow.describe();
+    EXPECT_EQ(narrow.out,
+              "own/wide-b256.rsp: not tested: the plug-in does not declare 128-bit keys with 256-bit blocks\n"
+              "0 files ok, 0 differ or failed, 1 not tested\n");
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+#include "plugin_host/rsp_test.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "formats/cavp/cavp_reader.h"
+#include "plugin_host/plugin_child.h"
+#include "plugin_host/plugin_sections.h"
+
+namespace rijndael {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plugin;
+
+void fail(const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str());
+}
+
+bool readBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool readResponse(const std::string& path, cavp::File& file) {
+    std::string bytes;
+    if (!readBytes(path, bytes)) {
+        fail(path + ": cannot be read");
+        return false;
+    }
+    const cavp::ReadResult read = cavp::readFile(bytes);
+    if (!read.ok) {
+        fail(cavp::located(path, read.error));
+        return false;
+    }
+    for (const cavp::Section& section : read.file.sections) {
+        for (const cavp::Record& record : section.records) {
+            if (!cavp::resultOf(section, record).present()) {
+                fail(cavp::located(path, {record.line, "a record without its result: not a response file"}));
+                return false;
+            }
+        }
+    }
+    file = read.file;
+    return true;
+}
+
+std::string lowerHex(const std::vector<std::uint8_t>& bytes) {
+    static const char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t b : bytes) {
+        text += Digits[b >> 4];
+        text += Digits[b & 15];
+    }
+    return text;
+}
+
+const char* dataName(std::uint8_t direction) {
+    return direction == DIR_ENCRYPT ? "PLAINTEXT" : "CIPHERTEXT";
+}
+const char* resultName(std::uint8_t direction) {
+    return direction == DIR_ENCRYPT ? "CIPHERTEXT" : "PLAINTEXT";
+}
+
+// Compares the answer with the file, record by record in order; prints the
+// first record that differs and returns false when any does.
+bool compare(const std::string& path, const cavp::File& expected, const cavp::File& received) {
+    std::size_t records = 0;
+    std::size_t differing = 0;
+    bool shown = false;
+    for (std::size_t s = 0; s < expected.sections.size(); ++s) {
+        const cavp::Section& want = expected.sections[s];
+        const cavp::Section* got = s < received.sections.size() ? &received.sections[s] : nullptr;
+        for (std::size_t r = 0; r < want.records.size(); ++r) {
+            ++records;
+            const cavp::Record& record = want.records[r];
+            const cavp::Record* answer =
+                got != nullptr && r < got->records.size() ? &got->records[r] : nullptr;
+            const std::vector<std::uint8_t>& wanted = cavp::resultOf(want, record).bytes;
+            if (answer != nullptr && cavp::resultOf(*got, *answer).bytes == wanted) {
+                continue;
+            }
+            ++differing;
+            if (shown) continue;
+            shown = true;
+            const char* section = want.direction == DIR_ENCRYPT ? "[ENCRYPT]" : "[DECRYPT]";
+            std::printf("%s:%zu: DIFFERS, %s COUNT = %d\n", path.c_str(), record.line, section, record.count);
+            std::printf("  KEY = %s\n", lowerHex(record.key.bytes).c_str());
+            if (record.iv.present()) std::printf("  IV = %s\n", lowerHex(record.iv.bytes).c_str());
+            std::printf("  %s = %s\n", dataName(want.direction),
+                        lowerHex(cavp::dataOf(want, record).bytes).c_str());
+            std::printf("  expected %s = %s\n", resultName(want.direction), lowerHex(wanted).c_str());
+            if (answer == nullptr) {
+                std::printf("  received no such record\n");
+            } else {
+                std::printf("  received %s = %s\n", resultName(want.direction),
+                            lowerHex(cavp::resultOf(*got, *answer).bytes).c_str());
+            }
+        }
+    }
+    if (differing == 0) {
+        std::printf("%s: ok, %zu records\n", path.c_str(), records);
+        return true;
+    }
+    std::printf("  records that differ: %zu of %zu\n", differing, records);
+    return false;
+}
+
+}  // namespace
+
+int testResponseFiles(const PluginTestSettings& settings) {
+    std::vector<cavp::File> files(settings.rspFiles.size());
+    bool unread = false;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        unread = !readResponse(settings.rspFiles[k], files[k]) || unread;
+    }
+    if (unread) return 2;
+
+    Launch launch;
+    launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
+    launch.plugin = pluginFile(settings.plugin);
+    if (launch.helper.empty()) {
+        fail("cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins");
+        return 2;
+    }
+    HelloInfo hello;
+    ChildEnd end;
+    if (!describePlugin(launch, hello, end)) {
+        fail(launch.plugin + " " +
+             (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
+                  ? end.text
+                  : end.describe(launch.timeout) + " while it was loaded"));
+        return 2;
+    }
+
+    std::string scratchName = (fs::temp_directory_path() / "rijndael-vectors-rsp-XXXXXX").string();
+    if (mkdtemp(scratchName.data()) == nullptr) {
+        fail("cannot make a temporary directory in " + fs::temp_directory_path().string());
+        return 2;
+    }
+    const fs::path scratch = scratchName;
+    const std::chrono::milliseconds timeout = std::chrono::seconds(settings.timeoutSeconds);
+    int tested = 0;
+    int failed = 0;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string& path = settings.rspFiles[k];
+        const ValidationSuite& suite = files[k].suite;
+        if ((hello.pairs & pairBit(suite.keyLen, suite.blockLen)) == 0) {
+            std::printf("%s: not tested: the plug-in does not declare %d-bit keys with %d-bit blocks\n",
+                        path.c_str(), suite.keyLen, suite.blockLen);
+            continue;
+        }
+        ++tested;
+        // One child per file, answering into a directory of its own.
+        const fs::path out = scratch / std::to_string(k);
+        std::fflush(stdout);
+        const ChildEnd run =
+            runHelper(launch.helper, {"--respond", launch.plugin, "-q", "-o", out.string(), path}, timeout);
+        if (run.kind != ChildEnd::Finished) {
+            ++failed;
+            std::printf("%s: FAILED: %s\n", path.c_str(),
+                        run.kind == ChildEnd::Exited && run.status == 1
+                            ? "the plug-in's answer failed (its message is above)"
+                            : ("the plug-in's run " + run.describe(timeout)).c_str());
+            continue;
+        }
+        cavp::File answer;
+        std::error_code error;
+        fs::directory_iterator entries(out, error);
+        if (error || entries == fs::directory_iterator() || !readResponse(entries->path().string(), answer)) {
+            ++failed;
+            std::printf("%s: FAILED: the plug-in's run wrote no answer\n", path.c_str());
+            continue;
+        }
+        if (!compare(path, files[k], answer)) {
+            ++failed;
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    std::printf("%d files ok, %d differ or failed, %d not tested\n", tested - failed, failed,
+                static_cast<int>(files.size()) - tested);
+    if (tested == 0) {
+        fail("the plug-in declares the pair of none of the files");
+        return 2;
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace rijndael
