@@ -192,8 +192,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(checkedBy(checkSeed))
         ->each([&test](const std::string&) { test.seedGiven = true; });
     testCommand
-        ->add_option("--rsp", test.rspFiles,
-                     "test against the response files FILE... (.rsp) instead of the report sets")
+        ->add_option(
+            "--rsp", test.rspFiles,
+            "test against the response files FILE... (.rsp, after PLUGIN) instead of the report sets")
         ->type_name("FILE")
         ->check(checkedBy(checkReportPath));
     testCommand->add_option("PLUGIN", test.plugin, "the plug-in: a shared library file")
