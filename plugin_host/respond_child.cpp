@@ -13,14 +13,20 @@ int respondInChild(int argc, char** argv) {
     if (argc < 1) return ValidationBadInput;
     ValidationSettings settings;
     settings.command = ValidationSettings::Command::Respond;
+    bool files = false;  // after "--": a file named "-q" is a file
     for (int k = 1; k < argc; ++k) {
         const std::string word = argv[k];
-        if (word == "-o" && k + 1 < argc) {
+        if (files || word[0] != '-') {
+            settings.files.push_back(word);
+        } else if (word == "--") {
+            files = true;
+        } else if (word == "-o" && k + 1 < argc) {
             settings.outputDir = argv[++k];
         } else if (word == "-q") {
             settings.quiet = true;
         } else {
-            settings.files.push_back(word);
+            std::fprintf(stderr, "rijndael-vectors-plugin-host: unknown argument %s\n", word.c_str());
+            return ValidationBadInput;
         }
     }
     if (settings.outputDir.empty() || settings.files.empty()) {

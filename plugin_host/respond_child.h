@@ -7,7 +7,7 @@
 namespace rijndael::plugin {
 
 // The helper's side: argv[2] onward of `rijndael-vectors-plugin-host
-// --respond PLUGIN [-q] -o DIR FILE...` (-q: no "answered in" lines).
+// --respond PLUGIN [-q] -o DIR -- FILE...` (-q: no "answered in" lines).
 // Returns the exit code of respond.
 int respondInChild(int argc, char** argv);
 

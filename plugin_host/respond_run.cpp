@@ -30,7 +30,7 @@ int respondWithPlugin(const ValidationSettings& settings) {
                          : (end.describe(launch.timeout) + " while it was loaded").c_str());
         return ValidationBadInput;
     }
-    std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir};
+    std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir, "--"};
     args.insert(args.end(), settings.files.begin(), settings.files.end());
     const std::chrono::milliseconds timeout = std::chrono::seconds(settings.cipherTimeout);
     std::fflush(stdout);

@@ -165,8 +165,8 @@ int testResponseFiles(const PluginTestSettings& settings) {
         // One child per file, answering into a directory of its own.
         const fs::path out = scratch / std::to_string(k);
         std::fflush(stdout);
-        const ChildEnd run =
-            runHelper(launch.helper, {"--respond", launch.plugin, "-q", "-o", out.string(), path}, timeout);
+        const ChildEnd run = runHelper(
+            launch.helper, {"--respond", launch.plugin, "-q", "-o", out.string(), "--", path}, timeout);
         if (run.kind != ChildEnd::Finished) {
             ++failed;
             std::printf("%s: FAILED: %s\n", path.c_str(),
