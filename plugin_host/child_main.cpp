@@ -22,7 +22,16 @@
 #include "plugin_host/respond_child.h"
 #include "plugin_host/run_child.h"
 
+// GCC and clang say in different ways that AddressSanitizer is on.
 #if defined(__SANITIZE_ADDRESS__)
+#define RIJNDAEL_CHILD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RIJNDAEL_CHILD_ASAN 1
+#endif
+#endif
+
+#if defined(RIJNDAEL_CHILD_ASAN)
 // In a build with AddressSanitizer a plug-in's crash must still end the child
 // by its signal, which is what the program reports, not by the sanitizer's
 // own exit.
