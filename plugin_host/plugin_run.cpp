@@ -18,19 +18,9 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     Launch launch;
     launch.helper = helperExecutable();
     launch.plugin = pluginFile(plugin);
-    if (launch.helper.empty()) {
-        std::fprintf(
-            stderr,
-            "rijndael-vectors: cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins\n");
-        return 2;
-    }
     HelloInfo hello;
-    ChildEnd end;
-    if (!describePlugin(launch, hello, end)) {
-        std::fprintf(stderr, "rijndael-vectors: %s %s\n", launch.plugin.c_str(),
-                     end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
-                         ? end.text.c_str()
-                         : (end.describe(launch.timeout) + " while it was loaded").c_str());
+    if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
+        std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
         return 2;
     }
     setConsoleOptions(settings.quiet, settings.waitForEnter);

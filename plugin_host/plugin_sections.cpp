@@ -63,6 +63,18 @@ bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
     return end.kind == ChildEnd::Finished;
 }
 
+std::string loadPlugin(const Launch& launch, HelloInfo& hello) {
+    if (launch.helper.empty()) {
+        return "cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins";
+    }
+    ChildEnd end;
+    if (describePlugin(launch, hello, end)) return {};
+    return launch.plugin + " " +
+           (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
+                ? end.text
+                : end.describe(launch.timeout) + " while it was loaded");
+}
+
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {
     bool stop = false;
     Answer answer = exchange(

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "plugin_host/extra_checks.h"
 #include "plugin_host/plugin_child.h"
@@ -17,6 +18,12 @@ namespace rijndael::plugin {
 // Loads the plug-in in a child and returns its Hello. False, with `end`
 // saying why, when the plug-in is refused or the child fails.
 bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end);
+
+// The start every command that runs a plug-in shares: with `launch`'s helper,
+// plug-in and time limit set, loads the plug-in and reads its Hello. Returns
+// "" when it loads, else the line that says why (a missing helper, or the
+// plug-in's file and the reason it is refused, crashed or timed out).
+std::string loadPlugin(const Launch& launch, HelloInfo& hello);
 
 // How far a request got: `lastBegun` is the last record the child said it
 // began (-1: none), so a crash or hang can be placed.

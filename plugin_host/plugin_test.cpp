@@ -137,17 +137,9 @@ int runPluginTest(const PluginTestSettings& settings) {
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
     launch.plugin = pluginFile(settings.plugin);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
-    if (launch.helper.empty()) {
-        fail("cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins");
-        return 2;
-    }
     HelloInfo hello;
-    ChildEnd end;
-    if (!describePlugin(launch, hello, end)) {
-        fail(launch.plugin + " " +
-             (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
-                  ? end.text
-                  : end.describe(launch.timeout) + " while it was loaded"));
+    if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
+        fail(why);
         return 2;
     }
 

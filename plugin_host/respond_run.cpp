@@ -15,19 +15,9 @@ int respondWithPlugin(const ValidationSettings& settings) {
     Launch launch;
     launch.helper = helperExecutable();
     launch.plugin = pluginFile(settings.cipher);
-    if (launch.helper.empty()) {
-        std::fprintf(
-            stderr,
-            "rijndael-vectors: cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins\n");
-        return ValidationBadInput;
-    }
     HelloInfo hello;
-    ChildEnd end;
-    if (!describePlugin(launch, hello, end)) {
-        std::fprintf(stderr, "rijndael-vectors: %s %s\n", launch.plugin.c_str(),
-                     end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
-                         ? end.text.c_str()
-                         : (end.describe(launch.timeout) + " while it was loaded").c_str());
+    if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
+        std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
         return ValidationBadInput;
     }
     std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir, "--"};

@@ -130,17 +130,9 @@ int testResponseFiles(const PluginTestSettings& settings) {
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
     launch.plugin = pluginFile(settings.plugin);
-    if (launch.helper.empty()) {
-        fail("cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins");
-        return 2;
-    }
     HelloInfo hello;
-    ChildEnd end;
-    if (!describePlugin(launch, hello, end)) {
-        fail(launch.plugin + " " +
-             (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
-                  ? end.text
-                  : end.describe(launch.timeout) + " while it was loaded"));
+    if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
+        fail(why);
         return 2;
     }
 
