@@ -53,6 +53,24 @@ bool copyInto(const std::vector<unsigned char>& payload, T& value) {
     return true;
 }
 
+// A request answered by Record messages, each an index and its values, up
+// to SectionDone; onRecord may stop the child at any record.
+Answer recordsOf(const Launch& launch, MessageType type, const void* request, std::size_t size,
+                 const RecordCallback& onRecord) {
+    bool stop = false;
+    return exchange(
+        launch, type, request, size, MessageType::SectionDone,
+        [&](MessageType reply, const std::vector<unsigned char>& payload) {
+            if (reply == MessageType::SectionDone) return true;
+            if (reply != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
+            std::int32_t index = 0;
+            std::memcpy(&index, payload.data(), sizeof index);
+            stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
+            return !stop;
+        },
+        &stop);
+}
+
 }  // namespace
 
 bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
@@ -76,19 +94,7 @@ std::string loadPlugin(const Launch& launch, HelloInfo& hello) {
 }
 
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {
-    bool stop = false;
-    Answer answer = exchange(
-        launch, MessageType::ComputeSection, &request, sizeof request, MessageType::SectionDone,
-        [&](MessageType type, const std::vector<unsigned char>& payload) {
-            if (type == MessageType::SectionDone) return true;
-            if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
-            std::int32_t index = 0;
-            std::memcpy(&index, payload.data(), sizeof index);
-            stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
-            return !stop;
-        },
-        &stop);
-    return answer;
+    return recordsOf(launch, MessageType::ComputeSection, &request, sizeof request, onRecord);
 }
 
 Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
@@ -99,18 +105,7 @@ Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
 }
 
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord) {
-    bool stop = false;
-    return exchange(
-        launch, MessageType::RandomCases, &request, sizeof request, MessageType::SectionDone,
-        [&](MessageType type, const std::vector<unsigned char>& payload) {
-            if (type == MessageType::SectionDone) return true;
-            if (type != MessageType::Record || payload.size() < sizeof(std::int32_t)) return false;
-            std::int32_t index = 0;
-            std::memcpy(&index, payload.data(), sizeof index);
-            stop = !onRecord(index, payload.data() + sizeof index, payload.size() - sizeof index);
-            return !stop;
-        },
-        &stop);
+    return recordsOf(launch, MessageType::RandomCases, &request, sizeof request, onRecord);
 }
 
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {
