@@ -74,12 +74,14 @@ TEST(PipePeer, PythonRijndaelPassesTheQuickLevel) {
 // only, the CBC chaining done by the program (random cases: messages of
 // up to 16 blocks, CBC both ways, in place and apart).
 TEST(PipePeer, APeerWithoutCapabilitiesIsTestedBlockByBlock) {
-    const test::Outcome outcome = testCommand(
-        pythonPeer("block-by-block"), {"-b", "192", "-k", "256", "-f", "ecb_tbl", "--random", "8", "--seed", "7"});
+    const test::Outcome outcome =
+        testCommand(pythonPeer("block-by-block"),
+                    {"-b", "192", "-k", "256", "-f", "ecb_tbl", "--random", "8", "--seed", "7"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.describe() << outcome.out;
-    expectLines(outcome.out, {"program over a pipe with round states, Monte Carlo operations sent block by block\n",
-                              "ecb_tbl.txt (192-bit blocks), 256-bit key: ok, 128 records\n",
-                              "random cases, 256-bit key, 192-bit blocks: ok, 8 cases\n"});
+    expectLines(outcome.out,
+                {"program over a pipe with round states, Monte Carlo operations sent block by block\n",
+                 "ecb_tbl.txt (192-bit blocks), 256-bit key: ok, 128 records\n",
+                 "random cases, 256-bit key, 192-bit blocks: ok, 8 cases\n"});
 }
 
 struct PeerFault {
@@ -101,7 +103,10 @@ TEST(PipePeer, EachFaultOfAPeerIsNamed) {
           "  expected CT=F4AFF059D7F7FBA5EBCA9995827AFA8E\n  received CT=E9D257FF5EE732381BEB3C0374892C84\n",
           "  encryption: the state after round 6 is the first to differ\n"}},
         {"hang", 1, table, {tables + "ran past the time limit of 2 seconds" + where}},
-        {"exit", 1, table, {tables + "ended with exit status 3 before it answered request 131 (ecb-dec)" + where}},
+        {"exit",
+         1,
+         table,
+         {tables + "ended with exit status 3 before it answered request 131 (ecb-dec)" + where}},
         {"garble",
          1,
          table,
@@ -110,14 +115,17 @@ TEST(PipePeer, EachFaultOfAPeerIsNamed) {
         {"other-request",
          1,
          table,
-         {tables + "sent an answer to request 132 where the answer to request 131 (ecb-dec) was due: \"132 ok "}},
+         {tables +
+          "sent an answer to request 132 where the answer to request 131 (ecb-dec) was due: \"132 ok "}},
         {"wrong-pair",
          2,
          table,
          {"rijndael-vectors test: " + std::string(RIJNDAEL_PYTHON) + " " + PythonPeer +
           " wrong-pair declares a key/block pair that is none of the nine: \"128/64\"\n"}},
         {"no-hello", 2, table, {" no-hello ran past the time limit of 2 seconds while it was loaded\n"}},
-        {"pairs=128/256", 1, {"-b", "128", "-b", "256", "-k", "128", "-f", "ecb_vt"},
+        {"pairs=128/256",
+         1,
+         {"-b", "128", "-b", "256", "-k", "128", "-f", "ecb_vt"},
          {"ecb_vt.txt (256-bit blocks), 128-bit key: ok, 256 records\n",
           "not tested: 128-bit key, 128-bit blocks (the plug-in does not declare the pair)\n"}},
     };
@@ -166,7 +174,9 @@ TEST(PipePeer, UsageErrors) {
         {{"respond", "a.req", "-o", "out", "--cipher", "x.so", "--exec", "p"}, "excludes"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
         test::TempDir dir;
         const test::Outcome outcome = runProgram(c.args, dir.path());
         EXPECT_EQ(outcome.exitCode, 2) << outcome.describe();
@@ -180,12 +190,13 @@ TEST(PipePeer, RespondAndTestRspWithAPeer) {
     test::TempDir dir;
     {
         std::ofstream request(dir.file("KeySbox192.req"), std::ios::binary);
-        request << "# CAVS 11.1\n# Config info for aes_values\n# AESVS KeySbox test data for ECB\n"
-                   "# State : Encrypt and Decrypt\n# Key Length : 192\n# Generated on Thu Jan  1 00:00:00 1970\n\n"
-                   "[ENCRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
-                   "PLAINTEXT = 00000000000000000000000000000000\n\n"
-                   "[DECRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
-                   "CIPHERTEXT = 0956259c9cd5cfd0181cca53380cde06\n\n";
+        request
+            << "# CAVS 11.1\n# Config info for aes_values\n# AESVS KeySbox test data for ECB\n"
+               "# State : Encrypt and Decrypt\n# Key Length : 192\n# Generated on Thu Jan  1 00:00:00 1970\n\n"
+               "[ENCRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
+               "PLAINTEXT = 00000000000000000000000000000000\n\n"
+               "[DECRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
+               "CIPHERTEXT = 0956259c9cd5cfd0181cca53380cde06\n\n";
     }
     const test::Outcome own = runProgram({"respond", "KeySbox192.req", "-o", "own"}, dir.path());
     ASSERT_EQ(own.exitCode, 0) << own.describe();
@@ -194,7 +205,8 @@ TEST(PipePeer, RespondAndTestRspWithAPeer) {
     args.insert(args.end(), peer.begin(), peer.end());
     const test::Outcome answered = runProgram(args, dir.path());
     ASSERT_EQ(answered.exitCode, 0) << answered.describe();
-    EXPECT_EQ(test::readFile(dir.file("peer/KeySbox192.rsp")), test::readFile(dir.file("own/KeySbox192.rsp")));
+    EXPECT_EQ(test::readFile(dir.file("peer/KeySbox192.rsp")),
+              test::readFile(dir.file("own/KeySbox192.rsp")));
 
     std::vector<std::string> rsp{"test"};
     rsp.insert(rsp.end(), peer.begin(), peer.end());
@@ -222,19 +234,23 @@ TEST(PipePeer, TheReportRunEndsOnAPeerFault) {
     test::TempDir dir;
     const test::Outcome outcome = runProgram(args, dir.path());
     EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
-    EXPECT_TRUE(holds(outcome.out + outcome.err, "ended with exit status 3 before it answered request 4 (ecb-dec)"))
+    EXPECT_TRUE(
+        holds(outcome.out + outcome.err, "ended with exit status 3 before it answered request 4 (ecb-dec)"))
         << outcome.out << outcome.err;
 }
 
-TEST(PipePeer, JavaScriptRijndaelPassesTheQuickLevelForEveryPair) {
+// One wide pair: the quick level of all nine costs a minute of node.
+TEST(PipePeer, JavaScriptRijndaelPassesTheQuickLevel) {
     if (std::string(RIJNDAEL_NODE).empty()) GTEST_SKIP() << "node is not installed";
-    const test::Outcome outcome = testCommand({"--exec", RIJNDAEL_NODE, "--exec-arg", JavaScriptPeer},
-                                              {"--level", "quick", "--random", "4", "-j", "4"});
+    const test::Outcome outcome =
+        testCommand({"--exec", RIJNDAEL_NODE, "--exec-arg", JavaScriptPeer},
+                    {"--level", "quick", "-k", "192", "-b", "256", "--random", "4", "-j", "4"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.describe() << outcome.out;
-    expectLines(outcome.out, {"ecb_vk.txt, 128-bit key: ok, 128 records\n",
-                              "cbc_d_m.txt (256-bit blocks), 256-bit key: ok, 100 records (shortened: 1,000 "
+    expectLines(outcome.out, {"ecb_vk.txt (256-bit blocks), 192-bit key: ok, 192 records\n",
+                              "cbc_d_m.txt (256-bit blocks), 192-bit key: ok, 100 records (shortened: 1,000 "
                               "operations a record; records run in the implementation)\n",
-                              "72 sections ok, 0 differ, 0 crashed, hung or failed\n"});
+                              "random cases, 192-bit key, 256-bit blocks: ok, 4 cases\n",
+                              "8 sections ok, 0 differ, 0 crashed, hung or failed\n"});
 }
 
 }  // namespace
