@@ -24,8 +24,8 @@ bool readTimingAnswer(const std::vector<std::string>& fields, std::size_t count,
         return false;
     }
     for (const std::string& field : fields) {
-        // At most 19 digits: every such number fits 64 bits.
-        if (field.empty() || field.size() > 19 ||
+        // Whole numbers that fit 64 bits.
+        if (field.empty() || field.size() > 20 || (field.size() == 20 && field > "18446744073709551615") ||
             field.find_first_not_of("0123456789") != std::string::npos) {
             fault = "answered a timing request with what is no whole number of nanoseconds: \"" +
                     escapedValue(field) + "\"";
