@@ -239,6 +239,20 @@ TEST(PipePeer, TheReportRunEndsOnAPeerFault) {
         << outcome.out << outcome.err;
 }
 
+// The project's cipher behind examples/pipe/plugin_peer.c, every record of
+// one pair: the Monte Carlo records run in the peer, its own CBC mode.
+TEST(PipePeer, TheProjectsCipherBehindThePipePassesTheFullLevel) {
+    const test::Outcome outcome =
+        testCommand({"--exec", RIJNDAEL_PLUGIN_PEER, "--exec-arg", RIJNDAEL_BUILTIN_PLUGIN},
+                    {"-b", "128", "-k", "192", "--random", "8", "-j", "2"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.describe() << outcome.out;
+    expectLines(outcome.out,
+                {"ecb_e_m.txt, 192-bit key: ok, 400 records (records run in the implementation)\n",
+                 "random cases, 192-bit key, 128-bit blocks: ok, 8 cases\n",
+                 "8 sections ok, 0 differ, 0 crashed, hung or failed\n"});
+    EXPECT_FALSE(holds(outcome.out, "quick level")) << outcome.out;
+}
+
 // One wide pair: the quick level of all nine costs a minute of node.
 TEST(PipePeer, JavaScriptRijndaelPassesTheQuickLevel) {
     if (std::string(RIJNDAEL_NODE).empty()) GTEST_SKIP() << "node is not installed";
