@@ -20,6 +20,8 @@ NAME = "my Rijndael"
 from my_rijndael import Rijndael  # noqa: E402 (my_rijndael.py beside this file)
 # -------------------------------------------------------------------------------
 
+cipher, size = None, 16  # the cipher of the last key, and its block length in bytes
+
 
 def xor(a, b):
     return bytes(x ^ y for x, y in zip(a, b))
