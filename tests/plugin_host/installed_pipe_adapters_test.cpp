@@ -76,20 +76,20 @@ private:
     test::Outcome installed_;
 };
 
-TEST(InstalledPipeAdapters, Python) {
+TEST(InstalledPipeAdapters, PythonPassesTheQuickLevel) {
     const InstalledAdapter adapter("pipe_adapter.py", "my_rijndael.py");
     ASSERT_EQ(adapter.installed().exitCode, 0) << adapter.installed().describe();
     adapter.expectQuickLevelPasses({"--exec", RIJNDAEL_PYTHON, "--exec-arg", "pipe_adapter.py"});
 }
 
-TEST(InstalledPipeAdapters, JavaScript) {
+TEST(InstalledPipeAdapters, JavaScriptPassesTheQuickLevel) {
     if (std::string(RIJNDAEL_NODE).empty()) GTEST_SKIP() << "node is not installed";
     const InstalledAdapter adapter("pipe_adapter.js", "my_rijndael.js");
     ASSERT_EQ(adapter.installed().exitCode, 0) << adapter.installed().describe();
     adapter.expectQuickLevelPasses({"--exec", RIJNDAEL_NODE, "--exec-arg", "pipe_adapter.js"});
 }
 
-TEST(InstalledPipeAdapters, Rust) {
+TEST(InstalledPipeAdapters, RustPassesTheQuickLevel) {
     if (std::string(RIJNDAEL_RUSTC).empty()) GTEST_SKIP() << "rustc is not installed";
     const InstalledAdapter adapter("pipe_adapter.rs", "my_rijndael.rs");
     ASSERT_EQ(adapter.installed().exitCode, 0) << adapter.installed().describe();
@@ -99,7 +99,7 @@ TEST(InstalledPipeAdapters, Rust) {
     adapter.expectQuickLevelPasses({"--exec", "./pipe_adapter"});
 }
 
-TEST(InstalledPipeAdapters, Java) {
+TEST(InstalledPipeAdapters, JavaPassesTheQuickLevel) {
     if (std::string(RIJNDAEL_JAVAC).empty() || std::string(RIJNDAEL_JAVA).empty()) {
         GTEST_SKIP() << "javac and java are not installed";
     }
