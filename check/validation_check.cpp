@@ -1,8 +1,10 @@
 #include "check/validation_check.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cipher_api/cipher_api.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "records/validation_compute.h"
 #include "records/validation_monte_carlo.h"
 #include "text/hex.h"
@@ -64,6 +66,13 @@ public:
                 checkRecords(section);
             }
         }
+        // The records the test holds: a file of 6 of VarKey's 128 records, or
+        // of one direction, has every result right and is still no VarKey file.
+        for (const cavp::RecordFault& fault : cavp::testRecordFaults(file_)) {
+            finding(fault.line, fault.context, fault.subject, fault.text);
+        }
+        std::stable_sort(found_.findings.begin(), found_.findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.where.line < b.where.line; });
         return std::move(found_);
     }
 

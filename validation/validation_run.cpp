@@ -17,6 +17,7 @@
 #include "formats/acvp/acvp_writer.h"
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_reader.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "formats/cavp/cavp_writer.h"
 #include "formats/json/document_file.h"
 #include "formats/registry.h"
@@ -262,6 +263,15 @@ bool readRequest(const std::string& path, Request& request) {
     if (!read.ok) {
         failure(cavp::located(path, read.error));
         return false;
+    }
+    // A known-answer test is its fixed records: answering other inputs under
+    // its name would make a file that looks like the test and is not.
+    if (isKnownAnswerTest(read.file.suite.test)) {
+        const std::vector<cavp::RecordFault> faults = cavp::testRecordFaults(read.file);
+        if (!faults.empty()) {
+            failure(cavp::located(path, {faults.front().line, cavp::faultText(faults.front())}));
+            return false;
+        }
     }
     request.file = read.file;
     return true;
