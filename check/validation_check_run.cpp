@@ -9,6 +9,7 @@
 #include "formats/acvp/acvp_reader.h"
 #include "formats/cavp/cavp_reader.h"
 #include "formats/registry.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
@@ -31,6 +32,11 @@ bool readWhole(const std::string& path, std::string& bytes) {
         return false;
     }
     return true;
+}
+
+// The form of the command line's usage errors.
+std::string usageLine(const std::string& what) {
+    return std::string("rijndael-vectors: ") + what + " (see 'rijndael-vectors check --help')\n";
 }
 
 struct JsonFile {
@@ -58,6 +64,11 @@ int runValidationCheck(const CheckSettings& settings) {
     bool found = false;
     std::vector<JsonFile> prompts;
     std::vector<JsonFile> responses;
+    struct ResponseFile {
+        std::string path;
+        cavp::ReadResult read;
+    };
+    std::vector<ResponseFile> files;
     const auto print = [&](const std::string& name, const check::FileFindings& findings) {
         const check::PrintedFile printed =
             check::printFindings(stdout, name, findings, settings.strict, settings.maxFindings);
@@ -93,17 +104,31 @@ int runValidationCheck(const CheckSettings& settings) {
             unchecked = true;
             continue;
         }
-        const cavp::ReadResult read = cavp::readFile(bytes);
+        cavp::ReadResult read = cavp::readFile(bytes);
         if (!read.ok) {
             cannotCheck(cavp::located(path, read.error));
             unchecked = true;
             continue;
         }
-        print(path, check::checkResponseFile(read.file, read.notes));
+        files.push_back({path, std::move(read)});
     }
+    // A response is checked against the one prompt of its vsId: with two, the
+    // one not chosen would pass unanswered.
     std::map<std::int64_t, const JsonFile*> byId;
     for (const JsonFile& prompt : prompts) {
-        byId[prompt.set.vsId] = &prompt;
+        const auto [it, first] = byId.emplace(prompt.set.vsId, &prompt);
+        if (!first) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s",
+                         usageLine(escapedText(it->second->path) + " and " + escapedText(prompt.path) +
+                                   " are both prompts of vsId " + std::to_string(prompt.set.vsId) +
+                                   "; give one prompt of each vsId")
+                             .c_str());
+            return 2;
+        }
+    }
+    for (const ResponseFile& file : files) {
+        print(file.path, check::checkResponseFile(file.read.file, file.read.notes));
     }
     std::map<std::int64_t, bool> answered;
     for (const JsonFile& response : responses) {

@@ -174,9 +174,9 @@ int writeAcvpSet(const ValidationSettings& settings) {
     const std::uint64_t seed = seedOf(settings);
     std::printf("Seed: %llu\n", static_cast<unsigned long long>(seed));
     int written = 0;
-    std::int64_t vsId = 0;
     for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
-        const acvp::VectorSet prompt = acvp::generatedPrompt(mode, blockLengths(settings), seed, ++vsId);
+        const acvp::VectorSet prompt =
+            acvp::generatedPrompt(mode, blockLengths(settings), seed, acvp::seededVsId(mode, seed));
         const acvp::Answer answer = acvp::answerVectorSet(prompt);
         const std::string stem = acvp::algorithmName(mode);
         if (!answer.ok) {

@@ -167,6 +167,20 @@ TEST(AcvpFormat, MalformedResponsesAreRefusedAtTheirPath) {
     }
 }
 
+// Two sets of one seed, and sets of two seeds, have vsIds of their own, so
+// that their prompts and responses are checked together.
+TEST(AcvpFormat, TheVsIdsComeFromTheSeed) {
+    for (const std::uint64_t seed : {0ull, 7ull, 18446744073709551615ull}) {
+        SCOPED_TRACE(seed);
+        const std::int64_t ecb = acvp::seededVsId(ChainingMode::Ecb, seed);
+        EXPECT_EQ(ecb % 2, 1);
+        EXPECT_EQ(acvp::seededVsId(ChainingMode::Cbc, seed), ecb + 1);
+        EXPECT_GE(ecb, 1);
+        EXPECT_LE(ecb + 1, 1000000000);
+        EXPECT_NE(acvp::seededVsId(ChainingMode::Ecb, seed + 1), ecb);
+    }
+}
+
 TEST(ValidationFormats, VectorSetsAreToldFromResponseFilesByContentAndFromReportsByVsId) {
     EXPECT_EQ(validationFormatOfContent(" \n[{}]"), FileFormat::Acvp);
     EXPECT_EQ(validationFormatOfContent("{"), FileFormat::Acvp);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cipher_api/cipher_api.h"
+#include "formats/acvp/acvp_answer.h"
 #include "formats/acvp/acvp_writer.h"
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_writer.h"
@@ -90,7 +91,23 @@ void run(const Doctored& c) {
 
 // ---- Response files: the records a test holds -------------------------------------
 
-TEST(DoctoredValidationFiles, AResponseFileHoldsItsTestsRecordsAndARequestItsFixedOnes) {
+// The AFT groups of one pair as a prompt (vsId 17), and its response.
+acvp::VectorSet aftPrompt(std::int64_t vsId = 17) {
+    acvp::VectorSet prompt = test::promptOfPair(ChainingMode::Ecb, {128, 128});
+    prompt.groups.resize(2);
+    prompt.vsId = vsId;
+    return prompt;
+}
+
+std::string promptText(std::int64_t vsId = 17) {
+    return acvp::writePrompt(aftPrompt(vsId));
+}
+
+std::string responseText() {
+    return acvp::writeResponse(acvp::answerVectorSet(aftPrompt()).set);
+}
+
+TEST(DoctoredValidationFiles, EachEndsInItsFindingOrItsRefusal) {
     const auto keepRecords = [](std::size_t count) {
         return [count](cavp::File& file) { file.sections[0].records.resize(count); };
     };
@@ -205,6 +222,19 @@ TEST(DoctoredValidationFiles, AResponseFileHoldsItsTestsRecordsAndARequestItsFix
          "",
          "ECBVarKey128.rsp:4: a test or mode other than line 3's: '# AESVS MCT test data for ECB'; the header "
          "names one\n"},
+        {"two prompts of one vsId",
+         {{"p.json", promptText()}, {"again.json", promptText()}, {"r.json", responseText()}},
+         {"check", "p.json", "again.json", "r.json"},
+         2,
+         "",
+         "rijndael-vectors: p.json and again.json are both prompts of vsId 17; give one prompt of each vsId "
+         "(see 'rijndael-vectors check --help')\n"},
+        {"a prompt left without its response",
+         {{"p.json", promptText()}, {"other.json", promptText(18)}, {"r.json", responseText()}},
+         {"check", "p.json", "other.json", "r.json"},
+         2,
+         "r.json: ok\n",
+         "other.json: no response of vsId 18 given\n"},
     };
     for (const Doctored& c : cases) {
         run(c);
