@@ -107,7 +107,29 @@ std::string responseText() {
     return acvp::writeResponse(acvp::answerVectorSet(aftPrompt()).set);
 }
 
+// A prompt of one AFT group of 1,000 one-block tests (about 100 KB), vsId 30,
+// and its response followed by `padding` spaces.
+acvp::VectorSet widePrompt() {
+    acvp::VectorSet prompt = aftPrompt(30);
+    prompt.groups.resize(1);
+    std::vector<acvp::TestCase>& tests = prompt.groups[0].tests;
+    tests.resize(1000, tests[0]);
+    for (std::size_t k = 0; k < tests.size(); ++k) {
+        tests[k].tcId = static_cast<std::int64_t>(k) + 1;
+        tests[k].data[0] = static_cast<std::uint8_t>(k);
+        tests[k].data[1] = static_cast<std::uint8_t>(k >> 8);
+    }
+    return prompt;
+}
+
+std::string paddedResponse(const acvp::VectorSet& prompt, std::size_t padding) {
+    return acvp::writeResponse(acvp::answerVectorSet(prompt).set) + std::string(padding, ' ');
+}
+
 TEST(DoctoredValidationFiles, EachEndsInItsFindingOrItsRefusal) {
+    const std::size_t overSixteen = (16u << 20) + 1;
+    const std::string wide = acvp::writePrompt(widePrompt());
+    ASSERT_GT(wide.size() * 256, overSixteen + (1u << 20));
     const auto keepRecords = [](std::size_t count) {
         return [count](cavp::File& file) { file.sections[0].records.resize(count); };
     };
@@ -235,6 +257,28 @@ TEST(DoctoredValidationFiles, EachEndsInItsFindingOrItsRefusal) {
          2,
          "r.json: ok\n",
          "other.json: no response of vsId 18 given\n"},
+        {"a response over 16 MiB within 256 times its prompt",
+         {{"wide.json", wide}, {"r.json", paddedResponse(widePrompt(), overSixteen)}},
+         {"check", "wide.json", "r.json"},
+         0,
+         "r.json: ok\n",
+         ""},
+        {"a response over 16 MiB of a small prompt",
+         {{"p.json", promptText()}, {"r.json", paddedResponse(aftPrompt(), overSixteen)}},
+         {"check", "p.json", "r.json"},
+         2,
+         "",
+         "r.json: larger than 16 MiB, the most a response to the prompts given may be: not read\n"
+         "p.json: no response of vsId 17 given\n"},
+        {"a response over 16 MiB of a small prompt beside a large one",
+         {{"p.json", promptText()},
+          {"wide.json", wide},
+          {"r.json", paddedResponse(aftPrompt(), overSixteen)},
+          {"wide-r.json", paddedResponse(widePrompt(), 0)}},
+         {"check", "p.json", "r.json", "wide.json", "wide-r.json"},
+         2,
+         "wide-r.json: ok\n",
+         "r.json: larger than 16 MiB, the most a response to p.json may be: not checked\n"},
     };
     for (const Doctored& c : cases) {
         run(c);
