@@ -79,6 +79,7 @@ struct JsonFile {
     std::string path;
     acvp::VectorSet set;
     std::size_t size = 0;  // of the file, in bytes
+    std::vector<acvp::Duplicate> duplicates;
 };
 
 }  // namespace
@@ -124,7 +125,7 @@ int runValidationCheck(const CheckSettings& settings) {
                 cannotCheck(path + ": a prompt larger than " + mebibytes(MaxFileBytes) + ": not read");
                 return false;
             }
-            (prompt ? prompts : responses).push_back({path, read.set, bytes.size()});
+            (prompt ? prompts : responses).push_back({path, read.set, bytes.size(), read.duplicates});
             return true;
         }
         if (bytes.size() > MaxFileBytes) {
@@ -217,7 +218,15 @@ int runValidationCheck(const CheckSettings& settings) {
             unchecked = true;
             continue;
         }
-        print(response.path, check::checkVectorSetResponse(it->second->set, response.set));
+        check::FileFindings findings = check::checkVectorSetResponse(it->second->set, response.set);
+        // Of a member given twice the first was checked; the second is no answer.
+        std::vector<check::Finding> duplicates;
+        for (const acvp::Duplicate& duplicate : response.duplicates) {
+            duplicates.push_back({check::Location::atPath(duplicate.path), "", "",
+                                  "is a duplicate member: only the first of its name is read", false});
+        }
+        findings.findings.insert(findings.findings.begin(), duplicates.begin(), duplicates.end());
+        print(response.path, findings);
     }
     for (const JsonFile& prompt : prompts) {
         if (!answered[prompt.set.vsId]) {

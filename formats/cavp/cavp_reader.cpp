@@ -42,6 +42,10 @@ public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
     ReadResult read() {
+        if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") {
+            fail(1, "a UTF-8 byte-order mark at the start, which no response file or request has: not read");
+            return std::move(result_);
+        }
         splitLines();
         std::size_t at = 0;
         if (!readHeader(at) || !readBody(at)) {

@@ -19,6 +19,7 @@
 #include "tests/support/files.h"
 #include "tests/validation/generated_prompts.h"
 #include "tests/validation/program_run.h"
+#include "text/hex.h"
 
 namespace rijndael {
 namespace {
@@ -126,7 +127,16 @@ std::string paddedResponse(const acvp::VectorSet& prompt, std::size_t padding) {
     return acvp::writeResponse(acvp::answerVectorSet(prompt).set) + std::string(padding, ' ');
 }
 
+// `text` with `member` inserted before the first member of that name.
+std::string withMemberBefore(const std::string& text, const std::string& name, const std::string& member) {
+    return replaced(text, "\"" + name + "\": ", member + ", \"" + name + "\": ");
+}
+
 TEST(DoctoredValidationFiles, EachEndsInItsFindingOrItsRefusal) {
+    const std::string zeroBlock = "\"00000000000000000000000000000000\"";
+    const acvp::Answer answer = acvp::answerVectorSet(aftPrompt());
+    const std::vector<std::uint8_t>& ct = answer.set.groups[0].tests[0].result;
+    const std::string rightCt = "\"" + hexString(ct.data(), static_cast<int>(ct.size())) + "\"";
     const std::size_t overSixteen = (16u << 20) + 1;
     const std::string wide = acvp::writePrompt(widePrompt());
     ASSERT_GT(wide.size() * 256, overSixteen + (1u << 20));
@@ -279,6 +289,49 @@ TEST(DoctoredValidationFiles, EachEndsInItsFindingOrItsRefusal) {
          2,
          "wide-r.json: ok\n",
          "r.json: larger than 16 MiB, the most a response to p.json may be: not checked\n"},
+        {"a prompt with a duplicate member",
+         {{"p.json", withMemberBefore(promptText(), "pt", "\"pt\": " + zeroBlock)}},
+         {"respond", "p.json", "-o", "out"},
+         2,
+         "",
+         "p.json: [1].testGroups[0].tests[0]: duplicate member \"pt\"\n"},
+        {"a prompt with a duplicate member, checked",
+         {{"p.json", withMemberBefore(promptText(), "pt", "\"pt\": " + zeroBlock)},
+          {"r.json", responseText()}},
+         {"check", "p.json", "r.json"},
+         2,
+         "",
+         "p.json: [1].testGroups[0].tests[0]: duplicate member \"pt\"\nr.json: no prompt of vsId 17 given\n"},
+        {"a response with a wrong ct before the right one",
+         {{"p.json", promptText()},
+          {"r.json", withMemberBefore(responseText(), "ct", "\"ct\": " + zeroBlock)}},
+         {"check", "p.json", "r.json"},
+         1,
+         "r.json: testGroups[0].tests[0].ct is a duplicate member: only the first of its name is read\n"
+         "r.json: testGroups[0].tests[0].ct is 00000000000000000000000000000000, expected " +
+             rightCt.substr(1, 32) + " (tgId 1, tcId 1)\nr.json: 2 findings\n",
+         ""},
+        {"a response with the right ct before a wrong one",
+         {{"p.json", promptText()},
+          {"r.json", replaced(responseText(), rightCt, rightCt + ", \"ct\": " + zeroBlock)}},
+         {"check", "p.json", "r.json"},
+         1,
+         "r.json: testGroups[0].tests[0].ct is a duplicate member: only the first of its name is read\n"
+         "r.json: 1 finding\n",
+         ""},
+        {"a prompt after a byte-order mark",
+         {{"p.json", "\xEF\xBB\xBF" + promptText()}},
+         {"respond", "p.json", "-o", "out"},
+         2,
+         "",
+         "p.json: a UTF-8 byte-order mark before the JSON, which no vector set has: not read\n"},
+        {"a request after a byte-order mark",
+         {{"ECBMMT128.req", "\xEF\xBB\xBF" + requestFile(MMT128)}},
+         {"respond", "ECBMMT128.req", "-o", "out"},
+         2,
+         "",
+         "ECBMMT128.req:1: a UTF-8 byte-order mark at the start, which no response file or request has: not "
+         "read\n"},
     };
     for (const Doctored& c : cases) {
         run(c);
