@@ -5,7 +5,10 @@
 // at most, so that they run under the sanitizers too.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -305,6 +308,31 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
         EXPECT_NE(usage.err.find("rijndael-vectors " + args[0] + " --help"), std::string::npos) << usage.err;
     }
     EXPECT_FALSE(fs::exists(dir.file("set")));
+}
+
+// While another run holds the output directory (the lock the report run
+// takes, held here by the test), none of the three writes a thing into it.
+TEST(ValidationExits, AnotherRunInTheDirectoryKeepsEachOut) {
+    test::TempDir dir("validation-lock");
+    test::writeFile(dir.file("good.req"), GoodRequest);
+    ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0777), 0);
+    const int held = ::open(dir.file("out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"cavp", "-o", "out", "--seed", "1"},
+             {"acvp", "-o", "out", "--seed", "1"},
+             {"respond", "good.req", "-o", "out"},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const test::Outcome outcome = runProgram(args, dir.path());
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "rijndael-vectors " + args[0] + ": another run is writing in out\n");
+    }
+    EXPECT_TRUE(test::filesBelow(dir.file("out")).empty());
+    ::close(held);
+    EXPECT_EQ(runProgram({"respond", "good.req", "-o", "out"}, dir.path()).exitCode, 0);
 }
 
 // The date line is UTC in the C locale's names whatever the locale and zone.
