@@ -79,7 +79,7 @@ public:
             return true;
         }
         slot_ = &(*top.value)[name];
-        slotPath_ = member(top.path, escapedValue(name));
+        slotName_ = name;
         return true;
     }
 
@@ -99,19 +99,25 @@ private:
         return false;
     }
 
-    // Where the next value goes, and its path.
-    json* place(json v, std::string& path) {
+    // Where the next value goes; its path only for an array or object, the
+    // one place a message may name.
+    json* place(json v, std::string* path) {
         if (stack_.empty()) {
             root = std::move(v);
             return &root;
         }
         Frame& top = stack_.back();
         if (top.value->is_array()) {
-            path = element(top.path, top.items++);
+            if (path != nullptr) {
+                *path = element(top.path, top.items);
+            }
+            ++top.items;
             top.value->push_back(std::move(v));
             return &top.value->back();
         }
-        path = slotPath_;
+        if (path != nullptr) {
+            *path = member(top.path, escapedValue(slotName_));
+        }
         *slot_ = std::move(v);
         return slot_;
     }
@@ -120,8 +126,7 @@ private:
         if (skipping_ > 0 || std::exchange(skipNext_, false)) {
             return true;
         }
-        std::string path;
-        place(std::move(v), path);
+        place(std::move(v), nullptr);
         return true;
     }
 
@@ -135,7 +140,7 @@ private:
             return true;
         }
         std::string path;
-        json* at = place(std::move(v), path);
+        json* at = place(std::move(v), &path);
         stack_.push_back({at, std::move(path)});
         return true;
     }
@@ -152,7 +157,7 @@ private:
     bool keepFirst_;
     std::vector<Frame> stack_;
     json* slot_ = nullptr;
-    std::string slotPath_;
+    std::string slotName_;      // of the member whose value comes next
     std::size_t skipping_ = 0;  // open arrays and objects of a skipped value
     bool skipNext_ = false;     // the next value is a duplicate member's
 };
