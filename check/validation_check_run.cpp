@@ -33,7 +33,8 @@ void cannotCheck(const std::string& message) {
 // Prompts and response files are read up to 16 MiB, as reports are; a
 // response answers its prompt's tests, an MCT test with 100 records, so it
 // may be larger by that much: up to 256 times its prompt (a prompt of 1,000
-// MCT tests, 90 KB, has a response of 20.8 MB).
+// MCT tests of ECB with 128-bit keys, 158 KB, has a response of 20.8 MB,
+// 131 times its size).
 constexpr std::size_t MaxFileBytes = check::MaxReportBytes;
 constexpr std::size_t ResponsePerPromptByte = 256;
 
