@@ -230,6 +230,16 @@ TEST(TestRsp, TheProjectsCipherPassesPublishedAndGeneratedFilesAndAFaultIsPlaced
     EXPECT_NE(crashed.out.find("ECBGFSbox192.rsp: FAILED: the plug-in's run crashed with SIGSEGV\n"),
               std::string::npos);
 
+    // A known-answer file that is not its test's records is refused before
+    // any child answers it, as respond refuses it.
+    const std::string whole = test::readFile(dir.file("own/wide-b256.rsp"));
+    test::writeFile(dir.file("cut.rsp"), whole.substr(0, whole.find("[DECRYPT]")));
+    const test::Outcome cut = testRsp(builtin, {"cut.rsp"}, dir.path());
+    EXPECT_EQ(cut.exitCode, 2) << cut.describe();
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err,
+              "rijndael-vectors test: cut.rsp: no [DECRYPT] section, which every KeySbox file has\n");
+
     const test::Outcome narrow =
         testRsp(testPlugin("rijndael_blocks_128_only"), {"own/wide-b256.rsp"}, dir.path());
     EXPECT_EQ(narrow.exitCode, 2) << narrow.describe();
