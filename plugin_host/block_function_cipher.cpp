@@ -21,7 +21,8 @@ constexpr std::size_t ContextOffset = 128;
 
 struct BlockKey {
     std::uint8_t direction = 0;
-    bool ready = false;  // the plug-in accepted the key last set
+    bool ready = false;         // the plug-in accepted the key last set
+    bool contextGiven = false;  // the context went to set_key: destroy_context is due
     std::int32_t keyLen = 0;
     std::int32_t blockLen = 0;
     char keyMaterial[MaxKeyTextLength + 1] = {};
@@ -75,8 +76,11 @@ std::int32_t makeKey(void* keyRoom, std::uint8_t direction, std::int32_t keyLen,
     for (std::int32_t i = 0; i < keyLen / 8; ++i) {
         if (!detail::decodeHexPair(&key.keyMaterial[2 * i], bytes[i])) return ERR_KEY_MATERIAL;
     }
-    key.ready = (activePairs & pairBit(keyLen, key.blockLen)) != 0 &&
-                active->set_key(contextOf(keyRoom), bytes, keyLen, key.blockLen) == 0;
+    key.ready = false;
+    if ((activePairs & pairBit(keyLen, key.blockLen)) != 0) {
+        key.contextGiven = true;
+        key.ready = active->set_key(contextOf(keyRoom), bytes, keyLen, key.blockLen) == 0;
+    }
     return key.ready ? RESULT_OK : ERR_KEY_MATERIAL;
 }
 
@@ -178,6 +182,10 @@ std::int32_t blockRounds(const void* cipherRoom, const void* keyRoom, const std:
     return RESULT_OK;
 }
 
+void releaseKey(void* keyRoom) {
+    if (keyOf(keyRoom)->contextGiven) active->destroy_context(contextOf(keyRoom));
+}
+
 }  // namespace
 
 CipherImplementation blockFunctionCipher(const rv_block_function& functions, std::uint16_t pairs,
@@ -186,19 +194,21 @@ CipherImplementation blockFunctionCipher(const rv_block_function& functions, std
     activePairs = pairs;
     const std::size_t alignment =
         functions.context_alignment > alignof(BlockKey) ? functions.context_alignment : alignof(BlockKey);
-    return {name,
-            ContextOffset + functions.context_size,
-            alignment,
-            sizeof(BlockCipher),
-            alignof(BlockCipher),
-            setKeyBlockLength,
-            setCipherBlockLength,
-            makeKey,
-            cipherInit,
-            blockEncrypt,
-            blockDecrypt,
-            functions.encrypt_rounds != nullptr ? blockRounds : nullptr,
-            pairs};
+    CipherImplementation cipher{name,
+                                ContextOffset + functions.context_size,
+                                alignment,
+                                sizeof(BlockCipher),
+                                alignof(BlockCipher),
+                                setKeyBlockLength,
+                                setCipherBlockLength,
+                                makeKey,
+                                cipherInit,
+                                blockEncrypt,
+                                blockDecrypt,
+                                functions.encrypt_rounds != nullptr ? blockRounds : nullptr,
+                                pairs};
+    if (functions.destroy_context != nullptr) cipher.releaseKey = releaseKey;
+    return cipher;
 }
 
 }  // namespace rijndael::plugin

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[1], why);
+    const PluginDescriptor* plugin = loadPlugin(argv[1], why);
     if (plugin == nullptr) {
         writeMessage(ReplyFd, MessageType::LoadFailed, why.data(), why.size());
         return 0;

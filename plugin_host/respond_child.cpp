@@ -34,7 +34,7 @@ int respondInChild(int argc, char** argv) {
         return ValidationBadInput;
     }
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[0], why);
+    const PluginDescriptor* plugin = loadPlugin(argv[0], why);
     if (plugin == nullptr) {
         std::fprintf(stderr, "rijndael-vectors: %s %s\n", argv[0], why.c_str());
         return ValidationBadInput;

@@ -42,7 +42,7 @@ int writeReportsInChild(int argc, char** argv) {
     }
     setConsoleOptions(settings.quiet, false);
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[0], why);
+    const PluginDescriptor* plugin = loadPlugin(argv[0], why);
     if (plugin == nullptr) {
         fatalMessage((std::string(argv[0]) + " " + why).c_str());
     }

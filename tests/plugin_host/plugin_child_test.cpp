@@ -85,13 +85,17 @@ TEST(PluginChild, LoadingIsRefusedWithOneReason) {
         {dir.file("missing.so"), ChildEnd::Refused, "is no shared library that can be loaded ("},
         {testPlugin("bad_no_symbol"), ChildEnd::Refused, "exports no rijndael_vectors_plugin descriptor"},
         {testPlugin("bad_version"), ChildEnd::Refused,
-         "has a descriptor of version 2; this program reads version 1"},
+         "has a descriptor of version 3; this program reads versions 1 and 2"},
         {testPlugin("bad_no_pairs"), ChildEnd::Refused, "declares no key/block pair"},
         {testPlugin("bad_outside_pairs"), ChildEnd::Refused, "declares a key/block pair outside the nine"},
         {testPlugin("bad_context_size"), ChildEnd::Refused, "gives a context size 16385 out of range"},
         {testPlugin("bad_context_alignment"), ChildEnd::Refused,
          "gives a context alignment 24 that is no power of two"},
         {testPlugin("bad_no_decrypt"), ChildEnd::Refused, "gives no decrypt_block function"},
+        {testPlugin("bad_both_tables"), ChildEnd::Refused,
+         "gives both a cipher interface and a block function table; a plug-in gives the table of its kind "
+         "only"},
+        {testPlugin("bad_null_name"), ChildEnd::Refused, "gives no name (name is NULL)"},
         // A library's constructors run at load, in the child.
         {testPlugin("abort_at_load"), ChildEnd::Crashed, "crashed with SIGABRT"},
     };

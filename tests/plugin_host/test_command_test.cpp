@@ -191,7 +191,7 @@ TEST(TestCommand, APlugInThatCannotBeLoadedGetsOneLineAndExitCode2) {
         {testPlugin("bad_no_symbol"), "rijndael-vectors test: " + testPlugin("bad_no_symbol") +
                                           " exports no rijndael_vectors_plugin descriptor\n"},
         {testPlugin("bad_version"), "rijndael-vectors test: " + testPlugin("bad_version") +
-                                        " has a descriptor of version 2; this program reads version 1\n"},
+                                        " has a descriptor of version 3; this program reads versions 1 and 2\n"},
         {testPlugin("bad_no_pairs"),
          "rijndael-vectors test: " + testPlugin("bad_no_pairs") + " declares no key/block pair\n"},
         {testPlugin("bad_outside_pairs"), "rijndael-vectors test: " + testPlugin("bad_outside_pairs") +
