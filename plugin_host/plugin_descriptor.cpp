@@ -4,12 +4,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cipher_api/cipher_api.h"
 #include "plugin_host/block_function_cipher.h"
+#include "plugin_host/guarded_interface.h"
 #include "plugin_host/plugin_version_1.h"
 
 namespace rijndael::plugin {
 
 namespace {
+
+// What the header spells for plug-ins and the program spells for itself
+// must be the same values.
+static_assert(RV_RESULT_OK == RESULT_OK && RV_ERR_KEY_DIRECTION == ERR_KEY_DIRECTION &&
+              RV_ERR_KEY_MATERIAL == ERR_KEY_MATERIAL && RV_ERR_KEY_INSTANCE == ERR_KEY_INSTANCE &&
+              RV_ERR_CIPHER_MODE == ERR_CIPHER_MODE && RV_ERR_CIPHER_STATE == ERR_CIPHER_STATE &&
+              RV_ERR_CIPHER_INSTANCE == ERR_CIPHER_INSTANCE);
+static_assert(RV_DIR_ENCRYPT == DIR_ENCRYPT && RV_DIR_DECRYPT == DIR_DECRYPT && RV_MODE_ECB == MODE_ECB &&
+              RV_MODE_CBC == MODE_CBC && RV_MODE_RESERVED == MODE_RESERVED);
+static_assert(RV_ALL_PAIRS == AllPairs && RV_PAIR(128, 128) == pairBit(128, 128) &&
+              RV_PAIR(192, 128) == pairBit(192, 128) && RV_PAIR(256, 128) == pairBit(256, 128) &&
+              RV_PAIR(128, 192) == pairBit(128, 192) && RV_PAIR(192, 192) == pairBit(192, 192) &&
+              RV_PAIR(256, 192) == pairBit(256, 192) && RV_PAIR(128, 256) == pairBit(128, 256) &&
+              RV_PAIR(192, 256) == pairBit(192, 256) && RV_PAIR(256, 256) == pairBit(256, 256));
+static_assert(RV_MAX_INSTANCE_ALIGNMENT == MaxInstanceAlignment && RV_MAX_INSTANCE_SIZE < MaxInstanceSize);
 
 // The fields every version-2 table holds: those before the first optional one.
 constexpr std::size_t RequiredInterfaceSize = offsetof(rv_cipher_interface, release_key);
@@ -192,7 +209,7 @@ CipherImplementation implementationOf(const PluginDescriptor& plugin, const char
                                 pairs};
     cipher.releaseKey = c.release_key;
     cipher.releaseCipher = c.release_cipher;
-    return cipher;
+    return guardedInterface(cipher);
 }
 
 }  // namespace rijndael::plugin

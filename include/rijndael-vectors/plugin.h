@@ -121,35 +121,38 @@ extern "C" {
 #define RV_ERR_CIPHER_STATE (-5)
 #define RV_ERR_CIPHER_INSTANCE (-7)
 
-/* The result codes `test` expects, call by call. A call whose result differs
- * from what is listed here is a conformance note (a failure with --strict);
- * the calls marked (null) are made with --conformance-null only.
+/* The result codes `test` expects, call by call. A call whose result
+ * differs from what is listed here is a conformance note (a failure with
+ * --strict), quoting the line; the calls marked (null) are made with
+ * --conformance-null only.
  *
- *   make_key: RV_RESULT_OK for a valid key. Direction other than
- *       RV_DIR_ENCRYPT and RV_DIR_DECRYPT: RV_ERR_KEY_DIRECTION. Key length
- *       other than 128, 192, 256 (100 bits, say): RV_ERR_KEY_MATERIAL. A key
- *       text with a character other than 0-9, a-f, A-F: RV_ERR_KEY_MATERIAL.
- *       (null) key instance: RV_ERR_KEY_INSTANCE; key text:
- *       RV_ERR_KEY_MATERIAL.
- *   cipher_init: RV_RESULT_OK for RV_MODE_ECB, RV_MODE_CBC and
- *       RV_MODE_RESERVED. Any other mode (4, say): RV_ERR_CIPHER_MODE. An IV
- *       text with a character that is no hexadecimal digit:
- *       RV_ERR_CIPHER_INSTANCE. (null) cipher instance: RV_ERR_CIPHER_STATE.
- *   block_encrypt: the bits processed, input_bits rounded down to whole
- *       blocks; for an input shorter than a block (100 bits of a 128-bit
- *       block) that is 0, and of a block and a part (200 bits) one block
- *       (128): the part is neither read nor written. With a decryption key,
- *       a key of an unsupported length or a key instance never made (all
- *       zero): RV_ERR_KEY_MATERIAL. In RV_MODE_RESERVED, with a cipher
- *       instance never initialised (mode 0), or with key and cipher set to
- *       different block lengths: RV_ERR_CIPHER_STATE. The key is looked at
- *       first. (null) cipher instance: RV_ERR_CIPHER_STATE; key instance:
- *       RV_ERR_KEY_MATERIAL.
- *   block_decrypt: as block_encrypt, but with an encryption key:
- *       RV_ERR_CIPHER_STATE (the instances are looked at before the key
- *       material). (null) cipher instance: RV_ERR_CIPHER_STATE.
- *   block_rounds: RV_RESULT_OK.
+ * make_key: RV_RESULT_OK for a valid key.
+ * make_key: direction other than RV_DIR_ENCRYPT and RV_DIR_DECRYPT: RV_ERR_KEY_DIRECTION
+ * make_key: key length other than 128, 192, 256: RV_ERR_KEY_MATERIAL
+ * make_key: a key text with a character other than 0-9, a-f, A-F: RV_ERR_KEY_MATERIAL
+ * make_key: (null) key instance: RV_ERR_KEY_INSTANCE
+ * make_key: (null) key text: RV_ERR_KEY_MATERIAL
+ * cipher_init: RV_RESULT_OK for RV_MODE_ECB, RV_MODE_CBC and RV_MODE_RESERVED
+ * cipher_init: any other mode: RV_ERR_CIPHER_MODE
+ * cipher_init: an IV text with a character that is no hexadecimal digit: RV_ERR_CIPHER_INSTANCE
+ * cipher_init: (null) cipher instance: RV_ERR_CIPHER_STATE
+ * block_encrypt: the bits processed, input_bits rounded down to whole blocks
+ * block_encrypt: for an input shorter than a block, 0
+ * block_decrypt: the bits processed, input_bits rounded down to whole blocks (a block and a part: 128)
+ * block_encrypt: with a decryption key: RV_ERR_KEY_MATERIAL
+ * block_encrypt: with a key instance never made (all zero): RV_ERR_KEY_MATERIAL
+ * block_encrypt: in RV_MODE_RESERVED: RV_ERR_CIPHER_STATE
+ * block_encrypt: with a cipher instance never initialised (mode 0): RV_ERR_CIPHER_STATE
+ * block_encrypt: with key and cipher set to different block lengths: RV_ERR_CIPHER_STATE
+ * block_encrypt: (null) cipher instance: RV_ERR_CIPHER_STATE
+ * block_encrypt: (null) key instance: RV_ERR_KEY_MATERIAL
+ * block_decrypt: with an encryption key: RV_ERR_CIPHER_STATE
+ * block_decrypt: (null) cipher instance: RV_ERR_CIPHER_STATE
+ * block_decrypt: otherwise as block_encrypt, with the instances looked at
+ *     before the key material (block_encrypt looks at the key first).
+ * block_rounds: RV_RESULT_OK.
  *
+ * A part of a block at the end of the input is neither read nor written.
  * A call that fails leaves the output unwritten. The IV is given to
  * cipher_init as text; in CBC mode the program calls cipher_init before each
  * message, so block_encrypt and block_decrypt start from the IV every time
