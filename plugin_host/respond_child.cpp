@@ -1,13 +1,27 @@
 #include "plugin_host/respond_child.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/plugin_descriptor.h"
 #include "plugin_host/plugin_loader.h"
 #include "validation/validation_settings.h"
 
 namespace rijndael::plugin {
+
+namespace {
+
+// No answer computed by a plug-in that writes past what it was given is
+// written: the child ends at the first such write.
+void endTheAnswers(const std::string& finding) {
+    std::fprintf(stderr, "rijndael-vectors respond: the plug-in's cipher %s\n", finding.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
 
 int respondInChild(int argc, char** argv) {
     if (argc < 1) return ValidationBadInput;
@@ -39,7 +53,9 @@ int respondInChild(int argc, char** argv) {
         std::fprintf(stderr, "rijndael-vectors: %s %s\n", argv[0], why.c_str());
         return ValidationBadInput;
     }
-    return respondWithCipher(settings, implementationOf(*plugin, argv[0]));
+    const CipherImplementation cipher = implementationOf(*plugin, argv[0]);
+    setOverrunHandler(endTheAnswers);
+    return respondWithCipher(settings, cipher);
 }
 
 }  // namespace rijndael::plugin

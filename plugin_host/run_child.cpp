@@ -7,11 +7,22 @@
 #include "driver/console.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/plugin_descriptor.h"
 #include "plugin_host/plugin_loader.h"
 #include "records/record_sink.h"
 
 namespace rijndael::plugin {
+
+namespace {
+
+// A report computed by a plug-in that writes past what it was given is never
+// presented as good: the run ends at the first such write.
+void endTheRun(const std::string& finding) {
+    fatalMessage(("The plug-in's cipher " + finding).c_str());
+}
+
+}  // namespace
 
 int writeReportsInChild(int argc, char** argv) {
     if (argc < 1) return 2;
@@ -47,6 +58,7 @@ int writeReportsInChild(int argc, char** argv) {
         fatalMessage((std::string(argv[0]) + " " + why).c_str());
     }
     const CipherImplementation cipher = implementationOf(*plugin, argv[0]);
+    setOverrunHandler(endTheRun);
     std::unique_ptr<RecordSink> sink;
     if (json) {
         sink = makeJsonSink(settings.outputDir);

@@ -72,6 +72,13 @@ TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
         // report: this one crashes on the 192-bit key there.
         {testPlugin("crash_for_192_bit_keys"), {}, 1, "The plug-in's run crashed with SIGSEGV\r\n", {}},
         {testPlugin("bad_no_pairs"), {}, 2, " declares no key/block pair\n", {}},
+        // A write past an output, first made in the child's known answers.
+        {testPlugin("writes_past_its_output"),
+         {"--no-wait"},
+         1,
+         "The plug-in's cipher wrote past the 16 bytes of its output (the whole blocks of the input) in "
+         "blockEncrypt\r\n",
+         {}},
         // A hang, here in the known answers of the plug-in's decryption.
         {testPlugin("hang_when_decrypting"),
          {"--timeout", "1", "--no-wait"},
