@@ -66,6 +66,40 @@ T as(const std::vector<unsigned char>& bytes) {
     return value;
 }
 
+// AddressSanitizer's leak checker runs in the helper when this test program
+// is built with it (the sanitize build builds both).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool LeakChecked = true;
+#else
+constexpr bool LeakChecked = false;
+#endif
+#else
+constexpr bool LeakChecked = false;
+#endif
+
+// A plug-in that holds heap memory per context frees it all through
+// destroy_context: its children end by themselves with status 0 after
+// sections that make a key per record (ecb_tbl) and one key for all
+// (ecb_vt). Under the leak checker the same plug-in without destroy_context
+// ends with the checker's status, so the check is seen to bite.
+TEST(PluginChild, ContextsHoldingHeapMemoryAreAllDestroyed) {
+    for (const char* file : {"ecb_tbl.txt", "ecb_vt.txt"}) {
+        SCOPED_TRACE(file);
+        const Received freed =
+            compute(launchOf(testPlugin("rijndael_heap_context")), sectionOf(file, 192, 128));
+        ASSERT_TRUE(freed.answer.complete) << freed.answer.end.describe(60s);
+        EXPECT_EQ(freed.answer.end.kind, ChildEnd::Finished) << freed.answer.end.describe(60s);
+        const Received leaking =
+            compute(launchOf(testPlugin("rijndael_heap_context_leaking")), sectionOf(file, 192, 128));
+        ASSERT_TRUE(leaking.answer.complete) << leaking.answer.end.describe(60s);
+        EXPECT_EQ(leaking.answer.end.kind, LeakChecked ? ChildEnd::Exited : ChildEnd::Finished)
+            << leaking.answer.end.describe(60s);
+    }
+}
+
 TEST(PluginFile, ANameWithoutASlashIsAFileInTheCurrentDirectory) {
     EXPECT_EQ(pluginFile("mine.so"), "./mine.so");
     EXPECT_EQ(pluginFile("lib/mine.so"), "lib/mine.so");
