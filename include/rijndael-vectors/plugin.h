@@ -85,20 +85,22 @@ extern "C" {
  * and after every output, and a write past them is reported with the size
  * that was declared. An instance or context stays at one address for as
  * long as it is used: it is never copied or moved, so it may hold pointers
- * into itself or to memory of the plug-in's own. It is reused: the program
- * may make a key in the same key instance or context many times (the Monte
- * Carlo sections make thousands of keys in one), and calls cipherInit again
- * on the same cipher instance. When the program is done with an instance or
- * context, it calls the table's release function (release_key,
- * release_cipher, destroy_context) once for it, if the table gives one,
- * however many keys it held; after that the memory is the program's again.
+ * into itself or to memory of the plug-in's own. It may be reused: the
+ * program may make more than one key in the same key instance or context,
+ * and calls cipherInit again on the same cipher instance (the CBC Monte
+ * Carlo sections once for each of 10,000 blocks). When the program is done
+ * with an instance or context, it calls the table's release function
+ * (release_key, release_cipher, destroy_context) once for it, if the table
+ * gives one, however many keys it held; after that the memory is the
+ * program's again.
  * A plug-in that keeps library objects behind its instances (an EVP
  * context, a library handle) frees them there and leaks nothing.
  *
  * Buffers. Input and output blocks need no alignment: `test` passes them at
- * odd addresses too. Every call that takes an input and an output is made
- * both with the two the same buffer and with two buffers that do not
- * overlap, and must give the same bytes either way.
+ * odd addresses too. block_encrypt and block_decrypt, and encrypt_block and
+ * decrypt_block, are called both with input and output the same buffer and
+ * with two buffers that do not overlap, and must give the same bytes either
+ * way; the round functions are called with two buffers.
  *
  * Lengths. `test` calls block_rounds, encrypt_rounds and decrypt_rounds with
  * every round from 0 to Nr (the number of rounds of the pair: 10, 12 or 14
