@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "plugin_host/child_target.h"
 #include "plugin_host/guard_bytes.h"
-#include "plugin_host/plugin_descriptor.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/peer_target.h"
 #include "validation/validation_settings.h"
 
 namespace rijndael::plugin {
@@ -19,6 +19,18 @@ void endTheAnswers(const std::string& finding) {
     std::fprintf(stderr, "rijndael-vectors respond: the plug-in's cipher %s\n", finding.c_str());
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+std::string peerShown;
+
+// A program behind a pipe that breaks the protocol fails the command as a
+// failed cipher call does; the answer being computed is not written.
+[[noreturn]] void peerFailed(const std::string& fault) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "rijndael-vectors respond: the program %s %s; the file it was answering is not written\n",
+                 peerShown.c_str(), fault.c_str());
+    std::_Exit(ValidationWriteFailed);
 }
 
 }  // namespace
@@ -48,12 +60,13 @@ int respondInChild(int argc, char** argv) {
         return ValidationBadInput;
     }
     std::string why;
-    const PluginDescriptor* plugin = loadPlugin(argv[0], why);
-    if (plugin == nullptr) {
-        std::fprintf(stderr, "rijndael-vectors: %s %s\n", argv[0], why.c_str());
+    CipherImplementation cipher;
+    HelloInfo hello;
+    peerShown = shownTarget(argv[0]);
+    if (!openTarget(argv[0], peerFailed, cipher, hello, why)) {
+        std::fprintf(stderr, "rijndael-vectors: %s %s\n", peerShown.c_str(), why.c_str());
         return ValidationBadInput;
     }
-    const CipherImplementation cipher = implementationOf(*plugin, argv[0]);
     setOverrunHandler(endTheAnswers);
     return respondWithCipher(settings, cipher);
 }

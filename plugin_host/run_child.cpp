@@ -7,9 +7,9 @@
 #include "driver/console.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
+#include "plugin_host/child_target.h"
 #include "plugin_host/guard_bytes.h"
-#include "plugin_host/plugin_descriptor.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/peer_target.h"
 #include "records/record_sink.h"
 
 namespace rijndael::plugin {
@@ -20,6 +20,14 @@ namespace {
 // presented as good: the run ends at the first such write.
 void endTheRun(const std::string& finding) {
     fatalMessage(("The plug-in's cipher " + finding).c_str());
+}
+
+std::string peerShown;
+
+// A program behind a pipe that breaks the protocol fails the run like any
+// failed cipher call: the message, then the program's end of a failed run.
+[[noreturn]] void peerFailed(const std::string& fault) {
+    fatalMessage(("The program " + peerShown + " " + fault).c_str());
 }
 
 }  // namespace
@@ -53,11 +61,12 @@ int writeReportsInChild(int argc, char** argv) {
     }
     setConsoleOptions(settings.quiet, false);
     std::string why;
-    const PluginDescriptor* plugin = loadPlugin(argv[0], why);
-    if (plugin == nullptr) {
-        fatalMessage((std::string(argv[0]) + " " + why).c_str());
+    CipherImplementation cipher;
+    HelloInfo hello;
+    peerShown = shownTarget(argv[0]);
+    if (!openTarget(argv[0], peerFailed, cipher, hello, why)) {
+        fatalMessage((peerShown + " " + why).c_str());
     }
-    const CipherImplementation cipher = implementationOf(*plugin, argv[0]);
     setOverrunHandler(endTheRun);
     std::unique_ptr<RecordSink> sink;
     if (json) {
