@@ -72,7 +72,7 @@ constexpr std::size_t RoomBytes = 4096;
 template <typename Call>
 std::int32_t onRoom(const std::uint8_t* input, std::size_t given, std::uint8_t* out, std::size_t due,
                     const char* what, const char* name, Call&& call) {
-    alignas(64) static std::uint8_t room[RoomBytes + 64 + GuardBytes];
+    alignas(64) static thread_local std::uint8_t room[RoomBytes + 64 + GuardBytes];
     const std::size_t held = given > due ? given : due;
     if (input == nullptr || out == nullptr || held > RoomBytes) return call(input, out);
     std::uint8_t* here = room + reinterpret_cast<std::uintptr_t>(out) % 64;

@@ -65,6 +65,11 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"cbc_d_m.txt, 192-bit key: DIFFERS, I=0 (line 2420 of the project's cbc_d_m.txt)\n",
           "  cbc_d_m.txt, 192-bit key, I=0: the chain differs from operation 2 of 10,000\n",
           "  every round state of the block is as expected: the fault is outside the block cipher"}},
+        // A block function's fault in its own words.
+        {"rijndael_set_key_fails_for_256_bit_keys",
+         {"-f", "ecb_vk", "-k", "256", "-b", "128", "--first-failure"},
+         {"ecb_vk.txt, 256-bit key: DIFFERS, I=1 (line 1310 of the project's ecb_vk.txt)\n",
+          "  the fault is the plug-in's result code: set_key failed (returned other than 0) on a valid call\n"}},
         {"bytes_not_bits_for_192_bit_keys",
          {"-f", "ecb_vk", "-k", "192", "-b", "128", "--first-failure"},
          {"ecb_vk.txt, 192-bit key: DIFFERS, I=1 (line 536 of the project's ecb_vk.txt)\n",

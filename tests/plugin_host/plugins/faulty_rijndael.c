@@ -15,6 +15,7 @@
  *                         destroy_context; at exit the child says on standard
  *                         error how many are still allocated
  *   HEAP_CONTEXT_LEAKING  the same without destroy_context
+ *   SET_KEY_FAILS_FOR_256_BIT_KEYS  set_key refuses the keys of a pair it declares
  * Built against the copy of version 1 of the header (VERSION_1), it gives
  * the same descriptor in version 1's layout.
  * Blocks are bytes 4c + r for row r of column c.
@@ -106,6 +107,9 @@ static const schedule* schedule_of(const void* c) {
 
 static int set_key(void* c, const uint8_t* key, int32_t key_bits, int32_t block_bits) {
     make_boxes();
+#ifdef SET_KEY_FAILS_FOR_256_BIT_KEYS
+    if (key_bits == 256) return 1;
+#endif
 #ifdef GLOBAL_KEY_SCHEDULE
     schedule* s = &global_schedule;
     (void)c;
