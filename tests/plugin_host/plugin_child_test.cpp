@@ -82,11 +82,11 @@ constexpr bool LeakChecked = false;
 
 // A plug-in that holds heap memory per context frees it all through
 // destroy_context: its children end by themselves with status 0 after
-// sections that make a key per record (ecb_tbl) and one key for all
+// sections that make a key per record (ecb_vk) and one key for all
 // (ecb_vt). Under the leak checker the same plug-in without destroy_context
 // ends with the checker's status, so the check is seen to bite.
 TEST(PluginChild, ContextsHoldingHeapMemoryAreAllDestroyed) {
-    for (const char* file : {"ecb_tbl.txt", "ecb_vt.txt"}) {
+    for (const char* file : {"ecb_vk.txt", "ecb_vt.txt"}) {
         SCOPED_TRACE(file);
         const Received freed =
             compute(launchOf(testPlugin("rijndael_heap_context")), sectionOf(file, 192, 128));

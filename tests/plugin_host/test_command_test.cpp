@@ -200,7 +200,10 @@ TEST(TestCommand, AVersion1PlugInPassesAndContextsAreDestroyed) {
 
     const test::Outcome leaking = testCommand({testPlugin("rijndael_heap_context_leaking"), "-f", "ecb_vt",
                                                "-b", "128", "-k", "128", "--random", "0"});
-    EXPECT_TRUE(holds(leaking.err, "faulty rijndael: 1 key schedules still allocated\n")) << leaking.err;
+    // Under the leak checker the child ends at its report, before it counts.
+    EXPECT_TRUE(holds(leaking.err, "faulty rijndael: 1 key schedules still allocated\n") ||
+                holds(leaking.err, "LeakSanitizer: detected memory leaks"))
+        << leaking.err;
 }
 
 // After the sections: the conformance calls (a note, a failure with
