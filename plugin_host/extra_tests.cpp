@@ -11,6 +11,39 @@
 
 namespace rijndael::plugin {
 
+namespace {
+
+std::string blockText(const std::uint8_t* bytes, std::int32_t blockLen, int block) {
+    return hexString(bytes + static_cast<std::size_t>(block * blockLen / 8), blockLen / 8);
+}
+
+// A message that differs, readable however long: the first differing block
+// in full (the input given, the expected and the received output), the rest
+// as a count. Nothing when no block of the `blocks` differs.
+void differingBlocks(const char* given, const std::uint8_t* input, const char* wanted,
+                     const std::uint8_t* expected, const std::uint8_t* received, int blocks,
+                     std::int32_t blockLen, std::vector<std::string>& lines, const std::string& before = {}) {
+    int first = -1;
+    int differing = 0;
+    for (int b = 0; b < blocks; ++b) {
+        if (blockText(expected, blockLen, b) == blockText(received, blockLen, b)) continue;
+        first = first < 0 ? b : first;
+        ++differing;
+    }
+    if (first < 0) return;
+    const std::string at = " block " + std::to_string(first + 1);
+    lines.push_back(
+        before + "first differing block: " + std::to_string(first + 1) + " of " + std::to_string(blocks) +
+        (blocks == 1
+             ? std::string()
+             : " (" + std::to_string(differing) + (differing == 1 ? " block differs)" : " blocks differ)")));
+    lines.push_back(std::string("given ") + given + at + "=" + blockText(input, blockLen, first));
+    lines.push_back(std::string("expected ") + wanted + at + "=" + blockText(expected, blockLen, first));
+    lines.push_back(std::string("received ") + wanted + at + "=" + blockText(received, blockLen, first));
+}
+
+}  // namespace
+
 ConformanceResult testConformance(const Launch& launch, bool nullPointers) {
     ConformanceResult result;
     result.run = true;
@@ -71,21 +104,20 @@ RandomResult testRandomCases(const Launch& launch, std::int32_t keyLen, std::int
                             (c.blocks == 1 ? " block" : " blocks") + (c.inPlace ? ", in place" : ", apart"));
             lines.push_back(std::string("KEY=") + c.keyText);
             if (c.cbc) lines.push_back(std::string("IV=") + c.ivText);
-            lines.push_back("PT=" + hexString(c.message, static_cast<int>(bytes)));
             if (!encrypted) {
                 if (got->encrypted != want->encrypted) {
                     lines.push_back("blockEncrypt returned " + resultText(got->encrypted) + ", expected " +
                                     resultText(want->encrypted));
                 }
-                lines.push_back("expected CT=" + hexString(want->ciphertext, static_cast<int>(bytes)));
-                lines.push_back("received CT=" + hexString(got->ciphertext, static_cast<int>(bytes)));
+                differingBlocks("PT", c.message, "CT", want->ciphertext, got->ciphertext, c.blocks, blockLen,
+                                lines, "encryption: ");
             } else {
                 if (got->decrypted != want->decrypted) {
                     lines.push_back("blockDecrypt returned " + resultText(got->decrypted) + ", expected " +
                                     resultText(want->decrypted));
                 }
-                lines.push_back("decrypting that CT: received PT=" +
-                                hexString(got->plaintext, static_cast<int>(bytes)));
+                differingBlocks("CT", got->ciphertext, "PT", c.message, got->plaintext, c.blocks, blockLen,
+                                lines, "decrypting that CT: ");
             }
             return true;
         });
@@ -104,10 +136,6 @@ struct CallNames {
     const char* decrypt;
     const char* buffers;  // "input and output"
 };
-
-std::string blockText(const std::uint8_t* bytes, std::int32_t blockLen, int block) {
-    return hexString(bytes + static_cast<std::size_t>(block * blockLen / 8), blockLen / 8);
-}
 
 // One sentence for each direction whose failures follow the arrangement or
 // the mode; none when every arrangement and mode fails alike (the first
@@ -182,15 +210,9 @@ MultiBlockResult testMultiBlockCases(const Launch& launch, std::int32_t keyLen, 
             ++result.cases;
             // The blocks are compared only as far as the call says it went.
             const int blocks = want->result > 0 ? want->result / blockLen : 0;
-            int firstBlock = -1;
-            int differingBlocks = 0;
-            for (int b = 0; b < blocks; ++b) {
-                if (blockText(got->output, blockLen, b) != blockText(want->output, blockLen, b)) {
-                    firstBlock = firstBlock < 0 ? b : firstBlock;
-                    ++differingBlocks;
-                }
-            }
-            if (got->result == want->result && firstBlock < 0) return true;
+            const bool same =
+                std::memcmp(got->output, want->output, static_cast<std::size_t>(blocks * blockLen / 8)) == 0;
+            if (got->result == want->result && same) return true;
             failed[c->decrypting ? 1 : 0][c->cbc ? 1 : 0][static_cast<int>(c->arrangement)] = true;
             if (result.differing++ > 0) return true;
             const char* call = c->decrypting ? names.decrypt : names.encrypt;
@@ -208,21 +230,7 @@ MultiBlockResult testMultiBlockCases(const Launch& launch, std::int32_t keyLen, 
                     std::string(blockFunction ? (c->decrypting ? "blockDecrypt" : "blockEncrypt") : call) +
                     " returned " + resultText(got->result) + ", expected " + resultText(want->result));
             }
-            if (firstBlock >= 0) {
-                const std::string at = " block " + std::to_string(firstBlock + 1);
-                lines.push_back("first differing block: " + std::to_string(firstBlock + 1) + " of " +
-                                std::to_string(c->blocks) +
-                                (c->blocks == 1
-                                     ? std::string()
-                                     : " (" + std::to_string(differingBlocks) +
-                                           (differingBlocks == 1 ? " block differs)" : " blocks differ)")));
-                lines.push_back(std::string("given ") + given + at + "=" +
-                                blockText(c->input, blockLen, firstBlock));
-                lines.push_back(std::string("expected ") + wanted + at + "=" +
-                                blockText(want->output, blockLen, firstBlock));
-                lines.push_back(std::string("received ") + wanted + at + "=" +
-                                blockText(got->output, blockLen, firstBlock));
-            }
+            differingBlocks(given, c->input, wanted, want->output, got->output, blocks, blockLen, lines);
             return true;
         });
     findingsOf(failed, request.misaligned, blockFunction, names, result.findings);
