@@ -225,12 +225,17 @@ MultiBlockResult testMultiBlockCases(const Launch& launch, std::int32_t keyLen, 
                             arrangementName(c->arrangement));
             lines.push_back(std::string("KEY=") + c->keyText);
             if (c->cbc) lines.push_back(std::string("IV=") + c->ivText);
-            if (got->result != want->result) {
+            if (got->result != want->result && blockFunction && got->result == ERR_KEY_MATERIAL) {
+                // The program's interface refuses only a key that set_key did not take.
+                lines.push_back("set_key failed (returned other than 0)");
+            } else if (got->result != want->result) {
                 lines.push_back(
                     std::string(blockFunction ? (c->decrypting ? "blockDecrypt" : "blockEncrypt") : call) +
                     " returned " + resultText(got->result) + ", expected " + resultText(want->result));
             }
-            differingBlocks(given, c->input, wanted, want->output, got->output, blocks, blockLen, lines);
+            if (got->result == want->result) {
+                differingBlocks(given, c->input, wanted, want->output, got->output, blocks, blockLen, lines);
+            }
             return true;
         });
     findingsOf(failed, request.misaligned, blockFunction, names, result.findings);
