@@ -92,9 +92,9 @@ extern "C" {
  * with an instance or context, it calls the table's release function
  * (release_key, release_cipher, destroy_context) once for it, if the table
  * gives one, however many keys it held; after that the memory is the
- * program's again.
- * A plug-in that keeps library objects behind its instances (an EVP
- * context, a library handle) frees them there and leaks nothing.
+ * program's again. A plug-in that keeps library objects behind its
+ * instances (an EVP context, a library handle) frees them there and leaks
+ * nothing.
  *
  * Buffers. Input and output blocks need no alignment: `test` passes them at
  * odd addresses too. block_encrypt and block_decrypt, and encrypt_block and
