@@ -67,7 +67,7 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
                              "operations a record; records run in the implementation)\n"),
               std::string::npos)
         << piped.out;
-    EXPECT_NE(piped.out.find("8 sections ok, 0 differ, 0 crashed, hung or failed\n"), std::string::npos)
+    EXPECT_NE(piped.out.find("8 of 8 sections ok; 8 pairs left out by -b or -k\n"), std::string::npos)
         << piped.out;
 
     // By hand: the C example and the pkg-config file of the prefix.

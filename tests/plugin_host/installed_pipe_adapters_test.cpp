@@ -63,7 +63,8 @@ public:
              "cbc_d_m.txt, 128-bit key: ok, 100 records (shortened: 1,000 operations a record; records run in "
              "the implementation)\n",
              "random cases, 128-bit key, 128-bit blocks: ok, 4 cases\n",
-             "7 sections ok, 0 differ, 0 crashed, hung or failed\n", "quick level passed: "}) {
+             "7 of 7 sections ok; 6 pairs not declared; 2 pairs left out by -b or -k\n",
+             "quick level passed: "}) {
             const std::size_t found = outcome.out.find(line, at);
             EXPECT_NE(found, std::string::npos) << "missing: " << line << "\nin:\n" << outcome.out;
             at = found == std::string::npos ? at : found + line.size();
