@@ -14,6 +14,7 @@
 
 #include "app/argument_faults.h"
 #include "app/help_formatter.h"
+#include "app/leaks_command.h"
 #include "app/option_checks.h"
 #include "app/usage_message.h"
 #include "app/validation_commands.h"
@@ -203,12 +204,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(checkedBy(checkPluginPath));
 
     const ValidationCommands validation = addValidationCommands(app, result.validation);
+    result.leaks.jobs = defaultJobs();
+    CLI::App* leaksCommand = addLeaksCommand(app, result.leaks, jobsDefault);
 
     const auto usageError = [&](const std::string& what, const CLI::App* command) {
         err << usageMessage(ProgramName, what,
-                            command == checkCommand  ? "rijndael-vectors check --help"
-                            : command == testCommand ? "rijndael-vectors test --help"
-                                                     : "rijndael-vectors --help");
+                            command == checkCommand   ? "rijndael-vectors check --help"
+                            : command == testCommand  ? "rijndael-vectors test --help"
+                            : command == leaksCommand ? "rijndael-vectors leaks --help"
+                                                      : "rijndael-vectors --help");
         result.action = CommandLine::Action::Exit;
         result.exitCode = UsageErrorExit;
         return result;
@@ -238,9 +242,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         if (const CLI::App* command = validation.parsed()) {
             return validationError(error.what(), command);
         }
-        return usageError(error.what(), checkCommand->parsed()  ? checkCommand
-                                        : testCommand->parsed() ? testCommand
-                                                                : &app);
+        return usageError(error.what(), checkCommand->parsed()   ? checkCommand
+                                        : testCommand->parsed()  ? testCommand
+                                        : leaksCommand->parsed() ? leaksCommand
+                                                                 : &app);
     }
 
     if (const CLI::App* command = validation.parsed()) {
@@ -256,7 +261,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return result;
     }
 
-    for (CLI::App* command : {checkCommand, testCommand}) {
+    for (CLI::App* command : {checkCommand, testCommand, leaksCommand}) {
         if (!command->parsed()) {
             continue;
         }
@@ -267,8 +272,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                     command);
             }
         }
-        result.action =
-            command == checkCommand ? CommandLine::Action::Check : CommandLine::Action::TestPlugin;
+        result.action = command == checkCommand  ? CommandLine::Action::Check
+                        : command == testCommand ? CommandLine::Action::TestPlugin
+                                                 : CommandLine::Action::Leaks;
     }
     for (std::string& name : test.files) {
         if (name.find('.') == std::string::npos) {

@@ -1,0 +1,99 @@
+// `rijndael-vectors leaks` end to end in every build: the timing method on
+// the AES with an early exit on a zero key byte (its all-zero key is the
+// timing method's fixed class, and takes a fraction of the time: a
+// difference no loaded machine hides), the fallback to timing where valgrind
+// cannot be found, a child that crashes, and usage errors.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/launcher.h"
+
+namespace rijndael {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string leakPlugin(const std::string& name) {
+    return std::string(RIJNDAEL_LEAK_PLUGINS) + "/" + name + ".so";
+}
+
+test::Outcome leaks(std::vector<std::string> args, std::vector<std::string> environment = {}) {
+    args.insert(args.begin(), "leaks");
+    test::Launch launch{RIJNDAEL_PROGRAM, args};
+    launch.setEnvironment = std::move(environment);
+    launch.timeout = 300s;
+    return test::run(launch);
+}
+
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(TimingMethod, FindsTheEarlyExitAndStopsEarly) {
+    const test::Outcome outcome = leaks({"--timing", "--seed", "5", "--measurements", "200000", "-k", "128",
+                                         leakPlugin("leaks_early_exit_on_zero_key_byte")});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(holds(outcome.out, "timing method: 200,000 measurements per pair and direction, seed 5\n"));
+    EXPECT_TRUE(holds(outcome.out, "128-bit key, 128-bit blocks, encryption: LEAKS\n  timing: largest |t| "));
+    EXPECT_TRUE(holds(outcome.out, ", stopped early; means: all-zero key ")) << outcome.out;
+    EXPECT_TRUE(holds(outcome.out,
+                      ": the time depends on the key\n128-bit key, 128-bit blocks, decryption: LEAKS\n"));
+    EXPECT_TRUE(holds(outcome.out, "what timing sees: "));
+    EXPECT_TRUE(holds(outcome.out, "result: LEAKS in 2 of 2 pair directions\n"));
+    EXPECT_FALSE(holds(outcome.out, "memcheck"));
+}
+
+TEST(TimingMethod, StandsInWhereValgrindCannotBeFound) {
+    const test::Outcome outcome =
+        leaks({"--measurements", "20000", "-k", "128", leakPlugin("leaks_early_exit_on_zero_key_byte")},
+              {"PATH=/nonexistent"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    // "valgrind is not installed", or in a build without memcheck's header
+    // or with a sanitizer, "the deterministic method is not built".
+    EXPECT_EQ(outcome.err.rfind("rijndael-vectors leaks: ", 0), 0u) << outcome.err;
+    EXPECT_TRUE(holds(outcome.err, ": the timing method instead\n")) << outcome.err;
+    EXPECT_TRUE(holds(outcome.out, "encryption: LEAKS\n  timing: "));
+}
+
+TEST(TimingMethod, ACrashIsASearchThatDidNotFinish) {
+    const test::Outcome outcome = leaks({"--timing", "--measurements", "10000", "-k", "192", "-b", "128",
+                                         std::string(RIJNDAEL_TEST_PLUGINS) + "/crash_for_192_bit_keys.so"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(
+        holds(outcome.out,
+              "192-bit key, 128-bit blocks, encryption: FAILED\n"
+              "  timing: the measurements did not finish: the plug-in's child crashed with SIGSEGV\n"))
+        << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "result: FAILED, 2 of 2 pair directions not searched to the end\n"));
+}
+
+TEST(LeaksCommand, UsageAndPlugInsThatCannotBeSearched) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{}, "rijndael-vectors: PLUGIN is required (see 'rijndael-vectors leaks --help')\n"},
+        {{"--timing", "--all", "x.so"},
+         "rijndael-vectors: --timing excludes --all (see 'rijndael-vectors leaks --help')\n"},
+        {{"--measurements", "99", "x.so"}, "--measurements"},
+        {{"--seed", "-1", "x.so"}, "--seed"},
+        {{"missing.so"}, "rijndael-vectors leaks: ./missing.so "},
+        {{"-b", "192", std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/aes_block_function.so"},
+         "rijndael-vectors leaks: " + std::string(RIJNDAEL_EXAMPLE_PLUGINS) +
+             "/aes_block_function.so declares none of the pairs chosen\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no plug-in" : c.args.front());
+        const test::Outcome outcome = leaks(c.args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(holds(outcome.err, c.err)) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace rijndael
