@@ -60,7 +60,7 @@ std::string directionName(const DirectionResult& d) {
            (d.decrypting ? "decryption" : "encryption");
 }
 
-std::string resultsText(const LeakResults& r) {
+std::string headerText(const LeakResults& r) {
     std::string out;
     out += "plug-in: " + r.plugin + " (" + r.name + ", " + r.kind + ")\n";
     if (r.deterministic) out += "deterministic method: memcheck of " + r.valgrind + "\n";
@@ -68,53 +68,61 @@ std::string resultsText(const LeakResults& r) {
         out += "timing method: " + withCommas(r.measurements) +
                " measurements per pair and direction, seed " + std::to_string(r.seed) + "\n";
     }
+    return out;
+}
+
+std::string directionText(const LeakResults& r, const DirectionResult& d) {
     const bool interface = r.kind == "cipher interface";
+    std::string out = directionName(d) + ": " +
+                      (d.leaks()    ? "LEAKS"
+                       : d.failed() ? "FAILED"
+                                    : "no leak found") +
+                      "\n";
+    if (d.memcheckRun) {
+        const std::string blocks = interface ? (d.decrypting ? "blockDecrypt" : "blockEncrypt")
+                                             : (d.decrypting ? "decrypt_block" : "encrypt_block");
+        callLines(out, d, LeakCall::BlockOperations, "block operations (" + blocks + ")");
+        callLines(out, d, LeakCall::KeySetUp,
+                  interface ? "key set-up (makeKey, which reads the key as hexadecimal text and so "
+                              "branches on its characters; listed apart, never a failure)"
+                            : "key set-up (set_key; listed apart, never a failure)");
+        if (d.memcheckFailure.empty() && d.memcheck.findings.empty()) {
+            out += "  memcheck: no secret-dependent branch or memory index\n";
+        }
+        if (!d.memcheckFailure.empty())
+            out += "  memcheck: the search did not finish: " + d.memcheckFailure + "\n";
+        if (!d.memcheck.otherErrors.empty()) {
+            out += "  memcheck: other errors in the plug-in (faults, not leaks):\n";
+            for (const std::string& e : d.memcheck.otherErrors) out += "    " + e + "\n";
+        }
+    }
+    if (d.timingRun) {
+        if (!d.timingFailure.empty()) {
+            out += "  timing: the measurements did not finish: " + d.timingFailure + "\n";
+        } else {
+            const TimingOutcome& t = d.timing;
+            out += "  timing: largest |t| " + fixed(std::fabs(t.t), 1) + " (" +
+                   (t.test == "raw" ? std::string("raw") : "cropped at percentile " + t.test) + ") in " +
+                   withCommas(t.measurements) + " measurements" + (t.stoppedEarly ? ", stopped early" : "") +
+                   "; means: all-zero key " + fixed(t.meanFixed, 0) + " " + t.unit + ", random keys " +
+                   fixed(t.meanRandom, 0) + " " + t.unit + ": " +
+                   (t.leaks() ? "the time depends on the key" : "no difference seen") + "\n";
+        }
+    }
+    return out;
+}
+
+std::string closingText(const LeakResults& r) {
+    std::string out;
     bool tableLookUps = false;
     std::size_t leaking = 0;
     std::size_t failed = 0;
     for (const DirectionResult& d : r.directions) {
-        out += directionName(d) + ": " +
-               (d.leaks()    ? "LEAKS"
-                : d.failed() ? "FAILED"
-                             : "no leak found") +
-               "\n";
         leaking += d.leaks() ? 1 : 0;
         failed += !d.leaks() && d.failed() ? 1 : 0;
-        if (d.memcheckRun) {
-            const std::string blocks = interface ? (d.decrypting ? "blockDecrypt" : "blockEncrypt")
-                                                 : (d.decrypting ? "decrypt_block" : "encrypt_block");
-            callLines(out, d, LeakCall::BlockOperations, "block operations (" + blocks + ")");
-            callLines(out, d, LeakCall::KeySetUp,
-                      interface ? "key set-up (makeKey, which reads the key as hexadecimal text and so "
-                                  "branches on its characters; listed apart, never a failure)"
-                                : "key set-up (set_key; listed apart, never a failure)");
-            if (d.memcheckFailure.empty() && d.memcheck.findings.empty()) {
-                out += "  memcheck: no secret-dependent branch or memory index\n";
-            }
-            if (!d.memcheckFailure.empty())
-                out += "  memcheck: the search did not finish: " + d.memcheckFailure + "\n";
-            if (!d.memcheck.otherErrors.empty()) {
-                out += "  memcheck: other errors in the plug-in (faults, not leaks):\n";
-                for (const std::string& e : d.memcheck.otherErrors) out += "    " + e + "\n";
-            }
-            for (const LeakFinding& f : d.memcheck.findings) {
-                tableLookUps =
-                    tableLookUps || (f.call == LeakCall::BlockOperations && f.kind == LeakKind::MemoryIndex);
-            }
-        }
-        if (d.timingRun) {
-            if (!d.timingFailure.empty()) {
-                out += "  timing: the measurements did not finish: " + d.timingFailure + "\n";
-            } else {
-                const TimingOutcome& t = d.timing;
-                out += "  timing: largest |t| " + fixed(std::fabs(t.t), 1) + " (" +
-                       (t.test == "raw" ? std::string("raw") : "cropped at percentile " + t.test) + ") in " +
-                       withCommas(t.measurements) + " measurements" +
-                       (t.stoppedEarly ? ", stopped early" : "") + "; means: all-zero key " +
-                       fixed(t.meanFixed, 0) + " " + t.unit + ", random keys " + fixed(t.meanRandom, 0) +
-                       " " + t.unit + ": " +
-                       (t.leaks() ? "the time depends on the key" : "no difference seen") + "\n";
-            }
+        for (const LeakFinding& f : d.memcheck.findings) {
+            tableLookUps =
+                tableLookUps || (f.call == LeakCall::BlockOperations && f.kind == LeakKind::MemoryIndex);
         }
     }
     if (tableLookUps) {

@@ -56,8 +56,12 @@ struct LeakResults {
     bool failed() const;
 };
 
-// The console text of the results (leak_report.cpp).
-std::string resultsText(const LeakResults& results);
+// The console text of the results (leak_report.cpp), in three parts so that
+// each direction can be written as soon as it is known: the plug-in and the
+// methods; one direction; the notes and the result line.
+std::string headerText(const LeakResults& results);
+std::string directionText(const LeakResults& results, const DirectionResult& direction);
+std::string closingText(const LeakResults& results);
 // "128-bit key, 128-bit blocks, encryption"
 std::string directionName(const DirectionResult& direction);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -316,9 +317,19 @@ int runLeaks(const LeakSettings& settings) {
             runs.push_back({i, false, {}, {}});
         }
         std::atomic<std::size_t> next{0};
+        std::mutex shown;
+        std::size_t done = 0;
+        const bool progress = !settings.quiet && ::isatty(STDERR_FILENO) == 1;
         const auto work = [&] {
             for (std::size_t r = next++; r < runs.size(); r = next++) {
                 search.memcheck(valgrind, results.directions[runs[r].direction], runs[r].direction, runs[r]);
+                const std::lock_guard<std::mutex> lock(shown);
+                ++done;
+                if (progress) {
+                    std::fprintf(stderr, "\rrijndael-vectors leaks: memcheck, %zu of %zu runs ", done,
+                                 runs.size());
+                    std::fflush(stderr);
+                }
             }
         };
         std::vector<std::thread> threads;
@@ -326,6 +337,7 @@ int runLeaks(const LeakSettings& settings) {
         for (std::size_t j = 1; j < jobs; ++j) threads.emplace_back(work);
         work();
         for (std::thread& t : threads) t.join();
+        if (progress) std::fprintf(stderr, "\r%*s\r", 60, "");
         for (const Run& run : runs) {
             DirectionResult& d = results.directions[run.direction];
             d.memcheckRun = true;
@@ -335,14 +347,14 @@ int runLeaks(const LeakSettings& settings) {
         }
         if (results.valgrind.empty()) results.valgrind = "valgrind";
     }
-    if (results.timing) {
-        for (std::size_t i = 0; i < results.directions.size(); ++i) {
-            search.timing(results.directions[i], i, results.seed + i, results.directions[i]);
-        }
+    std::fputs(headerText(results).c_str(), stdout);
+    for (std::size_t i = 0; i < results.directions.size(); ++i) {
+        if (results.timing) search.timing(results.directions[i], i, results.seed + i, results.directions[i]);
+        std::fputs(directionText(results, results.directions[i]).c_str(), stdout);
+        std::fflush(stdout);
     }
     std::filesystem::remove_all(folder, error);
-
-    std::fputs(resultsText(results).c_str(), stdout);
+    std::fputs(closingText(results).c_str(), stdout);
     std::fflush(stdout);
     if (!settings.jsonFile.empty() && !writeFile(settings.jsonFile, resultsJson(results))) {
         message("cannot write " + escapedText(settings.jsonFile) + ": " + std::strerror(errno));

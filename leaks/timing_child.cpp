@@ -53,6 +53,7 @@ std::string timingRun(PluginCalls& calls, const TimingSettings& settings, std::s
     bool early = false;
     CroppedTests::Largest largest;
     bool warmUp = true;
+    int shown = 0;  // characters of the progress line
     while (done < settings.measurements) {
         const std::size_t n =
             warmUp
@@ -96,8 +97,8 @@ std::string timingRun(PluginCalls& calls, const TimingSettings& settings, std::s
             break;
         }
     }
-    if (settings.progress) {
-        std::fprintf(stderr, "\r%*s\r", 100, "");
+    if (settings.progress && shown > 0) {
+        std::fprintf(stderr, "\r%*s\r", shown, "");
         std::fflush(stderr);
     }
     const WelchTest& raw = tests.raw();
