@@ -10,7 +10,4 @@ namespace rijndael::leaks {
 // cannot be loaded or the result cannot be written (a line on standard error).
 int leaksInChild(int argc, char** argv);
 
-// Whether this helper was built with memcheck's client requests.
-bool memcheckBuilt();
-
 }  // namespace rijndael::leaks

@@ -5,6 +5,7 @@
 
 #include "leaks/child_protocol.h"
 #include "leaks/leak_results.h"
+#include "text/escape.h"
 
 namespace rijndael::leaks {
 
@@ -62,7 +63,7 @@ std::string directionName(const DirectionResult& d) {
 
 std::string headerText(const LeakResults& r) {
     std::string out;
-    out += "plug-in: " + r.plugin + " (" + r.name + ", " + r.kind + ")\n";
+    out += "plug-in: " + escapedText(r.plugin) + " (" + r.name + ", " + r.kind + ")\n";
     if (r.deterministic) out += "deterministic method: memcheck of " + r.valgrind + "\n";
     if (r.timing) {
         out += "timing method: " + withCommas(r.measurements) +

@@ -44,6 +44,7 @@ bool selected(const std::vector<std::int32_t>& chosen, std::int32_t bits) {
     return chosen.empty() || std::find(chosen.begin(), chosen.end(), bits) != chosen.end();
 }
 
+#if defined(RIJNDAEL_HAVE_MEMCHECK)
 // valgrind on the PATH, or empty.
 std::string findValgrind() {
     const char* path = std::getenv("PATH");
@@ -62,6 +63,7 @@ std::string findValgrind() {
     }
     return {};
 }
+#endif
 
 bool readSmallFile(const std::string& path, std::uintmax_t limit, std::string& text) {
     std::error_code error;
@@ -80,7 +82,7 @@ bool readResult(const std::string& path, std::vector<std::pair<std::string, std:
                 std::string& why) {
     std::string text;
     if (!readSmallFile(path, MaxResultBytes, text)) {
-        why = "ended without its results";
+        why = "the plug-in's child ended without its results";
         return false;
     }
     std::istringstream lines(text);
@@ -94,9 +96,9 @@ bool readResult(const std::string& path, std::vector<std::pair<std::string, std:
     }
     if (last == CompleteLine) return true;
     if (last.rfind(RefusedLine, 0) == 0) {
-        why = "the plug-in refused: " + escapedValue(last.substr(RefusedLine.size()));
+        why = "the plug-in refused the calls: " + escapedValue(last.substr(RefusedLine.size()));
     } else {
-        why = "ended without its results";
+        why = "the plug-in's child ended without its results";
     }
     return false;
 }
@@ -142,7 +144,7 @@ public:
         if (end.kind != plugin::ChildEnd::Finished) {
             run.failure = "the plug-in's child " + end.describe(launch_.timeout);
         } else if (!readResult(result, values, why)) {
-            run.failure = "the plug-in's child " + why;
+            run.failure = why;
         }
         std::string text;
         if (!readSmallFile(xml, MaxLogBytes, text)) {
@@ -178,7 +180,7 @@ public:
             return;
         }
         if (!readResult(result, values, why)) {
-            out.timingFailure = "the plug-in's child " + why;
+            out.timingFailure = why;
             return;
         }
         TimingOutcome& t = out.timing;

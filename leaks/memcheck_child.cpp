@@ -74,10 +74,6 @@ void markDependent(PluginCalls& calls, const std::vector<bool>& dependent) {
 
 }  // namespace
 
-bool memcheckBuilt() {
-    return true;
-}
-
 std::string memcheckRun(PluginCalls& calls, bool followKey) {
     // Fixed inputs: what memcheck reports depends on the code that runs, not
     // on the values, so a repeatable run is as good as any.
@@ -135,10 +131,6 @@ std::string memcheckRun(PluginCalls& calls, bool followKey) {
 }
 
 #else
-
-bool memcheckBuilt() {
-    return false;
-}
 
 std::string memcheckRun(PluginCalls&, bool) {
     return std::string(RefusedLine) + "the deterministic method is not built into this helper";
