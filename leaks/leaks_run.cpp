@@ -271,7 +271,8 @@ int runLeaks(const LeakSettings& settings) {
         valgrind = findValgrind();
         if (valgrind.empty()) results.fallback = "valgrind is not installed";
 #else
-        results.fallback = "the deterministic method is not built (valgrind's memcheck.h was missing)";
+        // Built without valgrind's memcheck.h, or with a sanitizer, which memcheck cannot run.
+        results.fallback = "the deterministic method is not built into this program";
 #endif
         if (!results.fallback.empty()) {
             message(results.fallback + ": the timing method instead");
@@ -302,7 +303,7 @@ int runLeaks(const LeakSettings& settings) {
         }
     }
     if (results.directions.empty()) {
-        message(results.plugin + " declares none of the pairs chosen");
+        message(escapedText(results.plugin) + " declares none of the pairs chosen");
         return 2;
     }
 
