@@ -34,7 +34,7 @@ inline constexpr int MemcheckInputBlocks = 256;
 //   t T                 the largest |t| with its sign
 //   test raw|P          the test it came from: raw or cropped at percentile P
 //   unit cycles|ns      what a measurement counts
-//   mean0 M / mean1 M   the raw means of the fixed and the random class
+//   mean0 M / mean1 M   that test's means of the fixed and the random class
 //   early 0|1           stopped before the budget on a clear leak
 inline constexpr std::string_view CompleteLine = "complete";
 inline constexpr std::string_view RefusedLine = "refused ";

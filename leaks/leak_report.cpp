@@ -105,7 +105,7 @@ std::string directionText(const LeakResults& r, const DirectionResult& d) {
             out += "  timing: largest |t| " + fixed(std::fabs(t.t), 1) + " (" +
                    (t.test == "raw" ? std::string("raw") : "cropped at percentile " + t.test) + ") in " +
                    withCommas(t.measurements) + " measurements" + (t.stoppedEarly ? ", stopped early" : "") +
-                   "; means: all-zero key " + fixed(t.meanFixed, 0) + " " + t.unit + ", random keys " +
+                   "; its means: all-zero key " + fixed(t.meanFixed, 0) + " " + t.unit + ", random keys " +
                    fixed(t.meanRandom, 0) + " " + t.unit + ": " +
                    (t.leaks() ? "the time depends on the key" : "no difference seen") + "\n";
         }

@@ -15,7 +15,7 @@ struct TimingOutcome {
     double t = 0;              // the largest |t|, with its sign (positive: the all-zero key is slower)
     std::string test = "raw";  // "raw", or the cropping percentile ("99.90")
     std::string unit;          // "cycles" or "ns"
-    double meanFixed = 0;      // raw means of the all-zero key and of the random keys
+    double meanFixed = 0;      // that test's means of the all-zero key and of the random keys
     double meanRandom = 0;
     bool stoppedEarly = false;
 

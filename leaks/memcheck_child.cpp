@@ -102,12 +102,14 @@ std::string memcheckRun(PluginCalls& calls, bool followKey) {
         for (int b = 0; b < blocks; ++b) {
             generator.fill(in, B);
             if (!followKey) VALGRIND_MAKE_MEM_UNDEFINED(in, B);
-            int failed = calls.block(in, out);
-            defined(failed);
+            std::int32_t result = 0;
+            bool done = calls.block(in, out, result);
+            defined(done);
+            defined(result);
             VALGRIND_MAKE_MEM_DEFINED(out, B);
-            if (failed != 0) {
+            if (!done) {
                 phase(EndPhase);
-                return std::string(RefusedLine) + "a block operation returned " + std::to_string(failed);
+                return std::string(RefusedLine) + "a block operation returned " + std::to_string(result);
             }
         }
     }

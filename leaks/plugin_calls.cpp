@@ -82,18 +82,19 @@ int PluginCalls::setKey(const PluginKey& key) {
     return function_->set_key(key_, key.bytes, keyBits_, blockBits_);
 }
 
-int PluginCalls::block(const std::uint8_t* in, std::uint8_t* out) {
+bool PluginCalls::block(const std::uint8_t* in, std::uint8_t* out, std::int32_t& result) {
+    result = blockBits_;
     if (interface_ != nullptr) {
-        const std::int32_t done = decrypting_ ? interface_->block_decrypt(cipher_, key_, in, blockBits_, out)
-                                              : interface_->block_encrypt(cipher_, key_, in, blockBits_, out);
-        return done == blockBits_ ? 0 : (done < 0 ? done : -100);
+        result = decrypting_ ? interface_->block_decrypt(cipher_, key_, in, blockBits_, out)
+                             : interface_->block_encrypt(cipher_, key_, in, blockBits_, out);
+        return result == blockBits_;
     }
     if (decrypting_) {
         function_->decrypt_block(key_, in, out);
     } else {
         function_->encrypt_block(key_, in, out);
     }
-    return 0;
+    return true;
 }
 
 bool PluginCalls::hasRounds() const {

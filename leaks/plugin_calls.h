@@ -54,9 +54,9 @@ public:
     // result code of makeKey, or what set_key returned).
     int setKey(const PluginKey& key);
 
-    // One block encrypted or decrypted: 0, or the cipher interface's result
-    // code when it processed no block.
-    int block(const std::uint8_t* in, std::uint8_t* out);
+    // One block encrypted or decrypted: true, or false with `result` what
+    // blockEncrypt or blockDecrypt returned instead of the block's bits.
+    bool block(const std::uint8_t* in, std::uint8_t* out, std::int32_t& result);
 
     // The round functions: whether there are any, the number of rounds, and
     // one call (the state after `rounds` rounds, as plugin.h says).

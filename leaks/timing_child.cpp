@@ -68,12 +68,15 @@ std::string timingRun(PluginCalls& calls, const TimingSettings& settings, std::s
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint64_t start = counterNow();
             const int refused = calls.setKey(keys[i]);
-            const int failed = calls.block(in, out);
+            std::int32_t result = 0;
+            const bool processed = calls.block(in, out, result);
             const std::uint64_t end = counterNow();
-            if (refused != 0)
+            if (refused != 0) {
                 return std::string(RefusedLine) + "the key set-up returned " + std::to_string(refused);
-            if (failed != 0)
-                return std::string(RefusedLine) + "a block operation returned " + std::to_string(failed);
+            }
+            if (!processed) {
+                return std::string(RefusedLine) + "a block operation returned " + std::to_string(result);
+            }
             times[i] = static_cast<double>(end - start);
         }
         if (warmUp) {
@@ -101,15 +104,14 @@ std::string timingRun(PluginCalls& calls, const TimingSettings& settings, std::s
         std::fprintf(stderr, "\r%*s\r", shown, "");
         std::fflush(stderr);
     }
-    const WelchTest& raw = tests.raw();
     lines += "measurements " + std::to_string(done) + "\n";
     lines += "t " + number(largest.t) + "\n";
     lines += "test " +
              (largest.test < 0 ? std::string("raw") : number(100 * CroppedTests::percentile(largest.test))) +
              "\n";
     lines += std::string("unit ") + CounterUnit + "\n";
-    lines += "mean0 " + number(raw.mean(0)) + "\n";
-    lines += "mean1 " + number(raw.mean(1)) + "\n";
+    lines += "mean0 " + number(largest.mean0) + "\n";
+    lines += "mean1 " + number(largest.mean1) + "\n";
     lines += std::string("early ") + (early ? "1" : "0") + "\n";
     return std::string(CompleteLine);
 }

@@ -54,7 +54,7 @@ CroppedTests::Largest CroppedTests::largest(std::uint64_t minimum) const {
         if (welch.count(0) < minimum || welch.count(1) < minimum) return;
         const double t = welch.t();
         if (best.count == 0 || std::fabs(t) > std::fabs(best.t)) {
-            best = {test, t, welch.count()};
+            best = {test, t, welch.count(), welch.mean(0), welch.mean(1)};
         }
     };
     consider(-1, raw_);

@@ -56,6 +56,8 @@ public:
         int test = -1;
         double t = 0;
         std::uint64_t count = 0;  // measurements in that test
+        double mean0 = 0;         // the means of its two classes
+        double mean1 = 0;
     };
     Largest largest(std::uint64_t minimum) const;
 

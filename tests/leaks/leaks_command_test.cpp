@@ -38,7 +38,7 @@ TEST(TimingMethod, FindsTheEarlyExitAndStopsEarly) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(holds(outcome.out, "timing method: 200,000 measurements per pair and direction, seed 5\n"));
     EXPECT_TRUE(holds(outcome.out, "128-bit key, 128-bit blocks, encryption: LEAKS\n  timing: largest |t| "));
-    EXPECT_TRUE(holds(outcome.out, ", stopped early; means: all-zero key ")) << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, ", stopped early; its means: all-zero key ")) << outcome.out;
     EXPECT_TRUE(holds(outcome.out,
                       ": the time depends on the key\n128-bit key, 128-bit blocks, decryption: LEAKS\n"));
     EXPECT_TRUE(holds(outcome.out, "what timing sees: "));
@@ -58,16 +58,34 @@ TEST(TimingMethod, StandsInWhereValgrindCannotBeFound) {
     EXPECT_TRUE(holds(outcome.out, "encryption: LEAKS\n  timing: "));
 }
 
-TEST(TimingMethod, ACrashIsASearchThatDidNotFinish) {
-    const test::Outcome outcome = leaks({"--timing", "--measurements", "10000", "-k", "192", "-b", "128",
-                                         std::string(RIJNDAEL_TEST_PLUGINS) + "/crash_for_192_bit_keys.so"});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(
-        holds(outcome.out,
-              "192-bit key, 128-bit blocks, encryption: FAILED\n"
-              "  timing: the measurements did not finish: the plug-in's child crashed with SIGSEGV\n"))
-        << outcome.out;
-    EXPECT_TRUE(holds(outcome.out, "result: FAILED, 2 of 2 pair directions not searched to the end\n"));
+// A child that crashes, or a plug-in that does not process a valid block, is
+// a search that did not finish: a failure, never "no leak found".
+TEST(TimingMethod, SearchesThatCannotFinish) {
+    struct Case {
+        const char* plugin;
+        std::string line;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"crash_for_192_bit_keys",
+         "192-bit key, 128-bit blocks, encryption: FAILED\n"
+         "  timing: the measurements did not finish: the plug-in's child crashed with SIGSEGV\n",
+         "result: FAILED, 2 of 2 pair directions not searched to the end\n"},
+        {"bytes_not_bits_for_192_bit_keys",
+         "192-bit key, 128-bit blocks, encryption: FAILED\n"
+         "  timing: the measurements did not finish: the plug-in refused the calls: a block operation returned "
+         "16\n",
+         // Its decryption is the project's cipher: the timing method may or may not see it.
+         " not searched to the end\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const test::Outcome outcome = leaks({"--timing", "--measurements", "10000", "-k", "192", "-b", "128",
+                                             std::string(RIJNDAEL_TEST_PLUGINS) + "/" + c.plugin + ".so"});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(holds(outcome.out, c.line)) << outcome.out;
+        EXPECT_TRUE(holds(outcome.out, c.result)) << outcome.out;
+    }
 }
 
 TEST(LeaksCommand, UsageAndPlugInsThatCannotBeSearched) {
