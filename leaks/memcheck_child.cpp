@@ -33,27 +33,30 @@ void defined(T& value) {
 }
 
 // The bytes of the key instance that change with the key: set up with a
-// few keys, unmarked, and compared. Set-up code that reads the key through a
-// table (hexadecimal digits, an S-box) hands memcheck defined values from
-// then on; marking these bytes again after each set-up lets the block
-// operations' use of the key schedule be followed all the same. The rest of
-// the instance (lengths, direction, pointers) stays public.
+// few keys, unmarked, and compared; bytes that differ between two set-ups of
+// the same key (a pointer to memory allocated anew, a counter) do not count.
+// Set-up code that reads the key through a table (hexadecimal digits, an
+// S-box) hands memcheck defined values from then on; marking these bytes
+// again after each set-up lets the block operations' use of the key schedule
+// be followed all the same. The rest of the instance (lengths, direction,
+// pointers) stays public.
 std::vector<bool> keyDependentBytes(PluginCalls& calls, SeededGenerator& generator) {
     const std::size_t size = calls.keyInstanceSize();
-    std::vector<bool> dependent(size, false);
-    std::vector<unsigned char> first;
     const auto* instance = static_cast<const unsigned char*>(calls.keyInstance());
-    for (int probe = 0; probe < 3; ++probe) {
-        std::uint8_t bytes[MaxKeyBytes];
-        generator.fill(bytes, static_cast<std::size_t>(calls.keyBytes()));
+    constexpr int Keys = 3;
+    std::uint8_t bytes[Keys][MaxKeyBytes];
+    std::vector<unsigned char> seen[Keys + 1];
+    for (int probe = 0; probe <= Keys; ++probe) {
+        if (probe < Keys) generator.fill(bytes[probe], static_cast<std::size_t>(calls.keyBytes()));
         PluginKey key;
-        calls.prepare(bytes, key);
-        if (calls.setKey(key) != 0) return dependent;
-        if (probe == 0) {
-            first.assign(instance, instance + size);
-            continue;
-        }
-        for (std::size_t k = 0; k < size; ++k) dependent[k] = dependent[k] || instance[k] != first[k];
+        calls.prepare(bytes[probe % Keys], key);  // the last probe repeats the first key
+        if (calls.setKey(key) != 0) return std::vector<bool>(size, false);
+        seen[probe].assign(instance, instance + size);
+    }
+    std::vector<bool> dependent(size, false);
+    for (std::size_t k = 0; k < size; ++k) {
+        const bool changes = seen[1][k] != seen[0][k] || seen[2][k] != seen[0][k];
+        dependent[k] = changes && seen[Keys][k] == seen[0][k];
     }
     return dependent;
 }
