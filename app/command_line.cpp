@@ -142,6 +142,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "test only this report file (ecb_vk.txt ... cbc_d_m.txt); may be repeated")
         ->type_name("NAME")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkReportName));
     testCommand
@@ -150,6 +151,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "every block length the plug-in declares)")
         ->type_name("B")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
     testCommand
@@ -158,6 +160,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "192 and 256)")
         ->type_name("K")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
     testCommand->add_flag("--first-failure", test.firstFailure, "stop at the first section that is not ok");
@@ -292,6 +295,21 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         result.action = command == checkCommand  ? CommandLine::Action::Check
                         : command == testCommand ? CommandLine::Action::TestPlugin
                                                  : CommandLine::Action::Leaks;
+    }
+    if (leaksCommand->parsed()) {
+        LeakSettings& leaks = result.leaks;
+        if (leaks.plugin.empty() && leaks.execProgram.empty()) {
+            return usageError("PLUGIN or --exec is required", leaksCommand);
+        }
+        if (!leaks.execProgram.empty()) {
+            // memcheck cannot follow the secret into another program.
+            if (leaks.method == LeakSettings::Method::All) {
+                return usageError("--all needs a plug-in: a program behind a pipe has the timing method only",
+                                  leaksCommand);
+            }
+            leaks.method = LeakSettings::Method::Timing;
+            leaks.exec = execArguments(leaks.execProgram, leaks.execArgs);
+        }
     }
     if (testCommand->parsed()) {
         if (test.plugin.empty() && testExec.empty())

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/exec_options.h"
 #include "app/option_checks.h"
 
 namespace rijndael {
@@ -26,7 +27,8 @@ CLI::App* addLeaksCommand(CLI::App& app, LeakSettings& settings, const std::stri
         "cannot be loaded or searched, or a usage error.");
     CLI::Option* timing = command->add_flag_callback(
         "--timing", [&settings] { settings.method = LeakSettings::Method::Timing; },
-        "the timing method instead of the deterministic one (memcheck of valgrind)");
+        "the timing method instead of the deterministic one (memcheck of valgrind); the only one "
+        "for a program behind a pipe (--exec)");
     CLI::Option* all = command->add_flag_callback(
         "--all", [&settings] { settings.method = LeakSettings::Method::All; }, "both methods");
     all->excludes(timing);
@@ -35,6 +37,7 @@ CLI::App* addLeaksCommand(CLI::App& app, LeakSettings& settings, const std::stri
                      "search only the pairs of K-bit keys; may be repeated (default: 128, 192 and 256)")
         ->type_name("K")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
     command
@@ -43,6 +46,7 @@ CLI::App* addLeaksCommand(CLI::App& app, LeakSettings& settings, const std::stri
                      "the plug-in declares)")
         ->type_name("B")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
     command
@@ -70,10 +74,10 @@ CLI::App* addLeaksCommand(CLI::App& app, LeakSettings& settings, const std::stri
         ->type_name("N")
         ->check(countFrom(1));
     command->add_flag("-q,--quiet", settings.quiet, "no progress line on a terminal");
-    command->add_option("PLUGIN", settings.plugin, "the plug-in: a shared library file")
-        ->type_name("")
-        ->required()
-        ->check(checkedBy(checkPluginPath));
+    CLI::Option* plugin = command->add_option("PLUGIN", settings.plugin, "the plug-in: a shared library file")
+                              ->type_name("")
+                              ->check(checkedBy(checkPluginPath));
+    addExecOptions(command, settings.execProgram, settings.execArgs, plugin);
     return command;
 }
 

@@ -11,6 +11,8 @@ namespace rijndael::leaks {
 // argv[1] of the helper for a leak search, then the method:
 //   --leaks memcheck PLUGIN KEY_BITS BLOCK_BITS encrypt|decrypt key|input RESULT_FILE
 //   --leaks timing PLUGIN KEY_BITS BLOCK_BITS encrypt|decrypt MEASUREMENTS SEED progress|quiet RESULT_FILE
+// PLUGIN may be a program behind a pipe (plugin_host/peer_target.h) for the
+// timing method, encrypting.
 inline constexpr std::string_view ChildMode = "--leaks";
 
 // A client message "rijndael-vectors leaks phase: NAME" begins each phase;
@@ -36,8 +38,11 @@ inline constexpr int MemcheckInputBlocks = 256;
 //   unit cycles|ns      what a measurement counts
 //   mean0 M / mean1 M   that test's means of the fixed and the random class
 //   early 0|1           stopped before the budget on a clear leak
+// "unsupported TEXT" instead: the target cannot be searched this way at all
+// (a program behind a pipe without the timing capability).
 inline constexpr std::string_view CompleteLine = "complete";
 inline constexpr std::string_view RefusedLine = "refused ";
+inline constexpr std::string_view UnsupportedLine = "unsupported ";
 
 // |t| above this is a finding; above EarlyStopT (with EarlyStopMinimum
 // measurements in each class) the measurements stop at once.

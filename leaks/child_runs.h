@@ -26,4 +26,10 @@ struct TimingSettings {
 // last one.
 std::string timingRun(PluginCalls& calls, const TimingSettings& settings, std::string& lines);
 
+// The same for a program behind a pipe (`target`, plugin_host/peer_target.h),
+// encryption only, which times itself through the protocol's timing request.
+// UnsupportedLine when it does not declare that capability.
+std::string peerTimingRun(const char* target, std::int32_t keyBits, std::int32_t blockBits,
+                          const TimingSettings& settings, std::string& lines);
+
 }  // namespace rijndael::leaks

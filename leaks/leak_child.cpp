@@ -8,6 +8,7 @@
 
 #include "leaks/child_protocol.h"
 #include "leaks/child_runs.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_loader.h"
 
 namespace rijndael::leaks {
@@ -31,6 +32,18 @@ int usage() {
                  "rijndael-vectors-plugin-host: --leaks: arguments it cannot read (started by "
                  "rijndael-vectors leaks)\n");
     return 2;
+}
+
+int writeResult(const char* resultFile, const std::string& lines, const std::string& last) {
+    std::FILE* out = std::fopen(resultFile, "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "rijndael-vectors-plugin-host: cannot write %s: %s\n", resultFile,
+                     std::strerror(errno));
+        return 1;
+    }
+    const bool written = std::fputs(lines.c_str(), out) >= 0 && std::fputs(last.c_str(), out) >= 0 &&
+                         std::fputc('\n', out) != EOF;
+    return std::fclose(out) == 0 && written ? 0 : 1;
 }
 
 }  // namespace
@@ -65,6 +78,11 @@ int leaksInChild(int argc, char** argv) {
         timing.progress = progress == "progress";
     }
 
+    if (!memcheck && plugin::isPeerTarget(argv[1])) {
+        std::string lines;
+        const std::string last = peerTimingRun(argv[1], keyBits, blockBits, timing, lines);
+        return writeResult(resultFile, lines, last);
+    }
     std::string why;
     const rv_plugin* plugin = plugin::loadPlugin(argv[1], why);
     if (plugin == nullptr) {
@@ -81,15 +99,7 @@ int leaksInChild(int argc, char** argv) {
     } else {
         last = timingRun(calls, timing, lines);
     }
-    std::FILE* out = std::fopen(resultFile, "w");
-    if (out == nullptr) {
-        std::fprintf(stderr, "rijndael-vectors-plugin-host: cannot write %s: %s\n", resultFile,
-                     std::strerror(errno));
-        return 1;
-    }
-    const bool written = std::fputs(lines.c_str(), out) >= 0 && std::fputs(last.c_str(), out) >= 0 &&
-                         std::fputc('\n', out) != EOF;
-    return std::fclose(out) == 0 && written ? 0 : 1;
+    return writeResult(resultFile, lines, last);
 }
 
 }  // namespace rijndael::leaks

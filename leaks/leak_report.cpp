@@ -5,7 +5,6 @@
 
 #include "leaks/child_protocol.h"
 #include "leaks/leak_results.h"
-#include "text/escape.h"
 
 namespace rijndael::leaks {
 
@@ -23,6 +22,10 @@ std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+std::string directions(std::size_t n) {
+    return n == 1 ? " pair direction" : " pair directions";
 }
 
 std::string places(std::size_t n) {
@@ -63,7 +66,8 @@ std::string directionName(const DirectionResult& d) {
 
 std::string headerText(const LeakResults& r) {
     std::string out;
-    out += "plug-in: " + escapedText(r.plugin) + " (" + r.name + ", " + r.kind + ")\n";
+    const bool peer = r.kind == "program behind a pipe";
+    out += (peer ? "program: " : "plug-in: ") + r.plugin + " (" + r.name + ", " + r.kind + ")\n";
     if (r.deterministic) out += "deterministic method: memcheck of " + r.valgrind + "\n";
     if (r.timing) {
         out += "timing method: " + withCommas(r.measurements) +
@@ -141,9 +145,13 @@ std::string closingText(const LeakResults& r) {
     }
     if (r.timing) {
         out +=
-            "what timing sees: whether key set-up and one block take longer for the all-zero key than for "
-            "random keys on this machine, now; |t| above " +
-            fixed(FindingT, 1) +
+            std::string(
+                "what timing sees: whether key set-up and one block take longer for the all-zero key "
+                "than for random keys on this machine, now") +
+            (r.kind == "cipher interface" ? " (the key set-up is makeKey, with its reading of the key text)"
+             : r.kind == "program behind a pipe" ? " (measured by the program itself with its own clock)"
+                                                 : "") +
+            "; |t| above " + fixed(FindingT, 1) +
             " is a difference. Below it, none was seen in these measurements: not that none exists, here "
             "or on another processor.\n";
     }
@@ -152,10 +160,10 @@ std::string closingText(const LeakResults& r) {
         out +=
             "result: LEAKS in " + std::to_string(leaking) + " of " + std::to_string(all) + " pair directions";
     } else if (failed > 0) {
-        out += "result: FAILED, " + std::to_string(failed) + " of " + std::to_string(all) +
-               " pair directions not searched to the end";
+        out += "result: FAILED, " + std::to_string(failed) + " of " + std::to_string(all) + directions(all) +
+               " not searched to the end";
     } else {
-        out += "result: no leak found in " + std::to_string(all) + " pair directions";
+        out += "result: no leak found in " + std::to_string(all) + directions(all);
     }
     if (leaking > 0 && failed > 0) out += ", " + std::to_string(failed) + " not searched to the end";
     out += "\n";

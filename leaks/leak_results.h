@@ -40,9 +40,9 @@ struct DirectionResult {
 };
 
 struct LeakResults {
-    std::string plugin;  // the file as loaded
+    std::string plugin;  // the file as given, or the command line of a program behind a pipe; escaped
     std::string name;
-    std::string kind;  // "cipher interface" or "block function"
+    std::string kind;  // "cipher interface", "block function" or "program behind a pipe"
     bool hasRounds = false;
     bool deterministic = false;  // methods run
     bool timing = false;

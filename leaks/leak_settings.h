@@ -15,6 +15,11 @@ struct LeakSettings {
         All             // --all: both
     };
     std::string plugin;  // as given; a name without a slash is in the current directory
+    // Or a program behind a pipe: its argument vector (--exec, --exec-arg),
+    // timing only, measured by the program itself.
+    std::vector<std::string> exec;
+    std::string execProgram;  // the command line's --exec and --exec-arg, made into `exec`
+    std::vector<std::string> execArgs;
     Method method = Method::Deterministic;
     std::vector<std::int32_t> keyBits;          // empty: 128, 192 and 256
     std::vector<std::int32_t> blockBits;        // empty: every block length the plug-in declares

@@ -23,6 +23,7 @@
 #include "leaks/leak_results.h"
 #include "leaks/leak_settings.h"
 #include "leaks/memcheck_xml.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "text/escape.h"
@@ -79,7 +80,7 @@ bool readSmallFile(const std::string& path, std::uintmax_t limit, std::string& t
 // The result file's lines; false, with `why`, when the child wrote none that
 // says its work is done.
 bool readResult(const std::string& path, std::vector<std::pair<std::string, std::string>>& values,
-                std::string& why) {
+                std::string& why, bool& unsupported) {
     std::string text;
     if (!readSmallFile(path, MaxResultBytes, text)) {
         why = "the plug-in's child ended without its results";
@@ -95,7 +96,10 @@ bool readResult(const std::string& path, std::vector<std::pair<std::string, std:
         values.emplace_back(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
     }
     if (last == CompleteLine) return true;
-    if (last.rfind(RefusedLine, 0) == 0) {
+    if (last.rfind(UnsupportedLine, 0) == 0) {
+        why = escapedValue(last.substr(UnsupportedLine.size()));
+        unsupported = true;
+    } else if (last.rfind(RefusedLine, 0) == 0) {
         why = "the plug-in refused the calls: " + escapedValue(last.substr(RefusedLine.size()));
     } else {
         why = "the plug-in's child ended without its results";
@@ -143,7 +147,7 @@ public:
         std::string why;
         if (end.kind != plugin::ChildEnd::Finished) {
             run.failure = "the plug-in's child " + end.describe(launch_.timeout);
-        } else if (!readResult(result, values, why)) {
+        } else if (bool unsupported = false; !readResult(result, values, why, unsupported)) {
             run.failure = why;
         }
         std::string text;
@@ -179,7 +183,7 @@ public:
             out.timingFailure = "the plug-in's child " + end.describe(launch_.timeout);
             return;
         }
-        if (!readResult(result, values, why)) {
+        if (!readResult(result, values, why, unsupported_)) {
             out.timingFailure = why;
             return;
         }
@@ -217,7 +221,11 @@ public:
             out.timingFailure = "the plug-in's child wrote results that cannot be read";
     }
 
+    // A timing child said its target cannot be searched at all.
+    bool unsupported() const { return unsupported_; }
+
 private:
+    bool unsupported_ = false;
     const LeakSettings& settings_;
     plugin::Launch launch_;
     std::string folder_;
@@ -246,22 +254,27 @@ int runLeaks(const LeakSettings& settings) {
     using namespace leaks;
     plugin::Launch launch;
     launch.helper = settings.helper.empty() ? plugin::helperExecutable() : settings.helper;
-    launch.plugin = plugin::pluginFile(settings.plugin);
+    const bool peer = !settings.exec.empty();
+    launch.plugin = peer ? plugin::peerTarget(settings.exec) : plugin::pluginFile(settings.plugin);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
     plugin::HelloInfo hello;
     if (const std::string why = plugin::loadPlugin(launch, hello); !why.empty()) {
         message(why);
         return 2;
     }
+    LeakResults results;
+    results.plugin =
+        peer ? plugin::shownTarget(launch.plugin) : escapedText(plugin::pluginFile(settings.plugin));
     // memcheck names the plug-in's file by the path it was opened with.
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(launch.plugin, error);
-    if (!error) launch.plugin = absolute.lexically_normal().string();
-
-    LeakResults results;
-    results.plugin = plugin::pluginFile(settings.plugin);
+    if (!peer) {
+        const std::filesystem::path absolute = std::filesystem::absolute(launch.plugin, error);
+        if (!error) launch.plugin = absolute.lexically_normal().string();
+    }
     results.name = escapedText(hello.name);
-    results.kind = hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function" : "cipher interface";
+    results.kind = peer                                   ? "program behind a pipe"
+                   : hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function"
+                                                          : "cipher interface";
     results.hasRounds = hello.hasRounds;
     results.deterministic = settings.method != LeakSettings::Method::Timing;
     results.timing = settings.method != LeakSettings::Method::Deterministic;
@@ -293,7 +306,9 @@ int runLeaks(const LeakSettings& settings) {
                 !selected(settings.keyBits, k)) {
                 continue;
             }
+            // A program behind a pipe times key set-up and encryption alone.
             for (const bool decrypting : {false, true}) {
+                if (peer && decrypting) continue;
                 DirectionResult d;
                 d.keyBits = k;
                 d.blockBits = b;
@@ -303,7 +318,7 @@ int runLeaks(const LeakSettings& settings) {
         }
     }
     if (results.directions.empty()) {
-        message(escapedText(results.plugin) + " declares none of the pairs chosen");
+        message(results.plugin + " declares none of the pairs chosen");
         return 2;
     }
 
@@ -350,9 +365,16 @@ int runLeaks(const LeakSettings& settings) {
         }
         if (results.valgrind.empty()) results.valgrind = "valgrind";
     }
-    std::fputs(headerText(results).c_str(), stdout);
+    bool headerShown = false;
     for (std::size_t i = 0; i < results.directions.size(); ++i) {
         if (results.timing) search.timing(results.directions[i], i, results.seed + i, results.directions[i]);
+        if (search.unsupported()) {
+            std::filesystem::remove_all(folder, error);
+            message(results.plugin + " cannot be searched: " + results.directions[i].timingFailure);
+            return 2;
+        }
+        if (!headerShown) std::fputs(headerText(results).c_str(), stdout);
+        headerShown = true;
         std::fputs(directionText(results, results.directions[i]).c_str(), stdout);
         std::fflush(stdout);
     }

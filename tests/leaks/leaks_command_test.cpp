@@ -88,17 +88,48 @@ TEST(TimingMethod, SearchesThatCannotFinish) {
     }
 }
 
+// A program behind a pipe times itself (the protocol's timing request):
+// encryption only, and only where it declares the capability.
+TEST(TimingMethod, AProgramBehindAPipeTimesItself) {
+    const std::string peer = std::string(RIJNDAEL_PEERS) + "/rijndael_peer.py";
+    const test::Outcome timed = leaks({"--exec", RIJNDAEL_PYTHON, "--exec-arg", peer, "-k", "128", "-b",
+                                       "128", "--measurements", "10000", "--seed", "3"});
+    EXPECT_TRUE(timed.exitCode == 0 || timed.exitCode == 1) << timed.err;
+    EXPECT_TRUE(holds(timed.out, "program: " + std::string(RIJNDAEL_PYTHON) + " " + peer +
+                                     " (rijndael.py, the tests' Python Rijndael, program behind a pipe)\n"))
+        << timed.out;
+    EXPECT_TRUE(holds(timed.out, "128-bit key, 128-bit blocks, encryption: "));
+    EXPECT_TRUE(holds(timed.out, " measurements; its means: all-zero key ")) << timed.out;
+    EXPECT_TRUE(holds(timed.out, " ns: "));
+    EXPECT_FALSE(holds(timed.out, "decryption"));
+    EXPECT_TRUE(holds(timed.out, "(measured by the program itself with its own clock)"));
+
+    const test::Outcome untimed =
+        leaks({"--exec", RIJNDAEL_PYTHON, "--exec-arg", peer, "--exec-arg", "block-by-block", "-k", "128",
+               "-b", "128", "--measurements", "10000"});
+    EXPECT_EQ(untimed.exitCode, 2);
+    EXPECT_EQ(untimed.err,
+              "rijndael-vectors leaks: " + std::string(RIJNDAEL_PYTHON) + " " + peer +
+                  " block-by-block cannot be searched: the program does not declare the capability "
+                  "timing\n");
+    EXPECT_EQ(untimed.out, "");
+}
+
 TEST(LeaksCommand, UsageAndPlugInsThatCannotBeSearched) {
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
-        {{}, "rijndael-vectors: PLUGIN is required (see 'rijndael-vectors leaks --help')\n"},
+        {{}, "rijndael-vectors: PLUGIN or --exec is required (see 'rijndael-vectors leaks --help')\n"},
         {{"--timing", "--all", "x.so"},
          "rijndael-vectors: --timing excludes --all (see 'rijndael-vectors leaks --help')\n"},
         {{"--measurements", "99", "x.so"}, "--measurements"},
         {{"--seed", "-1", "x.so"}, "--seed"},
+        {{"--all", "--exec", "peer"},
+         "rijndael-vectors: --all needs a plug-in: a program behind a pipe has the timing method only (see "
+         "'rijndael-vectors leaks --help')\n"},
+        {{"--exec", "peer", "x.so"}, "rijndael-vectors: "},
         {{"missing.so"}, "rijndael-vectors leaks: ./missing.so "},
         {{"-b", "192", std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/aes_block_function.so"},
          "rijndael-vectors leaks: " + std::string(RIJNDAEL_EXAMPLE_PLUGINS) +
