@@ -84,7 +84,7 @@ int leaksInChild(int argc, char** argv) {
         return writeResult(resultFile, lines, last);
     }
     std::string why;
-    const rv_plugin* plugin = plugin::loadPlugin(argv[1], why);
+    const plugin::PluginDescriptor* plugin = plugin::loadPlugin(argv[1], why);
     if (plugin == nullptr) {
         std::fprintf(stderr, "rijndael-vectors-plugin-host: %s %s\n", argv[1], why.c_str());
         return 1;

@@ -19,7 +19,7 @@ constexpr char Digits[] = "0123456789ABCDEF";
 
 }  // namespace
 
-PluginCalls::PluginCalls(const rv_plugin& plugin, std::int32_t keyBits, std::int32_t blockBits,
+PluginCalls::PluginCalls(const plugin::PluginDescriptor& plugin, std::int32_t keyBits, std::int32_t blockBits,
                          bool decrypting)
     : keyBits_(keyBits), blockBits_(blockBits), decrypting_(decrypting) {
     if ((plugin.pairs & RV_PAIR(keyBits, blockBits)) == 0) {
@@ -27,7 +27,7 @@ PluginCalls::PluginCalls(const rv_plugin& plugin, std::int32_t keyBits, std::int
         return;
     }
     if (plugin.kind == RV_KIND_CIPHER_INTERFACE) {
-        interface_ = plugin.cipher_interface;
+        interface_ = &plugin.cipherInterface;
         keySize_ = interface_->key_size;
         key_ = room(interface_->key_size, interface_->key_alignment);
         cipher_ = room(interface_->cipher_size, interface_->cipher_alignment);
@@ -40,7 +40,7 @@ PluginCalls::PluginCalls(const rv_plugin& plugin, std::int32_t keyBits, std::int
         const std::int32_t result = interface_->cipher_init(cipher_, RV_MODE_ECB, nullptr);
         if (result != RV_RESULT_OK) fault_ = "cipherInit refused ECB with result " + std::to_string(result);
     } else {
-        function_ = plugin.block_function;
+        function_ = &plugin.blockFunction;
         keySize_ = function_->context_size;
         key_ = room(function_->context_size, function_->context_alignment);
         if (key_ == nullptr) fault_ = "no memory for the context";
@@ -48,6 +48,12 @@ PluginCalls::PluginCalls(const rv_plugin& plugin, std::int32_t keyBits, std::int
 }
 
 PluginCalls::~PluginCalls() {
+    if (interface_ != nullptr) {
+        if (key_ != nullptr && interface_->release_key != nullptr) interface_->release_key(key_);
+        if (cipher_ != nullptr && interface_->release_cipher != nullptr) interface_->release_cipher(cipher_);
+    } else if (function_ != nullptr && key_ != nullptr && function_->destroy_context != nullptr) {
+        function_->destroy_context(key_);
+    }
     std::free(key_);
     std::free(cipher_);
 }

@@ -12,6 +12,8 @@
 
 #include <rijndael-vectors/plugin.h>
 
+#include "plugin_host/plugin_descriptor.h"
+
 namespace rijndael::leaks {
 
 inline constexpr int MaxKeyBytes = 32;
@@ -28,8 +30,11 @@ public:
     // Rooms for the instances (zeroed, with the declared alignment) and, for
     // a cipher interface, cipherInit for ECB. `fault` is empty when the calls
     // can be made; otherwise why not (the pair is not declared, cipherInit
-    // refused, no room).
-    PluginCalls(const rv_plugin& plugin, std::int32_t keyBits, std::int32_t blockBits, bool decrypting);
+    // refused, no room). The descriptor must outlive the calls; the
+    // instances are released (where the plug-in has the functions) and freed
+    // at the end.
+    PluginCalls(const plugin::PluginDescriptor& plugin, std::int32_t keyBits, std::int32_t blockBits,
+                bool decrypting);
     ~PluginCalls();
     PluginCalls(const PluginCalls&) = delete;
     PluginCalls& operator=(const PluginCalls&) = delete;

@@ -198,16 +198,21 @@ static void decrypt_block(const void* context, const uint8_t* in, uint8_t* out) 
     memcpy(out, state, 16);
 }
 
-static const rv_block_function aes_functions = {
-    sizeof(aes_context), alignof(aes_context), set_key, encrypt_block, decrypt_block, NULL, NULL};
+static const rv_block_function aes_functions = {.size = sizeof aes_functions,
+                                                .context_size = sizeof(aes_context),
+                                                .context_alignment = alignof(aes_context),
+                                                .set_key = set_key,
+                                                .encrypt_block = encrypt_block,
+                                                .decrypt_block = decrypt_block};
 
-RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {RV_PLUGIN_VERSION,
-                                                     RV_KIND_BLOCK_FUNCTION,
+RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {
+    .version = RV_PLUGIN_VERSION,
+    .size = sizeof(rv_plugin),
+    .kind = RV_KIND_BLOCK_FUNCTION,
+    .pairs = RV_PAIRS_128_BIT_BLOCKS,
 #if defined(EARLY_EXIT_ON_ZERO_KEY_BYTE)
-                                                     "AES without tables, early exit on a zero key byte",
+    .name = "AES without tables, early exit on a zero key byte",
 #else
-                                                     "AES without tables or secret branches",
+    .name = "AES without tables or secret branches",
 #endif
-                                                     RV_PAIRS_128_BIT_BLOCKS,
-                                                     NULL,
-                                                     &aes_functions};
+    .block_function = &aes_functions};
