@@ -141,7 +141,8 @@ std::string closingText(const LeakResults& r) {
             "what memcheck sees: branches and memory addresses that depend on the key or the input block, in "
             "the code that ran with the inputs given. It does not see the processor (caches, branch "
             "prediction, instructions whose time depends on their operands), nor code those inputs did not "
-            "reach; a value read from a table at a secret index counts as public from then on.\n";
+            "reach; a value read from a table at a secret index counts as public from then on, and memory the "
+            "plug-in reads without ever setting it counts as secret.\n";
     }
     if (r.timing) {
         out +=
