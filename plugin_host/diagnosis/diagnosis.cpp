@@ -1,0 +1,153 @@
+#include "plugin_host/diagnosis/diagnosis.h"
+
+#include <cstring>
+
+#include "plugin_host/diagnosis/component_model.h"
+#include "plugin_host/diagnosis/decryption_probe.h"
+#include "plugin_host/diagnosis/encryption_probe.h"
+#include "plugin_host/diagnosis/fault_sentences.h"
+#include "plugin_host/diagnosis/key_schedule_probe.h"
+
+namespace rijndael::diagnosis {
+
+std::vector<std::string> Diagnosis::faults() const {
+    std::vector<std::string> all;
+    for (const ComponentRow& row : rows) all.insert(all.end(), row.faults.begin(), row.faults.end());
+    return all;
+}
+
+namespace {
+
+std::string hexOf(const std::uint8_t* bytes, int count) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        text += digits[bytes[k] >> 4];
+        text += digits[bytes[k] & 15];
+    }
+    return text;
+}
+
+RoundKeyWords standardWords(const Components& standard, const std::uint8_t* key) {
+    RoundKeyWords words;
+    words.count = expandKey(standard, key, words.words);
+    return words;
+}
+
+// The first observation the components do not reproduce, or "".
+std::string unexplainedState(const Components& found, const std::vector<Observation>& seen) {
+    const int Nr = standardRounds(found.keyLen, found.blockLen);
+    const auto bytes = static_cast<std::size_t>(found.blockLen / 8);
+    for (const Observation& o : seen) {
+        std::uint8_t states[MaxRounds + 1][MaxBlockBytes] = {};
+        const int count = o.query.encrypting ? Nr + 1 : Nr;
+        (o.query.encrypting ? encryptionStates : decryptionStates)(found, o.query.key, o.query.in, count,
+                                                                   states);
+        for (int r = 0; r < count; ++r) {
+            if (std::memcmp(states[r], o.answer.states[r], bytes) != 0) {
+                return std::string("the state after round ") + std::to_string(r) + " of " +
+                       (o.query.encrypting ? "an encryption" : "a decryption") +
+                       " is not the one they predict";
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void probeKey(std::uint8_t (&key)[32]) {
+    for (int k = 0; k < 32; ++k) key[k] = static_cast<std::uint8_t>(k);
+}
+
+Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int32_t blockLen) {
+    Diagnosis d;
+    d.keyLen = keyLen;
+    d.blockLen = blockLen;
+    Probe probe(oracle, keyLen, blockLen);
+    const Components standard = standardComponents(keyLen, blockLen);
+    const int Nb = blockLen / 32;
+    std::string why;
+    const auto finish = [&](Diagnosis::Outcome outcome, std::string note) {
+        d.queries = static_cast<int>(probe.observations().size());
+        if (!probe.failure().empty()) {
+            d.outcome = Diagnosis::Outcome::Failed;
+            d.note = probe.failure();
+        } else {
+            d.outcome = outcome;
+            d.note = std::move(note);
+        }
+        return d;
+    };
+
+    // A key of distinct bytes, so that no step of the key expansion is
+    // hidden by a symmetry.
+    std::uint8_t key[32];
+    probeKey(key);
+
+    EncryptionPath path;
+    RoundKeyWords words;
+    if (!probeEncryption(probe, key, path, words, why)) return finish(Diagnosis::Outcome::Unexplained, why);
+    Components found = standard;
+    std::memcpy(found.sbox, path.sbox, sizeof found.sbox);
+    std::memcpy(found.keySbox, path.sbox, sizeof found.keySbox);
+    std::memcpy(found.shifts, path.shifts, sizeof found.shifts);
+    std::memcpy(found.mix, path.mix, sizeof found.mix);
+    found.rounds = path.rounds;
+    found.lastRoundMixes = path.lastRoundMixes;
+
+    KeyExpansion expansion;
+    if (!probeKeyExpansion(keyLen, key, words, path.sbox, expansion, why)) {
+        return finish(Diagnosis::Outcome::Unexplained, why);
+    }
+    KeyExpansionUse use;
+    for (int j = 1; j < RoundConstants; ++j) {
+        if (!expansion.rconSeen[j]) continue;
+        found.rcon[j] = expansion.rcon[j];
+        use.rconSeen[j] = true;
+    }
+    found.rotWord = expansion.rotWord;
+    found.extraSubWord = expansion.extraSubWord;
+    const auto firstDifference = [&](const std::uint8_t* k, const RoundKeyWords& w) {
+        if (!use.firstDifference.empty()) return;
+        const int word = firstDifferingWord(w, standardWords(standard, k));
+        if (word >= 0) {
+            use.firstDifference = "for key " + hexOf(k, keyLen / 8) + ": " + keyScheduleSentence(word, Nb);
+        }
+    };
+    firstDifference(key, words);
+
+    // Each S-box entry the rounds have wrong, read by the key expansion
+    // through a key of that byte alone: word Nk then holds SubWord of it.
+    const int Nk = keyLen / 32;
+    for (int x = 0; x < 256; ++x) {
+        if (path.sbox[x] == standard.sbox[x]) continue;
+        std::uint8_t probeKey[32];
+        std::memset(probeKey, x, sizeof probeKey);
+        RoundKeyWords other;
+        if (!encryptionRoundKeys(probe, path, probeKey, other)) return finish(Diagnosis::Outcome::Failed, {});
+        firstDifference(probeKey, other);
+        if (other.count <= Nk) continue;
+        const std::uint8_t seen = static_cast<std::uint8_t>(other.words[Nk][1] ^ other.words[0][1]);
+        use.sboxEntryProbed[x] = true;
+        use.sboxEntryUsed[x] = seen == path.sbox[x];
+        found.keySbox[x] = seen;
+    }
+
+    DecryptionPath inverse;
+    if (!probeDecryption(probe, key, words, path.rounds, inverse, why)) {
+        return finish(Diagnosis::Outcome::Unexplained, why);
+    }
+    std::memcpy(found.inverseSbox, inverse.inverseSbox, sizeof found.inverseSbox);
+    std::memcpy(found.inverseShifts, inverse.inverseShifts, sizeof found.inverseShifts);
+    std::memcpy(found.inverseMix, inverse.inverseMix, sizeof found.inverseMix);
+    found.firstInverseRoundMixes = inverse.firstRoundMixes;
+
+    if (const std::string gap = unexplainedState(found, probe.observations()); !gap.empty()) {
+        return finish(Diagnosis::Outcome::Unexplained, "the components found do not explain them: " + gap);
+    }
+    d.rows = componentRows(found, use);
+    return finish(d.faults().empty() ? Diagnosis::Outcome::Standard : Diagnosis::Outcome::Faults, {});
+}
+
+}  // namespace rijndael::diagnosis
