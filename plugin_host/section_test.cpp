@@ -148,6 +148,8 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
         }
         columns.push_back({roundTitle(r, "expected"), expected.states[r], nullptr});
         columns.push_back({roundTitle(r, "received"), received.states[r], expected.states[r]});
+        std::uint8_t xored[MaxBlockBytes];
+        columns.push_back(differenceColumn(expected.states[r], received.states[r], bits, xored));
         difference.grid = gridLines(columns, bits);
         difference.roundNote = std::string(encrypting ? "encryption" : "decryption") +
                                ": the state after round " + std::to_string(r) + " is the first to differ" +
@@ -297,9 +299,11 @@ void describeIntermediate(const Comparison& c, const std::vector<unsigned char>&
             d.round = half == 0 ? position : Nr - position;
             d.roundNote = std::string(half == 0 ? "encryption" : "decryption") + ": " + name +
                           " is the first state to differ";
+            std::uint8_t xored[MaxBlockBytes];
             d.grid = gridLines({{"before (both)", before, nullptr},
                                 {"expected " + name, w, nullptr},
-                                {"received " + name, g, w}},
+                                {"received " + name, g, w},
+                                differenceColumn(w, g, c.blockLen, xored)},
                                c.blockLen);
             return;
         }

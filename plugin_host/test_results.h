@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "plugin_host/diagnosis/diagnosis.h"
+
 namespace rijndael::plugin {
 
 // One section of one report file.
@@ -34,6 +36,9 @@ struct RecordDifference {
     int round = -1;                 // the first round whose state differs, -1: not localised
     std::string roundNote;          // why not, or what the round states show
     std::vector<std::string> grid;  // the states around that round (state_grid.h)
+    // The components of the section's pair, probed for the first section of
+    // a run that differs (in output order) when the plug-in gives round states.
+    std::optional<diagnosis::Diagnosis> diagnosis;
 };
 
 struct SectionResult {
@@ -90,6 +95,8 @@ struct TestResults {
     std::vector<RandomResult> random;
     unsigned long long seed = 0;
     int randomCount = 0;
+    bool diagnosed = false;                       // test --diagnose: the pairs probed, no sections
+    std::vector<diagnosis::Diagnosis> diagnoses;  // one per pair, in the order probed
 };
 
 }  // namespace rijndael::plugin

@@ -4,8 +4,9 @@
 Usage: results_match_schema.py SCHEMA PROGRAM PLUGINS_DIR EXAMPLES_DIR WORK_DIR
 
 Writes the results of a passing test, of one with a difference, a crash, a
-conformance note and differing random cases, and of a block function with
-pairs not tested, and validates each document (draft 2020-12).
+conformance note and differing random cases, of a block function with
+pairs not tested, and of --diagnose, and validates each document (draft
+2020-12).
 """
 import json
 import os
@@ -29,6 +30,8 @@ def main():
         ("noted", os.path.join(plugins, "key_material_for_a_bad_direction.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 0),
         ("random", os.path.join(plugins, "cbc_decryption_chains_the_wrong_block.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "4"], 1),
         ("narrow", os.path.join(examples, "aes_block_function.so"), ["-f", "ecb_vt", "-k", "256"], 0),
+        ("diagnosed", os.path.join(plugins, "rijndael_sbox_entry_wrong.so"), ["--diagnose", "-b", "128", "-k", "128", "-k", "256"], 1),
+        ("diagnosed-standard", os.path.join(plugins, "rijndael_correct.so"), ["--diagnose", "-b", "192", "-k", "192"], 0),
     ]
     failed = False
     for name, plugin, args, code in runs:
