@@ -27,6 +27,7 @@
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/rsp_test.h"
+#include "plugin_host/sbox_inference.h"
 #include "plugin_host/section_test.h"
 #include "plugin_host/test_json.h"
 #include "plugin_host/test_settings.h"
@@ -113,6 +114,7 @@ void printSection(const SectionResult& s) {
         if (d.diagnosis) {
             for (const std::string& line : diagnosisLines(*d.diagnosis)) std::printf("  %s\n", line.c_str());
         }
+        for (const std::string& line : d.withoutRoundStates) std::printf("  %s\n", line.c_str());
         if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
         for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
         if (s.further >= 0) {
@@ -307,10 +309,14 @@ int runPluginTest(const PluginTestSettings& settings) {
             SectionResult& section = *done[k];
             // One probe a run, of the first section (in output order) whose
             // values differ, when there are round states to probe.
-            if (!probed && hello.hasRounds && section.first && section.first->resultFault.empty()) {
+            if (!probed && section.first && section.first->resultFault.empty()) {
                 probed = true;
                 lock.unlock();
-                section.first->diagnosis = diagnosePlugin(launch, section.id.keyLen, section.id.blockLen);
+                if (hello.hasRounds) {
+                    section.first->diagnosis = diagnosePlugin(launch, section.id.keyLen, section.id.blockLen);
+                } else {
+                    section.first->withoutRoundStates = withoutRoundStatesLines(*requests[k], section);
+                }
                 lock.lock();
             }
             printSection(*done[k]);

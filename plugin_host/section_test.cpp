@@ -454,6 +454,8 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
         result.first = std::move(d);
         result.status = SectionResult::Status::Differs;
         compared = firstAt + 1;
+        result.recordDiffers.assign(firstAt, false);
+        result.recordDiffers.push_back(true);
         if (countFurther) {
             result.further = 0;
             for (std::size_t k = firstAt + 1; k < received.size() && k < expected.size(); ++k, ++compared) {
@@ -472,6 +474,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
                     differs = !sameRecord(c, expected[k], received[k]);
                 }
                 result.further += differs ? 1 : 0;
+                result.recordDiffers.push_back(differs);
             }
         }
     }

@@ -66,6 +66,7 @@ nlohmann::ordered_json differenceJson(const RecordDifference& d) {
     if (!d.roundNote.empty()) out["roundNote"] = d.roundNote;
     if (!d.grid.empty()) out["grid"] = d.grid;
     if (d.diagnosis) out["diagnosis"] = diagnosisJson(*d.diagnosis);
+    if (!d.withoutRoundStates.empty()) out["withoutRoundStates"] = d.withoutRoundStates;
     return out;
 }
 

@@ -39,6 +39,9 @@ struct RecordDifference {
     // The components of the section's pair, probed for the first section of
     // a run that differs (in output order) when the plug-in gives round states.
     std::optional<diagnosis::Diagnosis> diagnosis;
+    // Without round states, instead: that a diagnosis needs them, and the one
+    // S-box entry that explains the known-answer records, when one does.
+    std::vector<std::string> withoutRoundStates;
 };
 
 struct SectionResult {
@@ -48,7 +51,10 @@ struct SectionResult {
     int expectedRecords = 0;
     std::optional<RecordDifference> first;
     int further = -1;  // records after the first that differ too; -1: not counted
-    std::string end;   // how the child ended when not by itself, with where
+    // Whether each record compared differs, from the first on, when one does
+    // (up to the first alone when the later ones are not counted).
+    std::vector<bool> recordDiffers;
+    std::string end;  // how the child ended when not by itself, with where
 };
 
 // One conformance call whose result code is not the expected one.

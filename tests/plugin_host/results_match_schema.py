@@ -31,6 +31,7 @@ def main():
         ("random", os.path.join(plugins, "cbc_decryption_chains_the_wrong_block.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "4"], 1),
         ("narrow", os.path.join(examples, "aes_block_function.so"), ["-f", "ecb_vt", "-k", "256"], 0),
         ("diagnosed", os.path.join(plugins, "rijndael_sbox_entry_wrong.so"), ["--diagnose", "-b", "128", "-k", "128", "-k", "256"], 1),
+        ("without-round-states", os.path.join(plugins, "rijndael_sbox_one_entry_wrong_no_rounds.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
         ("diagnosed-standard", os.path.join(plugins, "rijndael_correct.so"), ["--diagnose", "-b", "192", "-k", "192"], 0),
     ]
     failed = False

@@ -64,6 +64,13 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
           "  encryption: the state after round 1 is the first to differ\n",
           "    80 00 00 00 62 62 62 62    27 9A F8 29 51 30 AB E1    BF*02*F8 29 C9*A8*AB E1    98 98 .. .. 98 98 .. "
           "..\n"}},
+        {"rijndael_sbox_one_entry_wrong_no_rounds",
+         {"-f", "ecb_vt", "-k", "128", "-b", "128"},
+         {"ecb_vt.txt, 128-bit key: DIFFERS, I=1 (line 18 of the project's ecb_vt.txt)\n",
+          "  received CT=989672D6325C59BDFE3D87BC75FA3A24\n"
+          "  a diagnosis of the components needs round states, which the plug-in does not give\n"
+          "  S-box entry 0x9a is the only one read by every differing encryption record and by no agreeing one\n"
+          "  no round states: the plug-in has no blockRounds\n"}},
         {"rijndael_key_256_step_missing",
          {"-f", "ecb_vk", "-k", "256", "-b", "128", "--first-failure"},
          {"ecb_vk.txt, 256-bit key: DIFFERS, I=1 (line 1310 of the project's ecb_vk.txt)\n",

@@ -16,6 +16,7 @@
  *   ROT_WORD_MISSING      no RotWord in the key schedule
  *   ONE_ROUND_TOO_FEW     Nr - 1 rounds
  *   LAST_ROUND_MIXES      MixColumns in the last round too (InvMixColumns in decryption)
+ *   SBOX_ONE_ENTRY_WRONG_NO_ROUNDS  SBOX_ONE_ENTRY_WRONG without round states
  *   GLOBAL_KEY_SCHEDULE   the round keys kept in one global, not in the context
  *   BLOCKS_128_ONLY       declares the three pairs of 128-bit blocks only
  * Blocks are bytes 4c + r for row r of column c.
@@ -23,6 +24,11 @@
 #include <string.h>
 
 #include <rijndael-vectors/plugin.h>
+
+#ifdef SBOX_ONE_ENTRY_WRONG_NO_ROUNDS
+#define SBOX_ONE_ENTRY_WRONG
+#define NO_ROUND_STATES
+#endif
 
 typedef struct {
     int Nb, Nk, Nr;
@@ -237,8 +243,13 @@ static void decrypt_block(const void* c, const uint8_t* in, uint8_t* out) {
     decrypt_rounds(c, in, out, 0);
 }
 
+#ifdef NO_ROUND_STATES
+static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key, encrypt_block,
+                                            decrypt_block,   NULL,              NULL};
+#else
 static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key,       encrypt_block,
                                             decrypt_block,   encrypt_rounds,    decrypt_rounds};
+#endif
 
 #ifdef BLOCKS_128_ONLY
 #define PAIRS RV_PAIRS_128_BIT_BLOCKS
