@@ -20,6 +20,7 @@
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/protocol.h"
 #include "plugin_host/respond_child.h"
+#include "plugin_host/round_keys_call.h"
 #include "plugin_host/run_child.h"
 
 // GCC and clang say in different ways that AddressSanitizer is on.
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     hello.kind = plugin->kind;
     hello.pairs = cipher.pairs;
     hello.hasRounds = cipher.blockRounds != nullptr;
+    hello.hasRoundKeys = hasRoundKeys(*plugin);
     if (plugin->name != nullptr) {
         std::strncpy(hello.name, plugin->name, sizeof hello.name - 1);
     }
@@ -80,7 +82,9 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> payload;
     while (readMessage(RequestFd, std::chrono::steady_clock::time_point::max(), type, payload) ==
            ReadStatus::Ok) {
-        if (!serveRequest(ReplyFd, cipher, type, payload)) {
+        const bool served = type == MessageType::RoundKeys ? serveRoundKeys(ReplyFd, *plugin, payload)
+                                                           : serveRequest(ReplyFd, cipher, type, payload);
+        if (!served) {
             return 1;
         }
     }

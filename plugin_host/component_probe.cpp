@@ -11,7 +11,8 @@
 
 namespace rijndael::plugin {
 
-diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen) {
+diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen,
+                                    bool withRoundKeys) {
     std::unique_ptr<PluginChild> child;
     bool ended = false;
     const auto stop = [&](std::string& why, const std::string& what) {
@@ -26,18 +27,47 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
         ended = true;
         return false;
     };
+    const auto started = [&](std::string& why) {
+        if (ended) return false;
+        if (child != nullptr) return true;
+        ChildEnd end;
+        child = PluginChild::start(launch, end);
+        if (child != nullptr) return true;
+        why = "the plug-in " + end.describe(launch.timeout) + " when started for the probe";
+        ended = true;
+        return false;
+    };
+    const diagnosis::RoundKeysOracle roundKeys = [&](std::int32_t kl, std::int32_t bl,
+                                                     const std::uint8_t* key,
+                                                     std::vector<std::uint8_t>& bytes, std::string& why) {
+        if (!started(why)) return false;
+        RoundKeysRequest request;
+        request.keyLen = kl;
+        request.blockLen = bl;
+        bytesToHex(request.keyText, key, kl / 8);
+        MessageType type{};
+        std::vector<unsigned char> payload;
+        auto expanded = std::make_unique<ExpandedKey>();
+        if (!child->sendValue(MessageType::RoundKeys, request) ||
+            child->next(type, payload) != ReadStatus::Ok || type != MessageType::KeySchedule ||
+            payload.size() != sizeof *expanded) {
+            return stop(why, {});
+        }
+        std::memcpy(expanded.get(), payload.data(), sizeof *expanded);
+        if (expanded->size <= 0) {
+            return stop(why, expanded->size == 0 ? "round_keys was not given the probe's key"
+                                                 : "round_keys could not tell the expanded key");
+        }
+        const auto size = static_cast<std::size_t>(expanded->size);
+        if (size > sizeof expanded->bytes) {
+            return stop(why, "round_keys gives " + std::to_string(size) + " bytes, more than 15 round keys");
+        }
+        bytes.assign(expanded->bytes, expanded->bytes + size);
+        return true;
+    };
     const diagnosis::RoundOracle oracle = [&](const diagnosis::ProbeQuery& q, diagnosis::ProbeStates& out,
                                               std::string& why) {
-        if (ended) return false;
-        if (child == nullptr) {
-            ChildEnd end;
-            child = PluginChild::start(launch, end);
-            if (child == nullptr) {
-                why = "the plug-in " + end.describe(launch.timeout) + " when started for the probe";
-                ended = true;
-                return false;
-            }
-        }
+        if (!started(why)) return false;
         RoundsRequest request;
         request.direction = q.encrypting ? DIR_ENCRYPT : DIR_DECRYPT;
         request.keyLen = q.keyLen;
@@ -64,7 +94,8 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
         }
         return true;
     };
-    diagnosis::Diagnosis d = diagnosis::diagnosePair(oracle, keyLen, blockLen);
+    diagnosis::Diagnosis d = diagnosis::diagnosePair(
+        oracle, keyLen, blockLen, withRoundKeys ? roundKeys : diagnosis::RoundKeysOracle{});
     if (child != nullptr) {
         const ChildEnd end = child->finish();
         if (end.kind != ChildEnd::Finished && d.outcome != diagnosis::Diagnosis::Outcome::Failed) {

@@ -10,6 +10,8 @@
 
 namespace rijndael::plugin {
 
-diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen);
+// withRoundKeys: the plug-in gives its expanded key (HelloInfo::hasRoundKeys).
+diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen,
+                                    bool withRoundKeys);
 
 }  // namespace rijndael::plugin

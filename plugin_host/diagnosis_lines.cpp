@@ -24,25 +24,17 @@ std::string unnamed(const Diagnosis& d) {
 
 std::vector<std::string> diagnosisLines(const Diagnosis& d) {
     std::vector<std::string> lines{title(d)};
-    switch (d.outcome) {
-        case Diagnosis::Outcome::Standard:
-            lines.push_back("  every component probed is as the standard");
-            break;
-        case Diagnosis::Outcome::Faults:
-            for (const std::string& fault : d.faults()) lines.push_back("  " + fault);
-            break;
-        case Diagnosis::Outcome::Unexplained:
-        case Diagnosis::Outcome::Failed: lines.push_back("  " + unnamed(d)); break;
+    for (const std::string& fault : d.faults()) lines.push_back("  " + fault);
+    if (d.outcome == Diagnosis::Outcome::Standard)
+        lines.push_back("  every component probed is as the standard");
+    if (d.outcome == Diagnosis::Outcome::Unexplained || d.outcome == Diagnosis::Outcome::Failed) {
+        lines.push_back("  " + unnamed(d));
     }
     return lines;
 }
 
 std::vector<std::string> componentTableLines(const Diagnosis& d) {
     std::vector<std::string> lines{title(d)};
-    if (d.rows.empty()) {
-        lines.push_back("  " + unnamed(d));
-        return lines;
-    }
     std::size_t width = 0;
     for (const diagnosis::ComponentRow& row : d.rows) width = std::max(width, row.component.size());
     width += 2;
@@ -56,6 +48,9 @@ std::vector<std::string> componentTableLines(const Diagnosis& d) {
         for (std::size_t k = 0; k < row.faults.size(); ++k) {
             lines.push_back("  " + (k == 0 ? name : std::string(width, ' ')) + row.faults[k]);
         }
+    }
+    if (d.outcome == Diagnosis::Outcome::Unexplained || d.outcome == Diagnosis::Outcome::Failed) {
+        lines.push_back("  " + unnamed(d));
     }
     return lines;
 }

@@ -142,8 +142,8 @@ int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vecto
              "decrypt_rounds); test without --diagnose names the first differing record instead");
         return 2;
     }
-    std::printf("Diagnosing %s: \"%s\", %s with round states\n", launch.plugin.c_str(), results.name.c_str(),
-                results.kind.c_str());
+    std::printf("Diagnosing %s: \"%s\", %s with round states%s\n", launch.plugin.c_str(),
+                results.name.c_str(), results.kind.c_str(), hello.hasRoundKeys ? " and round keys" : "");
     results.diagnosed = true;
     int standard = 0;
     int faulty = 0;
@@ -151,7 +151,7 @@ int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vecto
     for (const std::int32_t b : blocks) {
         for (const std::int32_t k : keys) {
             if ((hello.pairs & pairBit(k, b)) == 0) continue;
-            diagnosis::Diagnosis d = diagnosePlugin(launch, k, b);
+            diagnosis::Diagnosis d = diagnosePlugin(launch, k, b, hello.hasRoundKeys);
             for (const std::string& line : componentTableLines(d)) std::printf("%s\n", line.c_str());
             std::fflush(stdout);
             standard += d.outcome == diagnosis::Diagnosis::Outcome::Standard ? 1 : 0;
@@ -313,7 +313,8 @@ int runPluginTest(const PluginTestSettings& settings) {
                 probed = true;
                 lock.unlock();
                 if (hello.hasRounds) {
-                    section.first->diagnosis = diagnosePlugin(launch, section.id.keyLen, section.id.blockLen);
+                    section.first->diagnosis =
+                        diagnosePlugin(launch, section.id.keyLen, section.id.blockLen, hello.hasRoundKeys);
                 } else {
                     section.first->withoutRoundStates = withoutRoundStatesLines(*requests[k], section);
                 }

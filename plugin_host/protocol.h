@@ -26,19 +26,22 @@ enum class MessageType : std::uint32_t {
     Trace,            // MonteCarloTrace
     Rounds,           // RoundStates
     ConformanceDone,  // ConformanceResults
+    KeySchedule,      // ExpandedKey
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
     BlockRounds,           // RoundsRequest
     Conformance,           // ConformanceRequest: RecordBegins before each call, then ConformanceDone
     RandomCases,  // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
+    RoundKeys,    // RoundKeysRequest: KeySchedule
 };
 
 struct HelloInfo {
     std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
     std::uint16_t pairs = 0;
     bool hasRounds = false;
-    char name[128] = {};  // the descriptor's name, cut to fit
+    char name[128] = {};        // the descriptor's name, cut to fit
+    bool hasRoundKeys = false;  // the plug-in gives its expanded key (round_keys)
 };
 
 struct BlockValue {
@@ -99,6 +102,20 @@ struct RoundStates {
     std::int32_t Nr = 0;
     std::int32_t results[15] = {};
     std::uint8_t states[15][MaxBlockBytes] = {};
+};
+
+// The expanded key of an encryption key, through the plug-in's round_keys.
+struct RoundKeysRequest {
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    char keyText[MaxHexText] = {};
+};
+struct ExpandedKey {
+    // The bytes of the whole expanded key as round_keys says (round keys 0 ..
+    // Nr, each laid out as a block); negative: it could not tell; 0: the key
+    // was refused.
+    std::int32_t size = 0;
+    std::uint8_t bytes[15 * MaxBlockBytes] = {};
 };
 
 static_assert(std::is_trivially_copyable_v<SectionRequest> && std::is_trivially_copyable_v<MonteCarloTrace> &&

@@ -60,7 +60,8 @@ void probeKey(std::uint8_t (&key)[32]) {
     for (int k = 0; k < 32; ++k) key[k] = static_cast<std::uint8_t>(k);
 }
 
-Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int32_t blockLen) {
+Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int32_t blockLen,
+                       const RoundKeysOracle& roundKeys) {
     Diagnosis d;
     d.keyLen = keyLen;
     d.blockLen = blockLen;
@@ -85,9 +86,45 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     std::uint8_t key[32];
     probeKey(key);
 
+    // The round keys the implementation gives, compared first: a fault there
+    // is the key schedule's, whatever the rounds show.
+    KeyExpansionUse use;
+    RoundKeyWords given;
+    if (roundKeys) {
+        std::vector<std::uint8_t> bytes;
+        std::string failure;
+        if (!roundKeys(keyLen, blockLen, key, bytes, failure))
+            return finish(Diagnosis::Outcome::Failed, failure);
+        if (bytes.empty() || bytes.size() % static_cast<std::size_t>(4 * Nb) != 0 ||
+            bytes.size() > sizeof given.words) {
+            return finish(Diagnosis::Outcome::Unexplained, "the round keys the plug-in gives are " +
+                                                               std::to_string(bytes.size()) +
+                                                               " bytes, no whole number of round keys");
+        }
+        given.count = static_cast<int>(bytes.size() / 4);
+        std::memcpy(given.words, bytes.data(), bytes.size());
+        const int word = firstDifferingWord(given, standardWords(standard, key));
+        if (word >= 0) {
+            use.firstDifference = "in the round keys the plug-in gives for key " + hexOf(key, keyLen / 8) +
+                                  ": " + keyScheduleSentence(word, Nb);
+        }
+    }
+    // When nothing more is told, what the given round keys showed still is.
+    const auto unexplained = [&](std::string reason) {
+        if (!use.firstDifference.empty()) d.rows.push_back({"key schedule", {use.firstDifference}});
+        return finish(Diagnosis::Outcome::Unexplained, std::move(reason));
+    };
+
     EncryptionPath path;
     RoundKeyWords words;
-    if (!probeEncryption(probe, key, path, words, why)) return finish(Diagnosis::Outcome::Unexplained, why);
+    if (!probeEncryption(probe, key, path, words, why)) return unexplained(why);
+    if (given.count > 0) {
+        const int word = firstDifferingWord(given, words);
+        if (word >= 0 || given.count != words.count) {
+            return unexplained("the round keys the plug-in gives differ from those its rounds use" +
+                               (word >= 0 ? ", first at word " + std::to_string(word) : std::string()));
+        }
+    }
     Components found = standard;
     std::memcpy(found.sbox, path.sbox, sizeof found.sbox);
     std::memcpy(found.keySbox, path.sbox, sizeof found.keySbox);
@@ -97,10 +134,7 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     found.lastRoundMixes = path.lastRoundMixes;
 
     KeyExpansion expansion;
-    if (!probeKeyExpansion(keyLen, key, words, path.sbox, expansion, why)) {
-        return finish(Diagnosis::Outcome::Unexplained, why);
-    }
-    KeyExpansionUse use;
+    if (!probeKeyExpansion(keyLen, key, words, path.sbox, expansion, why)) return unexplained(why);
     for (int j = 1; j < RoundConstants; ++j) {
         if (!expansion.rconSeen[j]) continue;
         found.rcon[j] = expansion.rcon[j];
@@ -135,16 +169,14 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     }
 
     DecryptionPath inverse;
-    if (!probeDecryption(probe, key, words, path.rounds, inverse, why)) {
-        return finish(Diagnosis::Outcome::Unexplained, why);
-    }
+    if (!probeDecryption(probe, key, words, path.rounds, inverse, why)) return unexplained(why);
     std::memcpy(found.inverseSbox, inverse.inverseSbox, sizeof found.inverseSbox);
     std::memcpy(found.inverseShifts, inverse.inverseShifts, sizeof found.inverseShifts);
     std::memcpy(found.inverseMix, inverse.inverseMix, sizeof found.inverseMix);
     found.firstInverseRoundMixes = inverse.firstRoundMixes;
 
     if (const std::string gap = unexplainedState(found, probe.observations()); !gap.empty()) {
-        return finish(Diagnosis::Outcome::Unexplained, "the components found do not explain them: " + gap);
+        return unexplained("the components found do not explain them: " + gap);
     }
     d.rows = componentRows(found, use);
     return finish(d.faults().empty() ? Diagnosis::Outcome::Standard : Diagnosis::Outcome::Faults, {});

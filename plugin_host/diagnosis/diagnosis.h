@@ -26,8 +26,10 @@ struct Diagnosis {
     enum class Outcome { Standard, Faults, Unexplained, Failed } outcome = Outcome::Failed;
     // Unexplained: what the states do not show; Failed: how the oracle failed.
     std::string note;
-    std::vector<ComponentRow> rows;  // Standard and Faults
-    int queries = 0;                 // blocks asked for
+    // Standard and Faults: every component. Otherwise at most the key
+    // schedule, when the round keys the implementation gives differ.
+    std::vector<ComponentRow> rows;
+    int queries = 0;  // blocks asked for
 
     // Every fault of every row, in table order.
     std::vector<std::string> faults() const;
@@ -43,6 +45,10 @@ inline constexpr const char* NoHypothesis = "no single-component hypothesis expl
 // through the key of keyLen / 8 bytes x.
 void probeKey(std::uint8_t (&key)[32]);
 
-Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int32_t blockLen);
+// With `roundKeys` (may be empty), the expanded key the implementation gives
+// is compared first, word by word, with the standard's and with the one its
+// round states show.
+Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int32_t blockLen,
+                       const RoundKeysOracle& roundKeys = {});
 
 }  // namespace rijndael::diagnosis

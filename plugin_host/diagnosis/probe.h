@@ -30,6 +30,13 @@ struct ProbeStates {
 // implementation gave no states.
 using RoundOracle = std::function<bool(const ProbeQuery&, ProbeStates&, std::string& why)>;
 
+// The expanded key of `key` as the implementation itself gives it: round
+// keys 0 .. Nr one after the other, each laid out as a block. False, with
+// `why`, when it gave none.
+using RoundKeysOracle =
+    std::function<bool(std::int32_t keyLen, std::int32_t blockLen, const std::uint8_t* key,
+                       std::vector<std::uint8_t>& bytes, std::string& why)>;
+
 struct Observation {
     ProbeQuery query;
     ProbeStates answer;

@@ -193,6 +193,54 @@ TEST(Diagnosis, NamesEachPlantedFaultInEveryPairItAffects) {
     }
 }
 
+RoundKeysOracle modelRoundKeys(const Components& c) {
+    return [c](std::int32_t, std::int32_t, const std::uint8_t* key, std::vector<std::uint8_t>& bytes,
+               std::string&) {
+        Word w[MaxWords];
+        const int count = expandKey(c, key, w);
+        bytes.assign(&w[0][0], &w[0][0] + 4 * count);
+        return true;
+    };
+}
+
+// Round keys given by the implementation are compared first, and named as
+// given; round keys that the rounds do not use leave nothing named.
+TEST(Diagnosis, ComparesTheRoundKeysGivenFirst) {
+    const std::string given =
+        "in the round keys the plug-in gives for key "
+        "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F: the key schedule differs first at "
+        "word 8 (round key 2, column 0)";
+    Components planted = standardComponents(256, 128);
+    planted.rcon[1] = 0x02;
+    const Diagnosis d = diagnosePair(modelOracle(planted), 256, 128, modelRoundKeys(planted));
+    EXPECT_EQ(d.outcome, Diagnosis::Outcome::Faults) << d.note;
+    EXPECT_EQ(d.faults(), (Sentences{given, "round constant 1 of 256-bit keys is 0x02, expected 0x01"}));
+
+    const Components standard = standardComponents(256, 128);
+    const Diagnosis other = diagnosePair(modelOracle(planted), 256, 128, modelRoundKeys(standard));
+    EXPECT_EQ(other.outcome, Diagnosis::Outcome::Unexplained);
+    EXPECT_EQ(other.note,
+              "the round keys the plug-in gives differ from those its rounds use, first at word 8");
+    EXPECT_TRUE(other.rows.empty());
+
+    // Rounds whose MixColumns cannot be inverted are not told; the given
+    // round keys still are.
+    Components rounds = standard;
+    rounds.mix[0][0] = rounds.mix[1][0] = rounds.mix[2][0] = rounds.mix[3][0] = 0x00;
+    const Diagnosis told = diagnosePair(modelOracle(rounds), 256, 128, modelRoundKeys(planted));
+    EXPECT_EQ(told.outcome, Diagnosis::Outcome::Unexplained);
+    EXPECT_EQ(told.faults(), Sentences{given});
+
+    const RoundKeysOracle failing = [](std::int32_t, std::int32_t, const std::uint8_t*,
+                                       std::vector<std::uint8_t>&, std::string& why) {
+        why = "the plug-in crashed with SIGSEGV during the probe";
+        return false;
+    };
+    const Diagnosis crashed = diagnosePair(modelOracle(standard), 256, 128, failing);
+    EXPECT_EQ(crashed.outcome, Diagnosis::Outcome::Failed);
+    EXPECT_EQ(crashed.note, "the plug-in crashed with SIGSEGV during the probe");
+}
+
 // The tests' own plain Rijndael through the meaning of blockRounds.
 RoundOracle referenceOracle() {
     return [](const ProbeQuery& q, ProbeStates& out, std::string&) {
