@@ -244,8 +244,8 @@ static void decrypt_block(const void* c, const uint8_t* in, uint8_t* out) {
 }
 
 #ifdef NO_ROUND_STATES
-static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key, encrypt_block,
-                                            decrypt_block,   NULL,              NULL};
+static const rv_block_function functions = {
+    sizeof(context), _Alignof(context), set_key, encrypt_block, decrypt_block, NULL, NULL};
 #else
 static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key,       encrypt_block,
                                             decrypt_block,   encrypt_rounds,    decrypt_rounds};
