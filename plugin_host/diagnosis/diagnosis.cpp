@@ -133,6 +133,17 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     found.rounds = path.rounds;
     found.lastRoundMixes = path.lastRoundMixes;
 
+    const auto firstDifference = [&](const std::uint8_t* k, const RoundKeyWords& w) {
+        if (!use.firstDifference.empty()) return;
+        const int word = firstDifferingWord(w, standardWords(standard, k));
+        if (word >= 0) {
+            use.firstDifference = "for key " + hexOf(k, keyLen / 8) + ": " + keyScheduleSentence(word, Nb);
+        }
+    };
+    // Before the steps are looked for, so that a key schedule that is not
+    // explained still shows where it differs.
+    firstDifference(key, words);
+
     KeyExpansion expansion;
     if (!probeKeyExpansion(keyLen, key, words, path.sbox, expansion, why)) return unexplained(why);
     for (int j = 1; j < RoundConstants; ++j) {
@@ -142,14 +153,6 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     }
     found.rotWord = expansion.rotWord;
     found.extraSubWord = expansion.extraSubWord;
-    const auto firstDifference = [&](const std::uint8_t* k, const RoundKeyWords& w) {
-        if (!use.firstDifference.empty()) return;
-        const int word = firstDifferingWord(w, standardWords(standard, k));
-        if (word >= 0) {
-            use.firstDifference = "for key " + hexOf(k, keyLen / 8) + ": " + keyScheduleSentence(word, Nb);
-        }
-    };
-    firstDifference(key, words);
 
     // Each S-box entry the rounds have wrong, read by the key expansion
     // through a key of that byte alone: word Nk then holds SubWord of it.

@@ -323,6 +323,20 @@ TEST(Diagnosis, NamesNothingWhenNoSingleComponentExplainsTheStates) {
     const Diagnosis mixed = diagnosePair(twoBoxes, 128, 128);
     EXPECT_EQ(mixed.outcome, Diagnosis::Outcome::Unexplained);
     EXPECT_TRUE(mixed.rows.empty());
+
+    // A key taken in wrongly is no step of the key expansion: where the key
+    // schedule differs is still shown.
+    const RoundOracle keyByteFlipped = [&](const ProbeQuery& q, ProbeStates& out, std::string& why) {
+        ProbeQuery wrong = q;
+        wrong.key[0] ^= 1;
+        return modelOracle(standard)(wrong, out, why);
+    };
+    const Diagnosis flipped = diagnosePair(keyByteFlipped, 128, 128);
+    EXPECT_EQ(flipped.outcome, Diagnosis::Outcome::Unexplained);
+    EXPECT_EQ(flipped.note, "the first round keys are not the key itself");
+    EXPECT_EQ(flipped.faults(),
+              (Sentences{"for key 000102030405060708090A0B0C0D0E0F: the key schedule differs "
+                         "first at word 0 (round key 0, column 0)"}));
 }
 
 }  // namespace
