@@ -6,6 +6,7 @@
 #include "cipher_api/cipher_implementation.h"
 #include "driver/console.h"
 #include "driver/self_test.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/run_child.h"
@@ -40,7 +41,11 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     switch (run.kind) {
         case ChildEnd::Finished: waitForEnter(); return 0;
         case ChildEnd::Exited: fatalExit();  // the child wrote its message
-        default: fatalMessage(("The plug-in's run " + run.describe(timeout)).c_str());
+        default:
+            fatalMessage(
+                (std::string(isPeerTarget(launch.plugin) ? "The program's run " : "The plug-in's run ") +
+                 run.describe(timeout))
+                    .c_str());
     }
 }
 

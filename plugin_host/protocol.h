@@ -27,6 +27,7 @@ enum class MessageType : std::uint32_t {
     Rounds,           // RoundStates
     ConformanceDone,  // ConformanceResults
     KeySchedule,      // ExpandedKey
+    PeerFailed,       // text: what a program behind a pipe did wrong, the end of a sentence about it
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
@@ -36,12 +37,16 @@ enum class MessageType : std::uint32_t {
     RoundKeys,    // RoundKeysRequest: KeySchedule
 };
 
+// The kind of a program behind a pipe, beside the plug-in kinds.
+inline constexpr std::uint32_t PipePeerKind = 100;
+
 struct HelloInfo {
-    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
+    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE, RV_KIND_BLOCK_FUNCTION or PipePeerKind
     std::uint16_t pairs = 0;
     bool hasRounds = false;
+    bool innerLoop = false;     // the implementation runs the Monte Carlo steps itself
     char name[128] = {};        // the descriptor's name, cut to fit
-    bool hasRoundKeys = false;  // the plug-in gives its expanded key (round_keys)
+    bool hasRoundKeys = false;  // the implementation gives its expanded key
 };
 
 struct BlockValue {
@@ -71,6 +76,7 @@ struct SectionRequest {
     std::int32_t blockLen = 128;
     MonteCarloInput start;                               // Monte Carlo: record 0's input
     std::int32_t monteCarloRecords = MonteCarloRecords;  // Monte Carlo: records 0 .. this - 1
+    std::int32_t monteCarloSteps = MonteCarloSteps;      // Monte Carlo: operations per record
     std::int32_t tableRecords = 0;
     TableInput table[KnownAnswerTableRecords];
 };

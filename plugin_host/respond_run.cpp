@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 
@@ -14,7 +15,13 @@ int respondWithPlugin(const ValidationSettings& settings) {
     using namespace plugin;
     Launch launch;
     launch.helper = helperExecutable();
-    launch.plugin = pluginFile(settings.cipher);
+    if (!settings.exec.empty()) {
+        std::vector<std::string> argv{settings.exec};
+        argv.insert(argv.end(), settings.execArgs.begin(), settings.execArgs.end());
+        launch.plugin = peerTarget(argv);
+    } else {
+        launch.plugin = pluginFile(settings.cipher);
+    }
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
@@ -35,10 +42,10 @@ int respondWithPlugin(const ValidationSettings& settings) {
             }
             [[fallthrough]];
         default:
-            std::fprintf(
-                stderr,
-                "rijndael-vectors: %s: the plug-in's run %s; the file it was answering is not written\n",
-                launch.plugin.c_str(), run.describe(timeout).c_str());
+            std::fprintf(stderr,
+                         "rijndael-vectors: %s: the %s's run %s; the file it was answering is not written\n",
+                         shownTarget(launch.plugin).c_str(),
+                         isPeerTarget(launch.plugin) ? "program" : "plug-in", run.describe(timeout).c_str());
             return ValidationWriteFailed;
     }
 }

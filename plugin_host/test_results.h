@@ -54,7 +54,11 @@ struct SectionResult {
     // Whether each record compared differs, from the first on, when one does
     // (up to the first alone when the later ones are not counted).
     std::vector<bool> recordDiffers;
-    std::string end;  // how the child ended when not by itself, with where
+    std::string end;    // how the child ended when not by itself, with where
+    int steps = 10000;  // Monte Carlo: operations a record (fewer at the quick level)
+    // How the section was computed: "block by block", or "records run in the
+    // implementation" for Monte Carlo records whose operations it ran itself.
+    std::string computed = "block by block";
 };
 
 // One conformance call whose result code is not the expected one.
@@ -92,6 +96,8 @@ struct TestResults {
     std::string name;    // the descriptor's name
     std::string kind;    // "cipher interface", "block function"
     bool hasRounds = false;
+    bool innerLoop = false;  // a program over a pipe that runs Monte Carlo records itself
+    bool quick = false;      // --level quick: shortened Monte Carlo sections
     std::uint16_t pairs = 0;
     std::vector<SectionResult> sections;  // in the order tested
     std::vector<NotTested> notTested;

@@ -89,42 +89,59 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     // The round keys the implementation gives, compared first: a fault there
     // is the key schedule's, whatever the rounds show.
     KeyExpansionUse use;
-    RoundKeyWords given;
-    if (roundKeys) {
+    std::string givenFault;  // given round keys that are not the ones the rounds use
+    const auto firstDifference = [&](const std::uint8_t* k, const RoundKeyWords& w, const char* whose) {
+        if (!use.firstDifference.empty()) return;
+        const int word = firstDifferingWord(w, standardWords(standard, k));
+        if (word >= 0)
+            use.firstDifference = whose + hexOf(k, keyLen / 8) + ": " + keyScheduleSentence(word, Nb);
+    };
+    // The given round keys of `k`, compared with the standard's and with
+    // `inferred` (those the rounds use; none yet when its count is 0). False
+    // when the oracle fails.
+    const auto compareGiven = [&](const std::uint8_t* k, const RoundKeyWords& inferred) {
+        if (!roundKeys) return true;
         std::vector<std::uint8_t> bytes;
         std::string failure;
-        if (!roundKeys(keyLen, blockLen, key, bytes, failure))
-            return finish(Diagnosis::Outcome::Failed, failure);
+        if (!roundKeys(keyLen, blockLen, k, bytes, failure)) {
+            givenFault = failure;
+            return false;
+        }
+        RoundKeyWords given;
         if (bytes.empty() || bytes.size() % static_cast<std::size_t>(4 * Nb) != 0 ||
             bytes.size() > sizeof given.words) {
-            return finish(Diagnosis::Outcome::Unexplained, "the round keys the plug-in gives are " +
-                                                               std::to_string(bytes.size()) +
-                                                               " bytes, no whole number of round keys");
+            if (givenFault.empty()) {
+                givenFault = "the round keys the plug-in gives are " + std::to_string(bytes.size()) +
+                             " bytes, no whole number of round keys";
+            }
+            return true;
         }
         given.count = static_cast<int>(bytes.size() / 4);
         std::memcpy(given.words, bytes.data(), bytes.size());
-        const int word = firstDifferingWord(given, standardWords(standard, key));
-        if (word >= 0) {
-            use.firstDifference = "in the round keys the plug-in gives for key " + hexOf(key, keyLen / 8) +
-                                  ": " + keyScheduleSentence(word, Nb);
+        firstDifference(k, given, "in the round keys the plug-in gives for key ");
+        if (inferred.count == 0 || !givenFault.empty()) return true;
+        const int word = firstDifferingWord(given, inferred);
+        if (word >= 0 || given.count != inferred.count) {
+            givenFault = "the round keys the plug-in gives for key " + hexOf(k, keyLen / 8) +
+                         " differ from those its rounds use" +
+                         (word >= 0 ? ", first at word " + std::to_string(word) : std::string());
         }
-    }
+        return true;
+    };
     // When nothing more is told, what the given round keys showed still is.
     const auto unexplained = [&](std::string reason) {
         if (!use.firstDifference.empty()) d.rows.push_back({"key schedule", {use.firstDifference}});
         return finish(Diagnosis::Outcome::Unexplained, std::move(reason));
     };
+    if (!compareGiven(key, RoundKeyWords{})) return finish(Diagnosis::Outcome::Failed, givenFault);
 
     EncryptionPath path;
     RoundKeyWords words;
-    if (!probeEncryption(probe, key, path, words, why)) return unexplained(why);
-    if (given.count > 0) {
-        const int word = firstDifferingWord(given, words);
-        if (word >= 0 || given.count != words.count) {
-            return unexplained("the round keys the plug-in gives differ from those its rounds use" +
-                               (word >= 0 ? ", first at word " + std::to_string(word) : std::string()));
-        }
-    }
+    if (!probeEncryption(probe, key, path, words, why))
+        return unexplained(givenFault.empty() ? why : givenFault);
+    givenFault.clear();
+    if (!compareGiven(key, words)) return finish(Diagnosis::Outcome::Failed, givenFault);
+    if (!givenFault.empty()) return unexplained(givenFault);
     Components found = standard;
     std::memcpy(found.sbox, path.sbox, sizeof found.sbox);
     std::memcpy(found.keySbox, path.sbox, sizeof found.keySbox);
@@ -133,16 +150,9 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
     found.rounds = path.rounds;
     found.lastRoundMixes = path.lastRoundMixes;
 
-    const auto firstDifference = [&](const std::uint8_t* k, const RoundKeyWords& w) {
-        if (!use.firstDifference.empty()) return;
-        const int word = firstDifferingWord(w, standardWords(standard, k));
-        if (word >= 0) {
-            use.firstDifference = "for key " + hexOf(k, keyLen / 8) + ": " + keyScheduleSentence(word, Nb);
-        }
-    };
     // Before the steps are looked for, so that a key schedule that is not
     // explained still shows where it differs.
-    firstDifference(key, words);
+    firstDifference(key, words, "for key ");
 
     KeyExpansion expansion;
     if (!probeKeyExpansion(keyLen, key, words, path.sbox, expansion, why)) return unexplained(why);
@@ -163,7 +173,9 @@ Diagnosis diagnosePair(const RoundOracle& oracle, std::int32_t keyLen, std::int3
         std::memset(probeKey, x, sizeof probeKey);
         RoundKeyWords other;
         if (!encryptionRoundKeys(probe, path, probeKey, other)) return finish(Diagnosis::Outcome::Failed, {});
-        firstDifference(probeKey, other);
+        if (!compareGiven(probeKey, other)) return finish(Diagnosis::Outcome::Failed, givenFault);
+        if (!givenFault.empty()) return unexplained(givenFault);
+        firstDifference(probeKey, other, "for key ");
         if (other.count <= Nk) continue;
         const std::uint8_t seen = static_cast<std::uint8_t>(other.words[Nk][1] ^ other.words[0][1]);
         use.sboxEntryProbed[x] = true;

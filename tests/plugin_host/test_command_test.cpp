@@ -203,6 +203,24 @@ TEST(TestCommand, DiagnoseNamesThePlantedFaultInItsComponentRow) {
     }
 }
 
+// Round keys given by a program behind a pipe are compared first, and the
+// key schedule's difference is named as given.
+TEST(TestCommand, DiagnoseComparesTheRoundKeysGiven) {
+    const test::Outcome outcome = testCommand(
+        {"--exec", RIJNDAEL_PYTHON, "--exec-arg", std::string(RIJNDAEL_PEERS) + "/rijndael_peer.py",
+         "--exec-arg", "sbox-entry-wrong", "--diagnose", "-k", "128", "-b", "128"});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.describe() << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "program over a pipe with round states and round keys\n")) << outcome.out;
+    EXPECT_TRUE(
+        holds(outcome.out,
+              "  key schedule     in the round keys the plug-in gives for key "
+              "53535353535353535353535353535353: the key schedule differs first at word 4 (round key 1, "
+              "column 0)\n"
+              "  S-box            S-box entry 0x53 is 0xee, expected 0xed (used by the rounds and by the key "
+              "expansion)\n"))
+        << outcome.out;
+}
+
 // A plug-in without round states cannot be diagnosed, and one that crashes
 // while probed leaves the section's results standing.
 TEST(TestCommand, DiagnosisNeedsRoundStatesAndSurvivesACrash) {

@@ -220,7 +220,9 @@ TEST(Diagnosis, ComparesTheRoundKeysGivenFirst) {
     const Diagnosis other = diagnosePair(modelOracle(planted), 256, 128, modelRoundKeys(standard));
     EXPECT_EQ(other.outcome, Diagnosis::Outcome::Unexplained);
     EXPECT_EQ(other.note,
-              "the round keys the plug-in gives differ from those its rounds use, first at word 8");
+              "the round keys the plug-in gives for key "
+              "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F differ from those its rounds use, "
+              "first at word 8");
     EXPECT_TRUE(other.rows.empty());
 
     // Rounds whose MixColumns cannot be inverted are not told; the given
