@@ -226,6 +226,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                    : hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function"
                                                           : "cipher interface";
     results.hasRounds = hello.hasRounds;
+    results.hasRoundKeys = hello.hasRoundKeys;
     results.innerLoop = hello.innerLoop;
     results.quick = settings.quick;
     results.pairs = hello.pairs;

@@ -79,6 +79,7 @@ std::string testJsonText(const TestResults& results) {
     doc["name"] = results.name;
     doc["kind"] = results.kind;
     doc["roundStates"] = results.hasRounds;
+    doc["roundKeys"] = results.hasRoundKeys;
     doc["level"] = results.quick ? "quick" : "full";
     nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
     for (const std::int32_t b : KeyLengths) {

@@ -96,6 +96,7 @@ struct TestResults {
     std::string name;    // the descriptor's name
     std::string kind;    // "cipher interface", "block function"
     bool hasRounds = false;
+    bool hasRoundKeys = false;  // it gives its expanded key
     bool innerLoop = false;  // a program over a pipe that runs Monte Carlo records itself
     bool quick = false;      // --level quick: shortened Monte Carlo sections
     std::uint16_t pairs = 0;
