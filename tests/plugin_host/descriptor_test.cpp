@@ -197,5 +197,28 @@ TEST(Descriptor, OptionalFieldsAreReadOnlyWithinTheTablesSize) {
     EXPECT_EQ(implementationOf(read, "test").releaseKey, nullptr);
 }
 
+// round_keys, the last optional field, of a table built before it was added
+// (its size ends at destroy_context) is never read.
+TEST(Descriptor, RoundKeysAreReadOnlyFromATableThatHoldsThem) {
+    Descriptor d;
+    d.block.round_keys = [](const void*, std::uint8_t*, std::size_t) -> std::int32_t { return 176; };
+    PluginDescriptor read;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_NE(implementationOf(read, "test").roundKeys, nullptr);
+    d.block.size = offsetof(rv_block_function, round_keys);
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(read.blockFunction.round_keys, nullptr);
+    EXPECT_EQ(implementationOf(read, "test").roundKeys, nullptr);
+
+    d.asCipherInterface();
+    d.cipher.round_keys = d.block.round_keys;
+    d.cipher.size = offsetof(rv_cipher_interface, round_keys);
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(implementationOf(read, "test").roundKeys, nullptr);
+    d.cipher.size = sizeof d.cipher;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(implementationOf(read, "test").roundKeys, d.cipher.round_keys);
+}
+
 }  // namespace
 }  // namespace rijndael::plugin
