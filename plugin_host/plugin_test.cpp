@@ -168,8 +168,9 @@ int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vecto
                   const std::vector<std::int32_t>& keys, TestResults& results, const std::string& jsonFile) {
     if (!hello.hasRounds) {
         fail(results.plugin +
-             " gives no round states, which a diagnosis needs (blockRounds, or encrypt_rounds and "
-             "decrypt_rounds); test without --diagnose names the first differing record instead");
+             " gives no round states, which a diagnosis needs (blockRounds, encrypt_rounds and "
+             "decrypt_rounds, or a program's rounds); test without --diagnose names the first differing "
+             "record instead");
         return 2;
     }
     std::printf("Diagnosing %s: \"%s\", %s with round states%s\n", results.plugin.c_str(),
