@@ -98,12 +98,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             ->type_name("FILE")
             ->check(checkedBy(checkPluginPath)),
         app.add_option("--timeout", result.cipherTimeout,
-                       "with --cipher: end the run when the plug-in's child runs longer than S "
-                       "seconds, S >= 1 (default: 3600)")
+                       "with --cipher: end the run when the plug-in's child uses more than S "
+                       "seconds of processor time (or ten times that of elapsed time), S >= 1 "
+                       "(default: 3600)")
             ->type_name("S")
+            ->check(countFrom(1)),
+        app.add_option("--memory", result.cipherMemory,
+                       "with --cipher: end the run when the plug-in's child uses more than MiB "
+                       "mebibytes of memory, MiB >= 1 (default: 2048)")
+            ->type_name("MiB")
             ->check(countFrom(1)),
     };
     reportOptions[9]->needs(reportOptions[8]);
+    reportOptions[10]->needs(reportOptions[8]);
     reportOptions[2]->excludes(reportOptions[1]);
 
     CLI::App* checkCommand = app.add_subcommand("check", "check the values of report files, recomputed");
@@ -165,8 +172,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(checkedBy(checkPluginPath));
     testCommand
         ->add_option("--timeout", test.timeoutSeconds,
-                     "stop a section that runs longer than S seconds, S >= 1 (default: 300)")
+                     "stop a child that uses more than S seconds of processor time (or ten times "
+                     "that of elapsed time), S >= 1 (default: 300)")
         ->type_name("S")
+        ->check(countFrom(1));
+    testCommand
+        ->add_option("--memory", test.memoryMiB,
+                     "stop a child that uses more than MiB mebibytes of memory, MiB >= 1 (default: 2048)")
+        ->type_name("MiB")
         ->check(countFrom(1));
     testCommand
         ->add_option("-t,--tables", test.tablesDir,

@@ -19,7 +19,8 @@ struct CommandLine {
     CheckSettings check;      // for Check
     PluginTestSettings test;  // for TestPlugin
     std::string cipher;       // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
-    int cipherTimeout = 3600;       // --timeout with --cipher: seconds the plug-in's run may take
+    int cipherTimeout = 3600;       // --timeout with --cipher: the plug-in's run's processor time
+    long cipherMemory = 2048;       // --memory with --cipher: the plug-in's run's memory, MiB
     ValidationSettings validation;  // for Validation: cavp, acvp, respond
     int exitCode = 0;               // for Exit: 0 after --help or --version, 2 after a usage error
 };

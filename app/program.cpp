@@ -35,7 +35,7 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
     if (!commandLine.cipher.empty()) {
         // The child writes the reports, and their documents.
         return writeReportSetWithPlugin(commandLine.reports, commandLine.json, commandLine.cipher,
-                                        commandLine.cipherTimeout);
+                                        commandLine.cipherTimeout, commandLine.cipherMemory);
     }
     std::unique_ptr<RecordSink> jsonSink;
     if (commandLine.json) {

@@ -103,9 +103,16 @@ ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& sett
             ->check(checkedBy(checkPluginPath));
     commands.respond
         ->add_option("--timeout", settings.cipherTimeout,
-                     "with --cipher: end the run when the plug-in's child runs longer than S seconds, "
-                     "S >= 1 (default: 3600)")
+                     "with --cipher: end the run when the plug-in's child uses more than S seconds of "
+                     "processor time (or ten times that of elapsed time), S >= 1 (default: 3600)")
         ->type_name("S")
+        ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""))
+        ->needs(cipher);
+    commands.respond
+        ->add_option("--memory", settings.cipherMemory,
+                     "with --cipher: end the run when the plug-in's child uses more than MiB mebibytes "
+                     "of memory, MiB >= 1 (default: 2048)")
+        ->type_name("MiB")
         ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""))
         ->needs(cipher);
     return commands;

@@ -5,6 +5,7 @@
 // answers the requests that arrive on descriptor 3 by computing through
 // records/ on the plug-in, until the program closes descriptor 3. Its
 // standard output goes where the program sends it, never into the replies.
+// The program starts it with "--parent PID" first (child_guard.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "plugin_host/call_announcer.h"
+#include "plugin_host/child_guard.h"
+#include "plugin_host/child_process.h"
 #include "plugin_host/child_requests.h"
 #include "plugin_host/plugin_descriptor.h"
 #include "plugin_host/plugin_loader.h"
@@ -42,13 +46,14 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-constexpr int RequestFd = 3;
-constexpr int ReplyFd = 4;
+constexpr int RequestFd = rijndael::plugin::ChildRequestFd;
+constexpr int ReplyFd = rijndael::plugin::ChildReplyFd;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace rijndael::plugin;
+    guardChild(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--write-reports") == 0) {
         return writeReportsInChild(argc - 2, argv + 2);
     }
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
         writeMessage(ReplyFd, MessageType::LoadFailed, why.data(), why.size());
         return 0;
     }
-    const rijndael::CipherImplementation cipher = implementationOf(*plugin, argv[1]);
+    const rijndael::CipherImplementation cipher =
+        announcingCalls(implementationOf(*plugin, argv[1]), ReplyFd);
     HelloInfo hello;
     hello.kind = plugin->kind;
     hello.pairs = cipher.pairs;

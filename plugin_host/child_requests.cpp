@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "plugin_host/call_announcer.h"
 #include "plugin_host/extra_checks.h"
 #include "plugin_host/section_records.h"
 #include "records/report_set.h"
@@ -34,11 +35,10 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
         case MessageType::ComputeSection: {
             auto request = std::make_unique<SectionRequest>();
             if (!read(payload, *request) || request->file >= ReportFileCount) return false;
-            const SectionOutput output{
-                [out](std::int32_t index) { return writeValue(out, MessageType::RecordBegins, index); },
-                [out](std::int32_t index, const void* values, std::size_t size) {
-                    return sendRecord(out, index, values, size);
-                }};
+            const SectionOutput output{[out](std::int32_t index) { return beginRecord(out, index); },
+                                       [out](std::int32_t index, const void* values, std::size_t size) {
+                                           return sendRecord(out, index, values, size);
+                                       }};
             return computeSectionRecords(cipher, *request, output) &&
                    writeMessage(out, MessageType::SectionDone, nullptr, 0);
         }
@@ -65,7 +65,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             results.count = conformanceCallCount(request.nullPointers);
             // Call by call, each announced first, so that a crash is placed.
             for (int k = 0; k < results.count; ++k) {
-                if (!writeValue(out, MessageType::RecordBegins, static_cast<std::int32_t>(k))) return false;
+                if (!beginRecord(out, static_cast<std::int32_t>(k))) return false;
                 results.results[k] = runConformanceCall(cipher, k, request.nullPointers);
             }
             return writeValue(out, MessageType::ConformanceDone, results);
@@ -74,7 +74,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             RandomRequest request;
             if (!read(payload, request)) return false;
             for (std::int32_t k = 0; k < request.count; ++k) {
-                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                if (!beginRecord(out, k)) return false;
                 auto outcome = std::make_unique<RandomOutcome>();
                 runRandomCase(cipher, request, randomCase(request, k), *outcome);
                 if (!sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;

@@ -27,6 +27,9 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     while ((status = child->next(type, payload)) == ReadStatus::Ok) {
         if (type == MessageType::RecordBegins && payload.size() == sizeof(std::int32_t)) {
             std::memcpy(&answer.lastBegun, payload.data(), sizeof answer.lastBegun);
+            answer.lastCall = -1;
+        } else if (type == MessageType::CallBegins && payload.size() == 1) {
+            answer.lastCall = payload[0];
         } else if (type == last) {
             answer.complete = handle(type, payload);
             break;
@@ -40,8 +43,11 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     }
     answer.end = child->finish();
     if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
-        answer.end = {ChildEnd::Broken, 0, 0,
-                      status == ReadStatus::Malformed ? "a malformed message" : "an answer out of order"};
+        answer.end = status == ReadStatus::End
+                         ? ChildEnd{ChildEnd::Exited, 0, 0, "before its answer was complete"}
+                         : ChildEnd{ChildEnd::Broken, 0, 0,
+                                    status == ReadStatus::Malformed ? "a malformed message"
+                                                                    : "an answer out of order"};
     }
     return answer;
 }
@@ -72,6 +78,18 @@ Answer recordsOf(const Launch& launch, MessageType type, const void* request, st
 }
 
 }  // namespace
+
+std::string callName(int call, bool blockFunction) {
+    switch (static_cast<PluginCall>(call)) {
+        case PluginCall::MakeKey: return blockFunction ? "set_key" : "makeKey";
+        case PluginCall::CipherInit: return "cipherInit";
+        case PluginCall::BlockEncrypt: return blockFunction ? "encrypt_block" : "blockEncrypt";
+        case PluginCall::BlockDecrypt: return blockFunction ? "decrypt_block" : "blockDecrypt";
+        case PluginCall::BlockRounds:
+            return blockFunction ? "encrypt_rounds or decrypt_rounds" : "blockRounds";
+    }
+    return "call " + std::to_string(call);
+}
 
 bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
     std::unique_ptr<PluginChild> child = PluginChild::start(launch, end);

@@ -26,13 +26,19 @@ bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end);
 std::string loadPlugin(const Launch& launch, HelloInfo& hello);
 
 // How far a request got: `lastBegun` is the last record the child said it
-// began (-1: none), so a crash or hang can be placed.
+// began (-1: none), and `lastCall` the last call it began in it, so a crash
+// or hang can be placed.
 struct Answer {
     bool complete = false;
     bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
+    int lastCall = -1;  // the last PluginCall the child said it began in that record (-1: none)
     ChildEnd end;
 };
+
+// The name of a PluginCall as the plug-in's kind calls it: "makeKey", or
+// "set_key" for a block function.
+std::string callName(int call, bool blockFunction);
 
 // Computes the section; onRecord receives each record's index and values
 // (their layout in protocol.h) as they arrive, and returns false to stop the

@@ -137,12 +137,14 @@ int runPluginTest(const PluginTestSettings& settings) {
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
     launch.plugin = pluginFile(settings.plugin);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    launch.memoryMiB = settings.memoryMiB;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
         return 2;
     }
 
+    launch.blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
     TestResults results;
     results.plugin = launch.plugin;
     results.name = hello.name;

@@ -8,13 +8,13 @@
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
 #include "plugin_host/plugin_descriptor.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/work_child.h"
 #include "records/record_sink.h"
 
 namespace rijndael::plugin {
 
 int writeReportsInChild(int argc, char** argv) {
-    if (argc < 1) return 2;
+    if (argc < 1) return endWork(2);
     ReportSettings settings;
     settings.waitForEnter = false;  // the program waits, after the child
     settings.jobs = 1;              // one thread calls the plug-in, as its header promises
@@ -37,12 +37,13 @@ int writeReportsInChild(int argc, char** argv) {
             json = true;
         } else {
             std::fprintf(stderr, "rijndael-vectors-plugin-host: unknown argument %s\n", word.c_str());
-            return 2;
+            return endWork(2);
         }
     }
     setConsoleOptions(settings.quiet, false);
+    beginWork();
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[0], why);
+    const rv_plugin* plugin = loadForWork(argv[0], why);
     if (plugin == nullptr) {
         fatalMessage((std::string(argv[0]) + " " + why).c_str());
     }
@@ -52,7 +53,7 @@ int writeReportsInChild(int argc, char** argv) {
         sink = makeJsonSink(settings.outputDir);
         settings.sink = sink.get();
     }
-    return writeReportSet(settings, cipher);
+    return endWork(writeReportSet(settings, cipher));
 }
 
 }  // namespace rijndael::plugin

@@ -486,7 +486,10 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
             } else if (monteCarlo || kind == ReportKind::VariableText) {
                 verb = layout.file->direction == DIR_DECRYPT ? "decrypting" : "encrypting";
             }
-            where = std::string(" while ") + verb + " " + sectionName(result.id) +
+            where = (answer.lastCall >= 0
+                         ? " while in " + callName(answer.lastCall, launch.blockFunction) + " for"
+                         : std::string(" while ") + verb) +
+                    " " + sectionName(result.id) +
                     (kind == ReportKind::IntermediateValue ? "" : ", I=" + std::to_string(answer.lastBegun));
         } else {
             where = " before its first record of " + sectionName(result.id);

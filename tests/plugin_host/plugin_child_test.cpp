@@ -267,7 +267,7 @@ TEST(PluginChild, CrashesAbortsExitsAndHangsArePlaced) {
         {"abort_for_256_bit_keys", "ecb_tbl.txt", 256, 60s, ChildEnd::Crashed, "crashed with SIGABRT", 1},
         {"exit_for_256_bit_keys", "ecb_e_m.txt", 256, 60s, ChildEnd::Exited, "ended with exit status 3", 0},
         {"hang_when_decrypting", "ecb_d_m.txt", 128, 1s, ChildEnd::TimedOut,
-         "ran past the time limit of 1 second", 0},
+         "ran past the time limit of 1 second of processor time", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugin);

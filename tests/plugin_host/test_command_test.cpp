@@ -73,12 +73,13 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"-f", "ecb_tbl", "-b", "128", "-k", "128", "-k", "192"},
          {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
           "ecb_tbl.txt, 192-bit key: FAILED after 0 of 128 records\n"
-          "  plug-in crashed with SIGSEGV while encrypting ecb_tbl.txt, 192-bit key, I=1\n",
+          "  plug-in crashed with SIGSEGV while in makeKey for ecb_tbl.txt, 192-bit key, I=1\n",
           "1 sections ok, 0 differ, 1 crashed, hung or failed\n"}},
         {"hang_when_decrypting",
          {"-f", "ecb_tbl", "-b", "128", "-k", "128", "--timeout", "1"},
          {"ecb_tbl.txt, 128-bit key: FAILED after 64 of 128 records\n"
-          "  plug-in ran past the time limit of 1 second while decrypting ecb_tbl.txt, 128-bit key, I=65\n"}},
+          "  plug-in ran past the time limit of 1 second of processor time while in blockDecrypt for ecb_tbl.txt, "
+          "128-bit key, I=65\n"}},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.plugin);
