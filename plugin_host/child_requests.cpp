@@ -5,6 +5,7 @@
 
 #include "plugin_host/call_announcer.h"
 #include "plugin_host/extra_checks.h"
+#include "plugin_host/pair_turns.h"
 #include "plugin_host/section_records.h"
 #include "records/report_set.h"
 
@@ -77,6 +78,17 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
                 if (!beginRecord(out, k)) return false;
                 auto outcome = std::make_unique<RandomOutcome>();
                 runRandomCase(cipher, request, randomCase(request, k), *outcome);
+                if (!sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
+            }
+            return writeMessage(out, MessageType::SectionDone, nullptr, 0);
+        }
+        case MessageType::PairTurns: {
+            TurnsRequest request;
+            if (!read(payload, request) || request.count < 0 || request.count > MaxTurns) return false;
+            for (std::int32_t k = 0; k < request.count; ++k) {
+                if (!beginRecord(out, k)) return false;
+                auto outcome = std::make_unique<TurnOutcome>();
+                computeTurn(cipher, request, k, *outcome);
                 if (!sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
             }
             return writeMessage(out, MessageType::SectionDone, nullptr, 0);

@@ -126,6 +126,10 @@ Answer randomCases(const Launch& launch, const RandomRequest& request, const Rec
     return recordsOf(launch, MessageType::RandomCases, &request, sizeof request, onRecord);
 }
 
+Answer pairTurns(const Launch& launch, const TurnsRequest& request, const RecordCallback& onRecord) {
+    return recordsOf(launch, MessageType::PairTurns, &request, sizeof request, onRecord);
+}
+
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {
     return exchange(
         launch, MessageType::TraceRecord, &request, sizeof request, MessageType::Trace,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plugin_host/extra_checks.h"
+#include "plugin_host/pair_turns.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/protocol.h"
 
@@ -50,6 +51,9 @@ Answer computeSection(const Launch& launch, const SectionRequest& request, const
 // outcomes of random cases (onRecord as for a section).
 Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request, ConformanceResults& results);
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord);
+
+// The turns of the state-across-pairs check (pair_turns.h), all in one child.
+Answer pairTurns(const Launch& launch, const TurnsRequest& request, const RecordCallback& onRecord);
 
 // The plug-in's outputs of one Monte Carlo record, and the round states of one block.
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace);

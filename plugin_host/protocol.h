@@ -37,6 +37,8 @@ enum class MessageType : std::uint32_t {
     BlockRounds,           // RoundsRequest
     Conformance,           // ConformanceRequest: RecordBegins before each call, then ConformanceDone
     RandomCases,  // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
+    PairTurns,    // TurnsRequest (pair_turns.h): RecordBegins and Record (a TurnOutcome) per turn, then
+                  // SectionDone
 };
 
 // The calls a child announces once per record (CallBegins), so that a crash
