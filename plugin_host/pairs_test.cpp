@@ -93,9 +93,10 @@ PairsResult testStateAcrossPairs(const Launch& launch, const TurnsRequest& reque
         result.end =
             "plug-in " + answer.end.describe(launch.timeout) +
             (turn >= 0 && turn < request.count
-                 ? (answer.lastCall >= 0 ? " in " + callName(answer.lastCall, launch.blockFunction) : "") +
+                 ? (answer.lastCall >= 0 ? " while in " + callName(answer.lastCall, launch.blockFunction)
+                                         : "") +
                        " in turn " + std::to_string(turn + 1) + " of " + std::to_string(request.count) +
-                       ", " + pairOf(request, turn) +
+                       ": " + pairOf(request, turn) +
                        (turn > 0 ? ", after " + pairOf(request, turn - 1) : std::string())
                  : std::string(" before its first turn"));
     }

@@ -4,8 +4,8 @@
 Usage: results_match_schema.py SCHEMA PROGRAM PLUGINS_DIR EXAMPLES_DIR WORK_DIR
 
 Writes the results of a passing test, of one with a difference, a crash, a
-conformance note and differing random cases, and of a block function with
-pairs not tested, and validates each document (draft 2020-12).
+conformance note, differing random cases and state carried across pairs,
+and of a block function with pairs not tested, and validates each document (draft 2020-12).
 """
 import json
 import os
@@ -29,6 +29,7 @@ def main():
         ("noted", os.path.join(plugins, "key_material_for_a_bad_direction.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 0),
         ("random", os.path.join(plugins, "cbc_decryption_chains_the_wrong_block.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "4"], 1),
         ("narrow", os.path.join(examples, "aes_block_function.so"), ["-f", "ecb_vt", "-k", "256"], 0),
+        ("state", os.path.join(plugins, "wrong_after_another_key_length.so"), ["-f", "ecb_vt", "-b", "128", "--random", "0"], 1),
     ]
     failed = False
     for name, plugin, args, code in runs:

@@ -74,7 +74,9 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
           "ecb_tbl.txt, 192-bit key: FAILED after 0 of 128 records\n"
           "  plug-in crashed with SIGSEGV while in makeKey for ecb_tbl.txt, 192-bit key, I=1\n",
-          "1 sections ok, 0 differ, 1 crashed, hung or failed\n"}},
+          "state across pairs: FAILED\n  plug-in crashed with SIGSEGV while in makeKey in turn 2 of 4: 192-bit key, "
+          "128-bit blocks, after 128-bit key, 128-bit blocks\n",
+          "1 sections ok, 0 differ, 1 crashed, hung or failed; state across pairs failed\n"}},
         {"hang_when_decrypting",
          {"-f", "ecb_tbl", "-b", "128", "-k", "128", "--timeout", "1"},
          {"ecb_tbl.txt, 128-bit key: FAILED after 64 of 128 records\n"
@@ -153,6 +155,7 @@ TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
     EXPECT_EQ(narrow.exitCode, 0) << narrow.describe() << narrow.out;
     EXPECT_TRUE(holds(narrow.out,
                       "ecb_vt.txt, 256-bit key: ok, 128 records\n"
+                      "state across pairs: ok, 6 turns over 3 pairs\n"
                       "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
         << narrow.out;
     EXPECT_TRUE(holds(narrow.out, "not tested: 256-bit key, 256-bit blocks"));

@@ -119,16 +119,17 @@ const bool loaded = [] {
 #endif
 
 #ifdef PRINT_TO_STDOUT
+// Through standard output's stream and its descriptor both.
 const bool loaded = [] {
     std::printf("a plug-in's own line on standard output\n");
     std::fflush(stdout);
-    return true;
+    return ::write(STDOUT_FILENO, "and one on descriptor 1\n", 24) == 24;
 }();
 #endif
 
 #ifdef FORK_AND_SPIN
-// A grandchild that spins for ever, its id added to the file the tests
-// name; the child itself then hangs in its first makeKey.
+// A grandchild that spins for ever, its id and the child's added to the
+// file the tests name; the child itself then hangs in its first makeKey.
 const bool loaded = [] {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -137,7 +138,7 @@ const bool loaded = [] {
     }
     if (const char* file = std::getenv("RV_TEST_PID_FILE"); file != nullptr && pid > 0) {
         if (std::FILE* out = std::fopen(file, "a")) {
-            std::fprintf(out, "%d\n", static_cast<int>(pid));
+            std::fprintf(out, "%d %d\n", static_cast<int>(::getpid()), static_cast<int>(pid));
             std::fclose(out);
         }
     }
