@@ -92,7 +92,8 @@ PairsResult testStateAcrossPairs(const Launch& launch, const TurnsRequest& reque
         const int turn = answer.lastBegun;
         result.end =
             "plug-in " + answer.end.describe(launch.timeout) +
-            (turn >= 0 && turn < request.count
+            (answer.afterAnswer ? std::string()
+             : turn >= 0 && turn < request.count
                  ? (answer.lastCall >= 0 ? " while in " + callName(answer.lastCall, launch.blockFunction)
                                          : "") +
                        " in turn " + std::to_string(turn + 1) + " of " + std::to_string(request.count) +

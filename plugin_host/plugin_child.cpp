@@ -62,7 +62,7 @@ WorkEnd runWork(const std::string& helper, const std::vector<std::string>& args,
     if (!child.start(helper, args, {}, limits, work.end)) return work;
     MessageType type{};
     std::vector<unsigned char> payload;
-    bool reported = false;
+    bool& reported = work.reported;
     bool malformed = false;
     ReadStatus status;
     while ((status = child.next(type, payload)) == ReadStatus::Ok) {

@@ -36,11 +36,12 @@ struct Launch {
 // How a child that does a whole piece of work (the --write-reports and
 // --respond runs) ended.
 struct WorkEnd {
-    bool done = false;    // it reported the end of its work, then exited with the code it reported
-    int code = 0;         // that code
-    std::string message;  // the message it reported with it
-    std::string step;     // the last step of its work it announced (a file being answered), or ""
-    ChildEnd end;         // when not done: how it ended, "before the end of its work" or "after its work"
+    bool done = false;      // it reported the end of its work, then exited with the code it reported
+    bool reported = false;  // it reported the end of its work (and when not done, ended otherwise)
+    int code = 0;           // that code
+    std::string message;    // the message it reported with it
+    std::string step;       // the last step of its work it announced (a file being answered), or ""
+    ChildEnd end;           // when not done: how it ended, "before the end of its work" or "after its work"
 };
 
 // Starts `helper args...` (ChildProcess) on the program's standard streams

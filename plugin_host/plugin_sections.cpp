@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/escape.h"
+
 namespace rijndael::plugin {
 
 namespace {
@@ -42,7 +44,16 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
-    if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
+    if (answer.complete && answer.end.kind != ChildEnd::Finished) {
+        // Its answer is whole, but a child that then fails (a destructor that
+        // crashes, an exit status of its own) is a failure all the same.
+        answer.complete = false;
+        answer.afterAnswer = true;
+        if (answer.end.kind == ChildEnd::Exited || answer.end.kind == ChildEnd::Crashed) {
+            answer.end.text = "after its answer";
+        }
+    }
+    if (!answer.complete && !answer.stopped && !answer.afterAnswer && answer.end.kind == ChildEnd::Finished) {
         answer.end = status == ReadStatus::End
                          ? ChildEnd{ChildEnd::Exited, 0, 0, "before its answer was complete"}
                          : ChildEnd{ChildEnd::Broken, 0, 0,
@@ -104,11 +115,14 @@ std::string loadPlugin(const Launch& launch, HelloInfo& hello) {
         return "cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins";
     }
     ChildEnd end;
+    hello = {};
     if (describePlugin(launch, hello, end)) return {};
-    return launch.plugin + " " +
+    // A Hello read: the plug-in loaded, and the child failed after it.
+    const bool loaded = hello.pairs != 0;
+    return escapedText(launch.plugin) + " " +
            (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
                 ? end.text
-                : end.describe(launch.timeout) + " while it was loaded");
+                : end.describe(launch.timeout) + (loaded ? " after it was loaded" : " while it was loaded"));
 }
 
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {

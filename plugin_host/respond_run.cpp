@@ -31,6 +31,12 @@ int respondWithPlugin(const ValidationSettings& settings) {
         if (!run.message.empty()) std::fprintf(stderr, "rijndael-vectors respond: %s\n", run.message.c_str());
         return run.code;
     }
+    if (run.reported) {
+        // Every answer is written; the child failed after them.
+        std::fprintf(stderr, "rijndael-vectors respond: %s: the plug-in's run %s\n",
+                     escapedText(launch.plugin).c_str(), run.end.describe(launch.timeout).c_str());
+        return ValidationWriteFailed;
+    }
     // The answers written before stay, each complete; the one being computed is not written.
     std::fprintf(
         stderr, "rijndael-vectors respond: %s: the plug-in's run %s%s; %s\n",

@@ -124,6 +124,21 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
          {"mmt128.req: answered in f8/mmt128.rsp\n"},
          {"the plug-in's run ended with exit status 2 before the end of its work while answering mmt256.req"},
          {"f8/mmt128.rsp"}},
+        // The work reported done, then another exit status.
+        {"exit_86_after_work",
+         Command::Test,
+         with({"-k", "128"}),
+         1,
+         {"ecb_vt.txt, 128-bit key: FAILED after 128 of 128 records\n"
+          "  plug-in ended with exit status 86 after its answer for ecb_vt.txt, 128-bit key\n"},
+         {}},
+        {"exit_86_after_work",
+         Command::Respond,
+         {},
+         1,
+         {"mmt128.req: answered in f8/mmt128.rsp\nmmt256.req: answered in f8/mmt256.rsp\n"},
+         {"exit_86_after_work.so: the plug-in's run ended with exit status 86 after its work\n"},
+         {"f8/mmt128.rsp", "f8/mmt256.rsp"}},
         // Relative paths are the run's, wherever the plug-in moves.
         {"chdir_at_load",
          Command::Respond,

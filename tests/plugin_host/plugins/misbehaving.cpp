@@ -20,6 +20,9 @@ using namespace rijndael;
 #ifdef WRONG_AFTER_ANOTHER_KEY_LENGTH
 bool mixedLengths = false;
 #endif
+#ifdef EXIT_86_AFTER_WORK
+bool keyMade = false;
+#endif
 
 std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
                             const char* keyMaterial) {
@@ -52,6 +55,9 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
 #ifdef FORK_AND_SPIN
     for (volatile bool forever = true; forever;) {
     }
+#endif
+#ifdef EXIT_86_AFTER_WORK
+    keyMade = true;
 #endif
 #ifdef KEY_MATERIAL_FOR_A_BAD_DIRECTION
     // The direction looked at after the key text: another code than due.
@@ -143,6 +149,15 @@ const bool loaded = [] {
         }
     }
     return true;
+}();
+#endif
+
+#ifdef EXIT_86_AFTER_WORK
+// Once a key was made, the process ends with a status of the plug-in's own.
+const bool loaded = [] {
+    return std::atexit([] {
+               if (keyMade) ::_exit(86);
+           }) == 0;
 }();
 #endif
 
