@@ -84,8 +84,8 @@ RandomResult testRandomCases(const Launch& launch, std::int32_t keyLen, std::int
             return true;
         });
     if (!answer.complete) {
-        result.end = "plug-in " + answer.end.describe(launch.timeout) +
-                     (answer.afterAnswer ? "" : " in random case " + std::to_string(answer.lastBegun + 1));
+        result.end = "plug-in " + answer.end.describe(launch.timeout) + " in random case " +
+                     std::to_string(answer.lastBegun + 1);
     }
     return result;
 }

@@ -92,8 +92,7 @@ PairsResult testStateAcrossPairs(const Launch& launch, const TurnsRequest& reque
         const int turn = answer.lastBegun;
         result.end =
             "plug-in " + answer.end.describe(launch.timeout) +
-            (answer.afterAnswer ? std::string()
-             : turn >= 0 && turn < request.count
+            (turn >= 0 && turn < request.count
                  ? (answer.lastCall >= 0 ? " while in " + callName(answer.lastCall, launch.blockFunction)
                                          : "") +
                        " in turn " + std::to_string(turn + 1) + " of " + std::to_string(request.count) +

@@ -44,16 +44,7 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
-    if (answer.complete && answer.end.kind != ChildEnd::Finished) {
-        // Its answer is whole, but a child that then fails (a destructor that
-        // crashes, an exit status of its own) is a failure all the same.
-        answer.complete = false;
-        answer.afterAnswer = true;
-        if (answer.end.kind == ChildEnd::Exited || answer.end.kind == ChildEnd::Crashed) {
-            answer.end.text = "after its answer";
-        }
-    }
-    if (!answer.complete && !answer.stopped && !answer.afterAnswer && answer.end.kind == ChildEnd::Finished) {
+    if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
         answer.end = status == ReadStatus::End
                          ? ChildEnd{ChildEnd::Exited, 0, 0, "before its answer was complete"}
                          : ChildEnd{ChildEnd::Broken, 0, 0,

@@ -33,8 +33,7 @@ struct Answer {
     bool complete = false;
     bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
-    int lastCall = -1;         // the last PluginCall the child said it began in that record (-1: none)
-    bool afterAnswer = false;  // the answer was whole, then the child failed (`end`): not complete
+    int lastCall = -1;  // the last PluginCall the child said it began in that record (-1: none)
     ChildEnd end;
 };
 

@@ -105,7 +105,7 @@ ReadStatus readMessage(int fd, MessageType& type, std::vector<unsigned char>& pa
 bool reportEndOfWork(int fd, std::int32_t code, std::string_view message) {
     std::vector<unsigned char> bytes(sizeof code + message.size());
     std::memcpy(bytes.data(), &code, sizeof code);
-    std::memcpy(bytes.data() + sizeof code, message.data(), message.size());
+    if (!message.empty()) std::memcpy(bytes.data() + sizeof code, message.data(), message.size());
     return writeMessage(fd, MessageType::WorkDone, bytes.data(), bytes.size());
 }
 

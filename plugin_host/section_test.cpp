@@ -479,9 +479,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
                         : end.kind == ChildEnd::Crashed ? SectionResult::Status::Crashed
                                                         : SectionResult::Status::Failed;
         std::string where;
-        if (answer.afterAnswer) {
-            where = " for " + sectionName(result.id);
-        } else if (answer.lastBegun >= 0) {
+        if (answer.lastBegun >= 0) {
             const char* verb = "computing";
             if (kind == ReportKind::Tables) {
                 verb = answer.lastBegun <= TableEncryptionRecords ? "encrypting" : "decrypting";

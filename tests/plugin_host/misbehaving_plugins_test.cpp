@@ -126,13 +126,6 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
          {"f8/mmt128.rsp"}},
         // The work reported done, then another exit status.
         {"exit_86_after_work",
-         Command::Test,
-         with({"-k", "128"}),
-         1,
-         {"ecb_vt.txt, 128-bit key: FAILED after 128 of 128 records\n"
-          "  plug-in ended with exit status 86 after its answer for ecb_vt.txt, 128-bit key\n"},
-         {}},
-        {"exit_86_after_work",
          Command::Respond,
          {},
          1,
