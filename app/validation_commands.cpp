@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/exec_options.h"
 #include "app/option_checks.h"
 
 namespace rijndael {
@@ -101,20 +102,21 @@ ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& sett
                          "the program's own")
             ->type_name("FILE")
             ->check(checkedBy(checkPluginPath));
-    commands.respond
-        ->add_option("--timeout", settings.cipherTimeout,
-                     "with --cipher: end the run when the plug-in's child uses more than S seconds of "
-                     "processor time (or ten times that of elapsed time), S >= 1 (default: 3600)")
-        ->type_name("S")
-        ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""))
-        ->needs(cipher);
-    commands.respond
-        ->add_option("--memory", settings.cipherMemory,
-                     "with --cipher: end the run when the plug-in's child uses more than MiB mebibytes "
-                     "of memory, MiB >= 1 (default: 2048)")
-        ->type_name("MiB")
-        ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""))
-        ->needs(cipher);
+    addExecOptions(commands.respond, settings.exec, settings.execArgs, cipher);
+    commands.timeout =
+        commands.respond
+            ->add_option("--timeout", settings.cipherTimeout,
+                         "with --cipher or --exec: end the run when the child uses more than S seconds of "
+                         "processor time (or ten times that of elapsed time), S >= 1 (default: 3600)")
+            ->type_name("S")
+            ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""));
+    commands.memory =
+        commands.respond
+            ->add_option("--memory", settings.cipherMemory,
+                         "with --cipher or --exec: end the run when the child uses more than MiB mebibytes "
+                         "of memory, MiB >= 1 (default: 2048)")
+            ->type_name("MiB")
+            ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""));
     return commands;
 }
 

@@ -82,9 +82,8 @@ std::string ChildEnd::describe(std::chrono::milliseconds timeout) const {
         case Crashed: return "crashed with " + signalName(signal) + when;
         case Exited: return "ended with exit status " + std::to_string(status) + when;
         case TimedOut:
-            return elapsed ? "ran past the time limit of " + seconds(timeout * 10) +
-                                 " of elapsed time (ten times the processor-time limit)"
-                           : "ran past the time limit of " + seconds(timeout) + " of processor time";
+            return "ran past the time limit of " + seconds(limit.count() > 0 ? limit : timeout) +
+                   (elapsed ? " of elapsed time" : " of processor time");
         case OverMemory: return "used more than " + std::to_string(memoryMiB) + " MiB of memory";
         case Broken: return "sent what the program cannot read (" + text + ")";
         case NotStarted: return text;
@@ -194,11 +193,13 @@ bool ChildProcess::watch() {
         if (waited < 0) limitHit_ = {ChildEnd::Broken, 0, 0, std::strerror(errno)};
         return false;
     }
-    if (std::chrono::steady_clock::now() - started_ >= limits_.elapsed()) {
+    if (std::chrono::steady_clock::now() - started_ >= limits_.elapsed) {
         limitHit_.kind = ChildEnd::TimedOut;
         limitHit_.elapsed = true;
+        limitHit_.limit = limits_.elapsed;
     } else if (processorTicks(pid_) * 1000 >= limits_.processorTime.count() * ticksPerSecond_) {
         limitHit_.kind = ChildEnd::TimedOut;
+        limitHit_.limit = limits_.processorTime;
     } else if (residentPages(pid_) * pageSize_ > static_cast<long long>(limits_.memoryMiB) * 1024 * 1024) {
         limitHit_.kind = ChildEnd::OverMemory;
         limitHit_.memoryMiB = limits_.memoryMiB;

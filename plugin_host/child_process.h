@@ -29,8 +29,7 @@ inline constexpr int ChildReplyFd = 4;
 struct ChildLimits {
     std::chrono::milliseconds processorTime{std::chrono::minutes(10)};
     long memoryMiB = 2048;  // resident size
-
-    std::chrono::milliseconds elapsed() const { return processorTime * 10; }
+    std::chrono::milliseconds elapsed{std::chrono::minutes(100)};
 };
 
 // How a child ended, or why it could not be used.
@@ -45,17 +44,18 @@ struct ChildEnd {
         NotStarted,
         OverMemory
     } kind = Finished;
-    int signal = 0;        // Crashed
-    int status = 0;        // Exited: its exit status
-    std::string text;      // Refused: the child's reason; NotStarted, Broken: what went wrong;
-                           // Crashed, Exited: when ("after its work"), or empty
-    bool elapsed = false;  // TimedOut: by the elapsed-time limit, not the processor time
-    long memoryMiB = 0;    // OverMemory: the limit
+    int signal = 0;                     // Crashed
+    int status = 0;                     // Exited: its exit status
+    std::string text;                   // Refused: the child's reason; NotStarted, Broken: what went wrong;
+                                        // Crashed, Exited: when ("after its work"), or empty
+    bool elapsed = false;               // TimedOut: by the elapsed-time limit, not the processor time
+    std::chrono::milliseconds limit{};  // TimedOut: the limit passed (0: `timeout` below)
+    long memoryMiB = 0;                 // OverMemory: the limit
 
     // "crashed with SIGSEGV", "ended with exit status 3", "ran past the time
     // limit of 10 seconds of processor time", "used more than 64 MiB of
     // memory", the reason a plug-in is refused ... `timeout` is the
-    // processor-time limit the child ran under.
+    // processor-time limit the child ran under, for an end made elsewhere.
     std::string describe(std::chrono::milliseconds timeout) const;
 };
 

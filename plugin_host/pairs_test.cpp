@@ -90,15 +90,15 @@ PairsResult testStateAcrossPairs(const Launch& launch, const TurnsRequest& reque
         });
     if (!answer.complete) {
         const int turn = answer.lastBegun;
-        result.end =
-            "plug-in " + answer.end.describe(launch.timeout) +
-            (turn >= 0 && turn < request.count
-                 ? (answer.lastCall >= 0 ? " while in " + callName(answer.lastCall, launch.blockFunction)
-                                         : "") +
-                       " in turn " + std::to_string(turn + 1) + " of " + std::to_string(request.count) +
-                       ": " + pairOf(request, turn) +
-                       (turn > 0 ? ", after " + pairOf(request, turn - 1) : std::string())
-                 : std::string(" before its first turn"));
+        result.end = "plug-in " + answer.end.describe(launch.timeout) +
+                     (turn >= 0 && turn < request.count
+                          ? (answer.lastCall >= 0 && launch.role != "peer"
+                                 ? " while in " + callName(answer.lastCall, launch.blockFunction)
+                                 : "") +
+                                " in turn " + std::to_string(turn + 1) + " of " +
+                                std::to_string(request.count) + ": " + pairOf(request, turn) +
+                                (turn > 0 ? ", after " + pairOf(request, turn - 1) : std::string())
+                          : std::string(" before its first turn"));
     }
     return result;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "plugin_host/peer_target.h"
+
 namespace rijndael::plugin {
 
 namespace {
@@ -18,6 +20,7 @@ bool isExecutable(const std::string& path) {
 }  // namespace
 
 std::string pluginFile(const std::string& argument) {
+    if (isPeerTarget(argument)) return argument;
     return argument.find('/') == std::string::npos ? "./" + argument : argument;
 }
 
@@ -32,6 +35,11 @@ std::string helperExecutable() {
         if (isExecutable(candidate.string())) return candidate.lexically_normal().string();
     }
     return {};
+}
+
+ChildLimits Launch::limits() const {
+    const bool peer = isPeerTarget(plugin);
+    return {peer ? timeout * 10 : timeout, memoryMiB, peer ? timeout : timeout * 10};
 }
 
 std::unique_ptr<PluginChild> PluginChild::start(const Launch& launch, ChildEnd& end) {

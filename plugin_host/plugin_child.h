@@ -15,7 +15,8 @@
 namespace rijndael::plugin {
 
 // The file a plug-in argument names: a name without a slash is a file in the
-// current directory ("./name"), never looked for on a library path.
+// current directory ("./name"), never looked for on a library path. A peer
+// target (peer_target.h) stays as it is.
 std::string pluginFile(const std::string& argument);
 
 // The helper executable: beside the running program, or in
@@ -28,9 +29,12 @@ struct Launch {
     std::string plugin;                                           // pluginFile() of the argument
     std::chrono::milliseconds timeout{std::chrono::minutes(10)};  // a child's processor time
     long memoryMiB = 2048;                                        // a child's resident size
-    bool blockFunction = false;  // the plug-in's calls are named as a block function's in messages
+    bool blockFunction = false;    // the plug-in's calls are named as a block function's in messages
+    std::string role = "plug-in";  // for messages: "plug-in", "peer"
 
-    ChildLimits limits() const { return {timeout, memoryMiB}; }
+    // The processor time of a program behind a pipe is not the child's: its
+    // child is held to `timeout` of elapsed time.
+    ChildLimits limits() const;
 };
 
 // How a child that does a whole piece of work (the --write-reports and

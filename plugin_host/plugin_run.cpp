@@ -6,6 +6,7 @@
 #include "cipher_api/cipher_implementation.h"
 #include "driver/console.h"
 #include "driver/self_test.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/run_child.h"
@@ -39,7 +40,9 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     if (json) args.emplace_back("--json");
     const WorkEnd run = runWork(launch.helper, args, launch.limits());
     if (!run.done) {
-        fatalMessage(("The plug-in's run " + run.end.describe(launch.timeout)).c_str());
+        fatalMessage((std::string(isPeerTarget(launch.plugin) ? "The program's run " : "The plug-in's run ") +
+                      run.end.describe(launch.timeout))
+                         .c_str());
     }
     if (!run.message.empty()) consoleWrite((run.message + "\r\n").c_str());
     if (run.code != 0) fatalExit();  // the child wrote its message

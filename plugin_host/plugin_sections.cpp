@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin_host/peer_target.h"
 #include "text/escape.h"
 
 namespace rijndael::plugin {
@@ -26,7 +27,12 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     MessageType type{};
     std::vector<unsigned char> payload;
     ReadStatus status;
+    std::string peerFault;
     while ((status = child->next(type, payload)) == ReadStatus::Ok) {
+        if (type == MessageType::PeerFailed) {
+            peerFault.assign(payload.begin(), payload.end());
+            break;
+        }
         if (type == MessageType::RecordBegins && payload.size() == sizeof(std::int32_t)) {
             std::memcpy(&answer.lastBegun, payload.data(), sizeof answer.lastBegun);
             answer.lastCall = -1;
@@ -44,7 +50,9 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
-    if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
+    if (!peerFault.empty()) {
+        answer.end = {ChildEnd::Refused, 0, 0, peerFault};
+    } else if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
         answer.end = status == ReadStatus::End
                          ? ChildEnd{ChildEnd::Exited, 0, 0, "before its answer was complete"}
                          : ChildEnd{ChildEnd::Broken, 0, 0,
@@ -110,7 +118,7 @@ std::string loadPlugin(const Launch& launch, HelloInfo& hello) {
     if (describePlugin(launch, hello, end)) return {};
     // A Hello read: the plug-in loaded, and the child failed after it.
     const bool loaded = hello.pairs != 0;
-    return escapedText(launch.plugin) + " " +
+    return shownTarget(launch.plugin) + " " +
            (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
                 ? end.text
                 : end.describe(launch.timeout) + (loaded ? " after it was loaded" : " while it was loaded"));

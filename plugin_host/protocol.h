@@ -28,6 +28,7 @@ enum class MessageType : std::uint32_t {
     Trace,            // MonteCarloTrace
     Rounds,           // RoundStates
     ConformanceDone,  // ConformanceResults
+    PeerFailed,       // text: what a program behind a pipe did wrong, the end of a sentence about it
     WorkDone,         // std::int32_t exit code, then a message (may be empty): the end of a child's work
     WorkStep,         // text: the step of its work a child begins ("answering FILE"), for a message
     CallBegins,       // std::uint8_t, a PluginCall: the first call of its kind in the record begun
@@ -45,11 +46,15 @@ enum class MessageType : std::uint32_t {
 // is placed at its call.
 enum class PluginCall : std::uint8_t { MakeKey, CipherInit, BlockEncrypt, BlockDecrypt, BlockRounds };
 
+// The kind of a program behind a pipe, beside the plug-in kinds.
+inline constexpr std::uint32_t PipePeerKind = 100;
+
 struct HelloInfo {
-    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
+    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE, RV_KIND_BLOCK_FUNCTION or PipePeerKind
     std::uint16_t pairs = 0;
     bool hasRounds = false;
-    char name[128] = {};  // the descriptor's name, cut to fit
+    bool innerLoop = false;  // the implementation runs the Monte Carlo steps itself
+    char name[128] = {};     // the descriptor's name, cut to fit
 };
 
 struct BlockValue {
@@ -79,6 +84,7 @@ struct SectionRequest {
     std::int32_t blockLen = 128;
     MonteCarloInput start;                               // Monte Carlo: record 0's input
     std::int32_t monteCarloRecords = MonteCarloRecords;  // Monte Carlo: records 0 .. this - 1
+    std::int32_t monteCarloSteps = MonteCarloSteps;      // Monte Carlo: operations per record
     std::int32_t tableRecords = 0;
     TableInput table[KnownAnswerTableRecords];
 };

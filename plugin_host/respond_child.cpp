@@ -1,10 +1,12 @@
 #include "plugin_host/respond_child.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "plugin_host/child_process.h"
-#include "plugin_host/plugin_descriptor.h"
+#include "plugin_host/child_target.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/protocol.h"
 #include "plugin_host/work_child.h"
 #include "validation/validation_settings.h"
@@ -17,6 +19,18 @@ namespace {
 void announceFile(const std::string& path) {
     const std::string step = "while answering " + path;
     writeMessage(ChildReplyFd, MessageType::WorkStep, step.data(), step.size());
+}
+
+std::string peerShown;
+
+// A program behind a pipe that breaks the protocol fails the command as a
+// failed cipher call does; the answer being computed is not written.
+[[noreturn]] void peerFailed(const std::string& fault) {
+    std::fflush(nullptr);
+    std::fprintf(stderr,
+                 "rijndael-vectors respond: the program %s %s; the file it was answering is not written\n",
+                 peerShown.c_str(), fault.c_str());
+    std::_Exit(endWork(ValidationWriteFailed));
 }
 
 }  // namespace
@@ -49,12 +63,14 @@ int respondInChild(int argc, char** argv) {
     settings.console = console;
     settings.answering = announceFile;
     std::string why;
-    const rv_plugin* plugin = loadForWork(argv[0], why);
-    if (plugin == nullptr) {
-        std::fprintf(stderr, "rijndael-vectors: %s %s\n", argv[0], why.c_str());
+    CipherImplementation cipher;
+    HelloInfo hello;
+    peerShown = shownTarget(argv[0]);
+    if (!openForWork(argv[0], peerFailed, cipher, hello, why)) {
+        std::fprintf(stderr, "rijndael-vectors: %s %s\n", peerShown.c_str(), why.c_str());
         return endWork(ValidationBadInput);
     }
-    return endWork(respondWithCipher(settings, implementationOf(*plugin, argv[0])));
+    return endWork(respondWithCipher(settings, cipher));
 }
 
 }  // namespace rijndael::plugin

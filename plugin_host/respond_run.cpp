@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "text/escape.h"
@@ -15,7 +16,13 @@ int respondWithPlugin(const ValidationSettings& settings) {
     using namespace plugin;
     Launch launch;
     launch.helper = helperExecutable();
-    launch.plugin = pluginFile(settings.cipher);
+    if (!settings.exec.empty()) {
+        std::vector<std::string> argv{settings.exec};
+        argv.insert(argv.end(), settings.execArgs.begin(), settings.execArgs.end());
+        launch.plugin = peerTarget(argv);
+    } else {
+        launch.plugin = pluginFile(settings.cipher);
+    }
     launch.timeout = std::chrono::seconds(settings.cipherTimeout);
     launch.memoryMiB = settings.cipherMemory;
     HelloInfo hello;
@@ -31,16 +38,17 @@ int respondWithPlugin(const ValidationSettings& settings) {
         if (!run.message.empty()) std::fprintf(stderr, "rijndael-vectors respond: %s\n", run.message.c_str());
         return run.code;
     }
+    const char* role = isPeerTarget(launch.plugin) ? "program" : "plug-in";
     if (run.reported) {
         // Every answer is written; the child failed after them.
-        std::fprintf(stderr, "rijndael-vectors respond: %s: the plug-in's run %s\n",
-                     escapedText(launch.plugin).c_str(), run.end.describe(launch.timeout).c_str());
+        std::fprintf(stderr, "rijndael-vectors respond: %s: the %s's run %s\n",
+                     shownTarget(launch.plugin).c_str(), role, run.end.describe(launch.timeout).c_str());
         return ValidationWriteFailed;
     }
     // The answers written before stay, each complete; the one being computed is not written.
     std::fprintf(
-        stderr, "rijndael-vectors respond: %s: the plug-in's run %s%s; %s\n",
-        escapedText(launch.plugin).c_str(), run.end.describe(launch.timeout).c_str(),
+        stderr, "rijndael-vectors respond: %s: the %s's run %s%s; %s\n", shownTarget(launch.plugin).c_str(),
+        role, run.end.describe(launch.timeout).c_str(),
         escapedText(run.step.empty() ? "" : " " + run.step).c_str(),
         run.step.empty() ? "no file it was answering is written" : "that file's answer is not written");
     return ValidationWriteFailed;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/cavp/cavp_reader.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 
@@ -129,7 +130,7 @@ int testResponseFiles(const PluginTestSettings& settings) {
 
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
-    launch.plugin = pluginFile(settings.plugin);
+    launch.plugin = settings.exec.empty() ? pluginFile(settings.plugin) : peerTarget(settings.exec);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
     launch.memoryMiB = settings.memoryMiB;
     HelloInfo hello;

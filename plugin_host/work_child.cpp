@@ -6,7 +6,7 @@
 #include "driver/console.h"
 #include "plugin_host/child_guard.h"
 #include "plugin_host/child_process.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/child_target.h"
 #include "plugin_host/protocol.h"
 
 namespace rijndael::plugin {
@@ -26,17 +26,18 @@ std::FILE* beginWork() {
     return console;
 }
 
-const rv_plugin* loadForWork(const std::string& path, std::string& why) {
+bool openForWork(const char* target, PeerFaultHandler onFault, CipherImplementation& cipher, HelloInfo& hello,
+                 std::string& why) {
     const int start = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const rv_plugin* plugin = loadPlugin(path, why);
+    bool opened = openTarget(target, onFault, cipher, hello, why);
     if (start >= 0) {
-        if (::fchdir(start) != 0 && plugin != nullptr) {
-            plugin = nullptr;
+        if (::fchdir(start) != 0 && opened) {
+            opened = false;
             why = "changed the current directory while it was loaded, and it cannot be changed back";
         }
         ::close(start);
     }
-    return plugin;
+    return opened;
 }
 
 int endWork(int code) {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include <rijndael-vectors/plugin.h>
+#include "cipher_api/cipher_implementation.h"
+#include "plugin_host/peer_link.h"
+#include "plugin_host/protocol.h"
 
 namespace rijndael::plugin {
 
@@ -17,9 +19,10 @@ namespace rijndael::plugin {
 // the work with exit code 1 first.
 std::FILE* beginWork();
 
-// loadPlugin, then back to the directory the helper was started in: every
-// relative path of the run is taken from there.
-const rv_plugin* loadForWork(const std::string& path, std::string& why);
+// openTarget (child_target.h), then back to the directory the helper was
+// started in: every relative path of the run is taken from there.
+bool openForWork(const char* target, PeerFaultHandler onFault, CipherImplementation& cipher, HelloInfo& hello,
+                 std::string& why);
 
 // Reports the end of the work with `code` and returns it, for main to return.
 int endWork(int code);

@@ -18,13 +18,15 @@ struct ValidationSettings {
     std::vector<std::int32_t> blockBits;  // -b B, repeated; empty means 128
     bool seedGiven = false;               // --seed S; otherwise a seed is drawn and printed
     std::uint64_t seed = 0;
-    bool requests = false;           // cavp --requests: also each file's request (.req)
-    std::vector<std::string> files;  // respond FILE...
-    std::string cipher;              // respond --cipher PLUGIN: answered in a child on the plug-in
-    int cipherTimeout = 3600;        // respond --timeout S: the child's processor-time limit
-    long cipherMemory = 2048;        // respond --memory MiB: the child's memory limit
-    bool quiet = false;              // respond: no "answered in" lines (the plug-in test's children)
-    std::FILE* console = nullptr;    // respond: where the "answered in" lines go; null: standard output
+    bool requests = false;              // cavp --requests: also each file's request (.req)
+    std::vector<std::string> files;     // respond FILE...
+    std::string cipher;                 // respond --cipher PLUGIN: answered in a child on the plug-in
+    std::string exec;                   // respond --exec PROGRAM: on a program behind a pipe instead
+    std::vector<std::string> execArgs;  // respond --exec-arg, in order
+    int cipherTimeout = 3600;           // respond --timeout S: the child's processor-time limit
+    long cipherMemory = 2048;           // respond --memory MiB: the child's memory limit
+    bool quiet = false;                 // respond: no "answered in" lines (the plug-in test's children)
+    std::FILE* console = nullptr;       // respond: where the "answered in" lines go; null: standard output
     void (*answering)(const std::string& path) = nullptr;  // respond: told of each file as it is answered
 };
 
