@@ -122,7 +122,10 @@ TEST(PipePeer, EachFaultOfAPeerIsNamed) {
          table,
          {"rijndael-vectors test: " + std::string(RIJNDAEL_PYTHON) + " " + PythonPeer +
           " wrong-pair declares a key/block pair that is none of the nine: \"128/64\"\n"}},
-        {"no-hello", 2, table, {" no-hello ran past the time limit of 2 seconds of elapsed time while it was loaded\n"}},
+        {"no-hello",
+         2,
+         table,
+         {" no-hello ran past the time limit of 2 seconds of elapsed time while it was loaded\n"}},
         {"pairs=128/256",
          1,
          {"-b", "128", "-b", "256", "-k", "128", "-f", "ecb_vt"},
