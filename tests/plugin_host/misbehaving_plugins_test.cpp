@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,9 @@ std::vector<std::string> argumentsOf(const Case& c) {
     switch (c.command) {
         case Command::Test: args = {"test", testPlugin(c.plugin)}; break;
         case Command::Cipher:
-            args = {"--cipher", testPlugin(c.plugin), "--builtin-tables", "--no-wait"};
+            args = {"--cipher", testPlugin(c.plugin), "--no-wait"};
+            if (std::find(c.args.begin(), c.args.end(), "-t") == c.args.end())
+                args.push_back("--builtin-tables");
             break;
         case Command::Respond:
             args = {"respond", "mmt128.req", "mmt256.req", "-o", "f8", "--cipher", testPlugin(c.plugin)};
@@ -133,6 +136,13 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
          {"exit_86_after_work.so: the plug-in's run ended with exit status 86 after its work\n"},
          {"f8/mmt128.rsp", "f8/mmt256.rsp"}},
         // Relative paths are the run's, wherever the plug-in moves.
+        {"chdir_at_load_without_rounds",
+         Command::Cipher,
+         {"-o", "out", "-t", "tables"},
+         1,
+         {"chdir_at_load_without_rounds.so has no blockRounds: no intermediate values\r\n"},
+         {},
+         {"out/ecb_vk.txt", "out/ecb_vt.txt", "out/ecb_tbl.txt"}},
         {"chdir_at_load",
          Command::Respond,
          {},
@@ -236,6 +246,10 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
         test::writeFile(dir.file("mmt128.req"), Mmt128Request);
         test::writeFile(dir.file("mmt256.req"), Mmt256Request);
         std::filesystem::create_directory(dir.file("elsewhere"));
+        std::filesystem::create_directory(dir.file("tables"));
+        for (const char* table : {"table.128", "table.192", "table.256"}) {
+            std::filesystem::copy_file(test::dataFile(table), dir.file("tables") + "/" + table);
+        }
         test::Launch launch{RIJNDAEL_PROGRAM, args};
         launch.workingDirectory = dir.path();
         launch.setEnvironment = {"RV_TEST_ELSEWHERE=" + dir.file("elsewhere"),

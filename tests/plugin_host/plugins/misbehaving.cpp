@@ -167,5 +167,12 @@ const bool loaded = [] {
 
 }  // namespace
 
+#ifdef WITHOUT_ROUNDS
+// No round states: a report run ends at ecb_iv.txt, after three reports.
+RV_CIPHER_INTERFACE_PLUGIN_WITHOUT_ROUNDS(PLUGIN_NAME, RV_ALL_PAIRS, KeyInstance, blockLen, CipherInstance,
+                                          blockLen, makeKeyOrCrash, cipherInit, encryptOrMiscount,
+                                          decryptOrHang)
+#else
 RV_CIPHER_INTERFACE_PLUGIN(PLUGIN_NAME, RV_ALL_PAIRS, KeyInstance, blockLen, CipherInstance, blockLen,
                            makeKeyOrCrash, cipherInit, encryptOrMiscount, decryptOrHang, blockRounds)
+#endif
