@@ -175,6 +175,9 @@ TEST(PipePeer, UsageErrors) {
         {{"--cipher", "x.so", "--exec", "python3"}, "excludes"},
         {{"respond", "a.req", "-o", "out", "--timeout", "5"}, "--timeout requires --cipher or --exec"},
         {{"respond", "a.req", "-o", "out", "--cipher", "x.so", "--exec", "p"}, "excludes"},
+        {{"--memory", "64"}, "--memory requires --cipher or --exec"},
+        {{"respond", "a.req", "-o", "out", "--memory", "64"}, "--memory requires --cipher or --exec"},
+        {{"test", "x.so", "--memory", "0"}, "--memory: '0' is less than 1"},
     };
     for (const auto& c : cases) {
         std::string line;
