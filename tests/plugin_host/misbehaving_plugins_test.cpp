@@ -323,10 +323,9 @@ TEST(MisbehavingPlugins, NothingOfAPlugInOutlivesTheProgram) {
         const test::Outcome outcome = test::run(launch);
         ASSERT_TRUE(outcome.exited) << outcome.describe();
         EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
-        EXPECT_NE(outcome.out.find(
-                      "plug-in ran past the time limit of 1 second of processor time while in makeKey"),
-                  std::string::npos)
-            << outcome.out;
+        // The grandchild spins beside the child: on a busy machine the
+        // elapsed-time limit may come first, which is as good here.
+        EXPECT_NE(outcome.out.find("plug-in ran past the time limit of "), std::string::npos) << outcome.out;
         const std::vector<pid_t> ids = writtenIds(dir.file("ids"));
         EXPECT_GE(ids.size(), 4u);
         EXPECT_TRUE(allGone(ids, 10s));
