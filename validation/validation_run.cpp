@@ -1,6 +1,9 @@
 // The subcommands cavp, acvp and respond: sets written from seeded inputs,
 // and answers to the files given. Every file is written whole under a
 // temporary name and renamed when complete.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,11 +15,13 @@
 #include <string>
 #include <system_error>
 
+#include "driver/directory_lock.h"
 #include "formats/acvp/acvp_answer.h"
 #include "formats/acvp/acvp_reader.h"
 #include "formats/acvp/acvp_writer.h"
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_reader.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "formats/cavp/cavp_writer.h"
 #include "formats/json/document_file.h"
 #include "formats/registry.h"
@@ -86,6 +91,26 @@ bool makeOutputDir(const std::string& dir) {
     return true;
 }
 
+// One run at a time in DIR, with the lock the report run takes: two runs into
+// one directory could leave a prompt beside the other run's expected
+// response, both ending well. Held until the process ends.
+bool lockOutputDir(const char* subcommand, const std::string& dir) {
+    const std::string prefix = std::string(ProgramName) + " " + subcommand + ": ";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const DirectoryLock lock = fd < 0 ? DirectoryLock::Failed : lockDirectory(fd);
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (lock == DirectoryLock::Taken) {
+        return true;
+    }
+    failure(prefix + (lock == DirectoryLock::HeldByAnother
+                          ? "another run is writing in " + escapedText(dir)
+                          : "cannot lock " + escapedText(dir) + ": " + std::strerror(error)));
+    return false;
+}
+
 // The file at `path`, whole or not at all: "Cannot write file DIR/NAME: why".
 bool write(const std::string& path, const std::string& bytes) {
     std::string message;
@@ -120,7 +145,7 @@ int writeCavpSet(const ValidationSettings& settings) {
     if (!generationDate(date)) {
         return ValidationBadInput;
     }
-    if (!makeOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir("cavp", settings.outputDir)) {
         return ValidationWriteFailed;
     }
     const std::uint64_t seed = seedOf(settings);
@@ -167,15 +192,15 @@ int writeCavpSet(const ValidationSettings& settings) {
 }
 
 int writeAcvpSet(const ValidationSettings& settings) {
-    if (!makeOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir("acvp", settings.outputDir)) {
         return ValidationWriteFailed;
     }
     const std::uint64_t seed = seedOf(settings);
     std::printf("Seed: %llu\n", static_cast<unsigned long long>(seed));
     int written = 0;
-    std::int64_t vsId = 0;
     for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
-        const acvp::VectorSet prompt = acvp::generatedPrompt(mode, blockLengths(settings), seed, ++vsId);
+        const acvp::VectorSet prompt =
+            acvp::generatedPrompt(mode, blockLengths(settings), seed, acvp::seededVsId(mode, seed));
         const acvp::Answer answer = acvp::answerVectorSet(prompt);
         const std::string stem = acvp::algorithmName(mode);
         if (!answer.ok) {
@@ -263,6 +288,15 @@ bool readRequest(const std::string& path, Request& request) {
         failure(cavp::located(path, read.error));
         return false;
     }
+    // A known-answer test is its fixed records: answering other inputs under
+    // its name would make a file that looks like the test and is not.
+    if (isKnownAnswerTest(read.file.suite.test)) {
+        const std::vector<cavp::RecordFault> faults = cavp::testRecordFaults(read.file);
+        if (!faults.empty()) {
+            failure(cavp::located(path, {faults.front().line, cavp::faultText(faults.front())}));
+            return false;
+        }
+    }
     request.file = read.file;
     return true;
 }
@@ -323,7 +357,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             return ValidationWriteFailed;
         }
     }
-    if (!makeOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir("respond", settings.outputDir)) {
         return ValidationWriteFailed;
     }
     for (const Request& request : requests) {
