@@ -87,6 +87,7 @@ std::string ChildEnd::describe(std::chrono::milliseconds timeout) const {
         case OverMemory: return "used more than " + std::to_string(memoryMiB) + " MiB of memory";
         case Broken: return "sent what the program cannot read (" + text + ")";
         case NotStarted: return text;
+        case Overran: return text;
     }
     return text;
 }

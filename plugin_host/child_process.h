@@ -42,13 +42,14 @@ struct ChildEnd {
         TimedOut,
         Broken,
         NotStarted,
-        OverMemory
+        OverMemory,
+        Overran
     } kind = Finished;
-    int signal = 0;                     // Crashed
-    int status = 0;                     // Exited: its exit status
-    std::string text;                   // Refused: the child's reason; NotStarted, Broken: what went wrong;
-                                        // Crashed, Exited: when ("after its work"), or empty
-    bool elapsed = false;               // TimedOut: by the elapsed-time limit, not the processor time
+    int signal = 0;        // Crashed
+    int status = 0;        // Exited: its exit status
+    std::string text;      // Refused: the child's reason; NotStarted, Broken: what went wrong;
+                           // Crashed, Exited: when ("after its work"), or empty; Overran: the write
+    bool elapsed = false;  // TimedOut: by the elapsed-time limit, not the processor time
     std::chrono::milliseconds limit{};  // TimedOut: the limit passed (0: `timeout` below)
     long memoryMiB = 0;                 // OverMemory: the limit
 

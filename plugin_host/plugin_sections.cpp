@@ -27,6 +27,7 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     MessageType type{};
     std::vector<unsigned char> payload;
     ReadStatus status;
+    std::string overrun;
     std::string peerFault;
     while ((status = child->next(type, payload)) == ReadStatus::Ok) {
         if (type == MessageType::PeerFailed) {
@@ -38,6 +39,11 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
             answer.lastCall = -1;
         } else if (type == MessageType::CallBegins && payload.size() == 1) {
             answer.lastCall = payload[0];
+        } else if (type == MessageType::Overrun) {
+            overrun.assign(payload.begin(), payload.end());
+            if (overrun.empty()) overrun = "wrote past a guard";
+            child->kill();
+            break;
         } else if (type == last) {
             answer.complete = handle(type, payload);
             break;
@@ -50,7 +56,9 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
-    if (!peerFault.empty()) {
+    if (!overrun.empty()) {
+        answer.end = {ChildEnd::Overran, 0, 0, overrun};
+    } else if (!peerFault.empty()) {
         answer.end = {ChildEnd::Refused, 0, 0, peerFault};
     } else if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
         answer.end = status == ReadStatus::End
@@ -129,14 +137,17 @@ Answer computeSection(const Launch& launch, const SectionRequest& request, const
 }
 
 Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
-                        ConformanceResults& results) {
-    return exchange(
-        launch, MessageType::Conformance, &request, sizeof request, MessageType::ConformanceDone,
-        [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, results); });
+                        const RecordCallback& onRecord) {
+    return recordsOf(launch, MessageType::Conformance, &request, sizeof request, onRecord);
 }
 
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord) {
     return recordsOf(launch, MessageType::RandomCases, &request, sizeof request, onRecord);
+}
+
+Answer multiBlockCases(const Launch& launch, const MultiBlockRequest& request,
+                       const RecordCallback& onRecord) {
+    return recordsOf(launch, MessageType::MultiBlock, &request, sizeof request, onRecord);
 }
 
 Answer pairTurns(const Launch& launch, const TurnsRequest& request, const RecordCallback& onRecord) {

@@ -34,7 +34,7 @@ struct Answer {
     bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
     int lastCall = -1;  // the last PluginCall the child said it began in that record (-1: none)
-    ChildEnd end;
+    ChildEnd end;       // Overran: the plug-in wrote past a guard (in `lastBegun`)
 };
 
 // The name of a PluginCall as the plug-in's kind calls it: "makeKey", or
@@ -47,10 +47,14 @@ std::string callName(int call, bool blockFunction);
 using RecordCallback = std::function<bool(std::int32_t index, const unsigned char* values, std::size_t size)>;
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord);
 
-// The result codes of the conformance calls (extra_checks.h), and the
-// outcomes of random cases (onRecord as for a section).
-Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request, ConformanceResults& results);
+// The result codes of the conformance calls (extra_checks.h; each Record an
+// std::int32_t), the outcomes of random cases and of multi-block cases
+// (onRecord as for a section).
+Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
+                        const RecordCallback& onRecord);
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord);
+Answer multiBlockCases(const Launch& launch, const MultiBlockRequest& request,
+                       const RecordCallback& onRecord);
 
 // The turns of the state-across-pairs check (pair_turns.h), all in one child.
 Answer pairTurns(const Launch& launch, const TurnsRequest& request, const RecordCallback& onRecord);

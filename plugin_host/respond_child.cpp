@@ -6,6 +6,7 @@
 
 #include "plugin_host/child_process.h"
 #include "plugin_host/child_target.h"
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/protocol.h"
 #include "plugin_host/work_child.h"
@@ -19,6 +20,15 @@ namespace {
 void announceFile(const std::string& path) {
     const std::string step = "while answering " + path;
     writeMessage(ChildReplyFd, MessageType::WorkStep, step.data(), step.size());
+}
+
+// No answer computed by a plug-in that writes past what it was given is
+// written: the child ends at the first such write.
+void endTheAnswers(const std::string& finding) {
+    std::fflush(nullptr);
+    std::fprintf(stderr, "rijndael-vectors respond: the plug-in's cipher %s\n", finding.c_str());
+    std::fflush(stderr);
+    std::_Exit(endWork(1));
 }
 
 std::string peerShown;
@@ -70,6 +80,7 @@ int respondInChild(int argc, char** argv) {
         std::fprintf(stderr, "rijndael-vectors: %s %s\n", peerShown.c_str(), why.c_str());
         return endWork(ValidationBadInput);
     }
+    setOverrunHandler(endTheAnswers);
     return endWork(respondWithCipher(settings, cipher));
 }
 

@@ -8,6 +8,7 @@
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
 #include "plugin_host/child_target.h"
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/work_child.h"
 #include "records/record_sink.h"
@@ -15,6 +16,12 @@
 namespace rijndael::plugin {
 
 namespace {
+
+// A report computed by a plug-in that writes past what it was given is never
+// presented as good: the run ends at the first such write.
+void endTheRun(const std::string& finding) {
+    fatalMessage(("The plug-in's cipher " + finding).c_str());
+}
 
 std::string peerShown;
 
@@ -62,6 +69,7 @@ int writeReportsInChild(int argc, char** argv) {
     if (!openForWork(argv[0], peerFailed, cipher, hello, why)) {
         fatalMessage((peerShown + " " + why).c_str());
     }
+    setOverrunHandler(endTheRun);
     std::unique_ptr<RecordSink> sink;
     if (json) {
         sink = makeJsonSink(settings.outputDir);

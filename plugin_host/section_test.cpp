@@ -491,8 +491,9 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
             } else if (monteCarlo || kind == ReportKind::VariableText) {
                 verb = layout.file->direction == DIR_DECRYPT ? "decrypting" : "encrypting";
             }
-            // A program behind a pipe is named by its requests instead (peer_link.h).
-            where = (answer.lastCall >= 0 && launch.role != "peer"
+            // A program behind a pipe is named by its requests instead
+            // (peer_link.h); a write past a guard names its call itself.
+            where = (answer.lastCall >= 0 && launch.role != "peer" && end.kind != ChildEnd::Overran
                          ? " while in " + callName(answer.lastCall, launch.blockFunction) + " for"
                          : std::string(" while ") + verb) +
                     " " + sectionName(result.id) +
