@@ -15,11 +15,13 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
                                     bool withRoundKeys) {
     std::unique_ptr<PluginChild> child;
     bool ended = false;
+    const std::string who = "the " + launch.role;
+    // Ends the probe: with `what`, or how the child ended once killed.
     const auto stop = [&](std::string& why, const std::string& what) {
         if (child != nullptr) {
             if (what.empty()) child->kill();
             const ChildEnd end = child->finish();
-            why = what.empty() ? "the plug-in " + end.describe(launch.timeout) + " during the probe" : what;
+            why = what.empty() ? who + " " + end.describe(launch.timeout) + " during the probe" : what;
             child.reset();
         } else {
             why = what;
@@ -27,13 +29,33 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
         ended = true;
         return false;
     };
+    // The child's answer of type `wanted`, past its announcements of the
+    // calls it makes.
+    const auto answer = [&](MessageType wanted, std::size_t size, std::vector<unsigned char>& payload,
+                            std::string& why) {
+        MessageType type{};
+        while (child->next(type, payload) == ReadStatus::Ok) {
+            if (type == wanted && payload.size() == size) return true;
+            if (type == MessageType::RecordBegins || type == MessageType::CallBegins) continue;
+            const std::string text(payload.begin(), payload.end());
+            if (type == MessageType::Overrun) {
+                child->kill();
+                return stop(why, who + " " +
+                                     ChildEnd{ChildEnd::Overran, 0, 0, text}.describe(launch.timeout) +
+                                     " during the probe");
+            }
+            if (type == MessageType::PeerFailed) return stop(why, who + " " + text + " during the probe");
+            break;
+        }
+        return stop(why, {});
+    };
     const auto started = [&](std::string& why) {
         if (ended) return false;
         if (child != nullptr) return true;
         ChildEnd end;
         child = PluginChild::start(launch, end);
         if (child != nullptr) return true;
-        why = "the plug-in " + end.describe(launch.timeout) + " when started for the probe";
+        why = who + " " + end.describe(launch.timeout) + " when started for the probe";
         ended = true;
         return false;
     };
@@ -45,14 +67,10 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
         request.keyLen = kl;
         request.blockLen = bl;
         bytesToHex(request.keyText, key, kl / 8);
-        MessageType type{};
         std::vector<unsigned char> payload;
         auto expanded = std::make_unique<ExpandedKey>();
-        if (!child->sendValue(MessageType::RoundKeys, request) ||
-            child->next(type, payload) != ReadStatus::Ok || type != MessageType::KeySchedule ||
-            payload.size() != sizeof *expanded) {
-            return stop(why, {});
-        }
+        if (!child->sendValue(MessageType::RoundKeys, request)) return stop(why, {});
+        if (!answer(MessageType::KeySchedule, sizeof *expanded, payload, why)) return false;
         std::memcpy(expanded.get(), payload.data(), sizeof *expanded);
         if (expanded->size <= 0) {
             return stop(why, expanded->size == 0 ? "round_keys was not given the probe's key"
@@ -74,16 +92,12 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
         request.blockLen = q.blockLen;
         bytesToHex(request.keyText, q.key, q.keyLen / 8);
         std::memcpy(request.in, q.in, static_cast<std::size_t>(q.blockLen / 8));
-        MessageType type{};
         std::vector<unsigned char> payload;
         RoundStates states;
-        if (!child->sendValue(MessageType::BlockRounds, request) ||
-            child->next(type, payload) != ReadStatus::Ok || type != MessageType::Rounds ||
-            payload.size() != sizeof states) {
-            return stop(why, {});
-        }
+        if (!child->sendValue(MessageType::BlockRounds, request)) return stop(why, {});
+        if (!answer(MessageType::Rounds, sizeof states, payload, why)) return false;
         std::memcpy(&states, payload.data(), sizeof states);
-        if (states.Nr == 0) return stop(why, "the plug-in gives no round states");
+        if (states.Nr == 0) return stop(why, who + " gives no round states");
         const int last = q.encrypting ? states.Nr : states.Nr - 1;
         for (int r = 0; r <= last; ++r) {
             if (states.results[r] != RESULT_OK) {
@@ -101,7 +115,7 @@ diagnosis::Diagnosis diagnosePlugin(const Launch& launch, std::int32_t keyLen, s
         if (end.kind != ChildEnd::Finished && d.outcome != diagnosis::Diagnosis::Outcome::Failed) {
             d.outcome = diagnosis::Diagnosis::Outcome::Failed;
             d.rows.clear();
-            d.note = "the plug-in " + end.describe(launch.timeout) + " at the end of the probe";
+            d.note = who + " " + end.describe(launch.timeout) + " at the end of the probe";
         }
     }
     return d;
