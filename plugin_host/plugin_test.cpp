@@ -21,15 +21,20 @@
 #include <rijndael-vectors/plugin.h>
 
 #include "driver/table_reader.h"
+#include "plugin_host/component_probe.h"
+#include "plugin_host/diagnosis_lines.h"
 #include "plugin_host/extra_tests.h"
+#include "plugin_host/pairs_test.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/rsp_test.h"
+#include "plugin_host/sbox_inference.h"
 #include "plugin_host/section_test.h"
 #include "plugin_host/test_json.h"
 #include "plugin_host/test_settings.h"
 #include "records/report_set.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
@@ -138,6 +143,10 @@ void printSection(const SectionResult& s) {
             std::printf("  expected %s=%s\n  received %s=%s\n", d.value.c_str(), d.expected.c_str(),
                         d.value.c_str(), d.received.c_str());
         }
+        if (d.diagnosis) {
+            for (const std::string& line : diagnosisLines(*d.diagnosis)) std::printf("  %s\n", line.c_str());
+        }
+        for (const std::string& line : d.withoutRoundStates) std::printf("  %s\n", line.c_str());
         if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
         for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
         if (s.further >= 0) {
@@ -155,6 +164,59 @@ void printSection(const SectionResult& s) {
     }
 }
 
+// test --diagnose: the component table of each pair chosen that the plug-in
+// declares, probed one after the other.
+int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vector<std::int32_t>& blocks,
+                  const std::vector<std::int32_t>& keys, TestResults& results, const std::string& jsonFile) {
+    if (!hello.hasRounds) {
+        fail(results.plugin +
+             " gives no round states, which a diagnosis needs (blockRounds, encrypt_rounds and "
+             "decrypt_rounds, or a program's rounds); test without --diagnose names the first differing "
+             "record instead");
+        return 2;
+    }
+    std::printf("Diagnosing %s: \"%s\", %s with round states%s\n", results.plugin.c_str(),
+                results.name.c_str(), results.kind.c_str(), hello.hasRoundKeys ? " and round keys" : "");
+    results.diagnosed = true;
+    int standard = 0;
+    int faulty = 0;
+    int other = 0;
+    for (const std::int32_t b : blocks) {
+        for (const std::int32_t k : keys) {
+            if ((hello.pairs & pairBit(k, b)) == 0) continue;
+            diagnosis::Diagnosis d = diagnosePlugin(launch, k, b, hello.hasRoundKeys);
+            for (const std::string& line : componentTableLines(d)) std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            standard += d.outcome == diagnosis::Diagnosis::Outcome::Standard ? 1 : 0;
+            faulty += d.outcome == diagnosis::Diagnosis::Outcome::Faults ? 1 : 0;
+            other += d.outcome == diagnosis::Diagnosis::Outcome::Unexplained ||
+                             d.outcome == diagnosis::Diagnosis::Outcome::Failed
+                         ? 1
+                         : 0;
+            results.diagnoses.push_back(std::move(d));
+        }
+    }
+    for (const NotTested& n : results.notTested) {
+        std::printf("not diagnosed: %s (%s)\n", n.what.c_str(), n.why.c_str());
+    }
+    if (results.diagnoses.empty()) {
+        std::fflush(stdout);
+        fail("the plug-in supports none of the key and block lengths chosen");
+        return 2;
+    }
+    std::printf("%d pairs as the standard, %d with faults, %d not explained or not probed\n", standard,
+                faulty, other);
+    std::fflush(stdout);
+    if (!jsonFile.empty()) {
+        std::string error;
+        if (!writeTestJson(jsonFile, results, error)) {
+            fail(error);
+            return 2;
+        }
+    }
+    return faulty == 0 && other == 0 ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace plugin
 
@@ -167,6 +229,7 @@ int runPluginTest(const PluginTestSettings& settings) {
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
     launch.plugin = settings.exec.empty() ? pluginFile(settings.plugin) : peerTarget(settings.exec);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    launch.memoryMiB = settings.memoryMiB;
     const bool peer = !settings.exec.empty();
     if (peer) launch.role = "peer";
     HelloInfo hello;
@@ -175,6 +238,7 @@ int runPluginTest(const PluginTestSettings& settings) {
         return 2;
     }
 
+    launch.blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
     TestResults results;
     results.plugin = shownTarget(launch.plugin);
     results.name = hello.name;
@@ -182,6 +246,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                    : hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function"
                                                           : "cipher interface";
     results.hasRounds = hello.hasRounds;
+    results.hasRoundKeys = hello.hasRoundKeys;
     results.innerLoop = hello.innerLoop;
     results.quick = settings.quick;
     results.pairs = hello.pairs;
@@ -226,6 +291,9 @@ int runPluginTest(const PluginTestSettings& settings) {
             }
         }
     }
+    if (settings.diagnose) {
+        return diagnosePairs(launch, hello, blocks, keys, results, settings.jsonFile);
+    }
     std::vector<std::unique_ptr<SectionRequest>> requests;
     for (const std::int32_t b : blocks) {
         for (const int f : files) {
@@ -254,7 +322,8 @@ int runPluginTest(const PluginTestSettings& settings) {
             {"ecb_iv.txt",
              "the plug-in gives no round states, so the first differing round is not named either"});
     }
-    std::printf("Testing %s: \"%s\", %s%s%s\n", results.plugin.c_str(), results.name.c_str(),
+    // The path and the name are the user's and the plug-in's bytes: escaped.
+    std::printf("Testing %s: \"%s\", %s%s%s\n", results.plugin.c_str(), escapedText(results.name).c_str(),
                 results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states",
                 !peer             ? ""
                 : hello.innerLoop ? ", Monte Carlo records run by the peer"
@@ -301,9 +370,24 @@ int runPluginTest(const PluginTestSettings& settings) {
                 }
             });
         }
+        bool probed = false;
         for (std::size_t k = 0; k < count && k <= stopAfter; ++k) {
             std::unique_lock lock(mutex);
             ready.wait(lock, [&] { return done[k].has_value(); });
+            SectionResult& section = *done[k];
+            // One probe a run, of the first section (in output order) whose
+            // values differ, when there are round states to probe.
+            if (!probed && section.first && section.first->resultFault.empty()) {
+                probed = true;
+                lock.unlock();
+                if (hello.hasRounds) {
+                    section.first->diagnosis =
+                        diagnosePlugin(launch, section.id.keyLen, section.id.blockLen, hello.hasRoundKeys);
+                } else {
+                    section.first->withoutRoundStates = withoutRoundStatesLines(*requests[k], section);
+                }
+                lock.lock();
+            }
             printSection(*done[k]);
             std::fflush(stdout);
             results.sections.push_back(*done[k]);
@@ -339,6 +423,10 @@ int runPluginTest(const PluginTestSettings& settings) {
                        "interface"
                      : "a block function is called through the program's own interface"});
         }
+        const unsigned long long seed =
+            settings.seedGiven
+                ? settings.seed
+                : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^ std::random_device{}();
         std::set<std::pair<std::int32_t, std::int32_t>> pairs;
         for (const auto& request : requests) pairs.insert({request->blockLen, request->keyLen});
         const bool blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
@@ -364,10 +452,7 @@ int runPluginTest(const PluginTestSettings& settings) {
             results.multiBlock.push_back(std::move(r));
         }
         if (settings.randomCount > 0) {
-            results.seed = settings.seedGiven
-                               ? settings.seed
-                               : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^
-                                     std::random_device{}();
+            results.seed = seed;
             results.randomCount = settings.randomCount;
             std::printf("random cases: %d per pair, seed %llu (repeat with --seed %llu)\n",
                         settings.randomCount, results.seed, results.seed);
@@ -387,6 +472,25 @@ int runPluginTest(const PluginTestSettings& settings) {
                 std::fflush(stdout);
                 results.random.push_back(std::move(r));
             }
+        }
+        // One child for every pair in turn: state one length leaves behind.
+        if (pairs.size() >= 2) {
+            std::vector<std::pair<std::int32_t, std::int32_t>> tested;
+            for (const auto& [b, k] : pairs) tested.push_back({k, b});
+            const TurnsRequest turns = turnsOver(tested, seed);
+            PairsResult& p = results.statePairs;
+            p = testStateAcrossPairs(launch, turns, static_cast<int>(tested.size()));
+            if (p.first.empty() && p.end.empty()) {
+                std::printf("state across pairs: ok, %d turns over %d pairs\n", p.turns, p.pairs);
+            } else {
+                if (!p.first.empty()) std::printf("state across pairs: DIFFERS\n");
+                for (const std::string& line : p.first) std::printf("  %s\n", line.c_str());
+                if (!p.end.empty()) std::printf("state across pairs: FAILED\n  %s\n", p.end.c_str());
+                extraFailed = true;
+            }
+            std::fflush(stdout);
+        } else {
+            results.notTested.push_back({"state across pairs", "one pair is tested"});
         }
     }
 
@@ -422,6 +526,9 @@ int runPluginTest(const PluginTestSettings& settings) {
     if (randomFailed > 0) {
         extras += "; random cases failed for " + std::to_string(randomFailed) + " of " +
                   std::to_string(results.random.size()) + " pairs";
+    }
+    if (!results.statePairs.first.empty() || !results.statePairs.end.empty()) {
+        extras += "; state across pairs failed";
     }
     const auto plural = [](int n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);

@@ -8,6 +8,7 @@
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
@@ -22,6 +23,8 @@ int respondWithPlugin(const ValidationSettings& settings) {
     } else {
         launch.plugin = pluginFile(settings.cipher);
     }
+    launch.timeout = std::chrono::seconds(settings.cipherTimeout);
+    launch.memoryMiB = settings.cipherMemory;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
@@ -29,25 +32,26 @@ int respondWithPlugin(const ValidationSettings& settings) {
     }
     std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir, "--"};
     args.insert(args.end(), settings.files.begin(), settings.files.end());
-    const std::chrono::milliseconds timeout = std::chrono::seconds(settings.cipherTimeout);
     std::fflush(stdout);
-    const ChildEnd run = runHelper(launch.helper, args, timeout);
-    switch (run.kind) {
-        case ChildEnd::Finished: return ValidationOk;
-        case ChildEnd::Exited:
-            // respond's own failures, whose message the child wrote; any
-            // other status is the plug-in ending the child.
-            if (run.status == ValidationWriteFailed || run.status == ValidationBadInput) {
-                return run.status;
-            }
-            [[fallthrough]];
-        default:
-            std::fprintf(stderr,
-                         "rijndael-vectors: %s: the %s's run %s; the file it was answering is not written\n",
-                         shownTarget(launch.plugin).c_str(),
-                         isPeerTarget(launch.plugin) ? "program" : "plug-in", run.describe(timeout).c_str());
-            return ValidationWriteFailed;
+    const WorkEnd run = runWork(launch.helper, args, launch.limits());
+    if (run.done) {
+        if (!run.message.empty()) std::fprintf(stderr, "rijndael-vectors respond: %s\n", run.message.c_str());
+        return run.code;
     }
+    const char* role = isPeerTarget(launch.plugin) ? "program" : "plug-in";
+    if (run.reported) {
+        // Every answer is written; the child failed after them.
+        std::fprintf(stderr, "rijndael-vectors respond: %s: the %s's run %s\n",
+                     shownTarget(launch.plugin).c_str(), role, run.end.describe(launch.timeout).c_str());
+        return ValidationWriteFailed;
+    }
+    // The answers written before stay, each complete; the one being computed is not written.
+    std::fprintf(
+        stderr, "rijndael-vectors respond: %s: the %s's run %s%s; %s\n", shownTarget(launch.plugin).c_str(),
+        role, run.end.describe(launch.timeout).c_str(),
+        escapedText(run.step.empty() ? "" : " " + run.step).c_str(),
+        run.step.empty() ? "no file it was answering is written" : "that file's answer is not written");
+    return ValidationWriteFailed;
 }
 
 }  // namespace rijndael

@@ -362,6 +362,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
     }
     for (const Request& request : requests) {
         const std::string target = inDir(settings.outputDir, request.answerName);
+        if (settings.answering != nullptr) settings.answering(request.path);
         std::string bytes;
         if (request.json) {
             const acvp::Answer answer = acvp::answerVectorSet(request.set, cipher);
@@ -383,7 +384,11 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             return ValidationWriteFailed;
         }
         if (!settings.quiet) {
-            std::printf("%s: answered in %s\n", request.path.c_str(), target.c_str());
+            // Each line as its file is written: a run that ends later still
+            // names every answer it left.
+            std::FILE* console = settings.console != nullptr ? settings.console : stdout;
+            std::fprintf(console, "%s: answered in %s\n", request.path.c_str(), target.c_str());
+            std::fflush(console);
         }
     }
     return ValidationOk;
