@@ -5,7 +5,7 @@
  * round functions are left out and round localization is off.
  *
  *     cc -shared -fPIC -fvisibility=hidden -o aes_block_function.so \
- *         aes_block_function.c $(pkg-config --cflags rijndael-vectors) -lcrypto
+ *         aes_block_function.c $(pkg-config --cflags rijndael-vectors-plugin) -lcrypto
  */
 #include <stdalign.h>
 #include <string.h>
