@@ -162,7 +162,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(countFrom(1));
     testCommand->add_option("--json", test.jsonFile, "also write the results to FILE as JSON")
         ->type_name("FILE")
-        ->check(checkedBy(checkPluginPath));
+        ->check(checkedBy(checkFilePath));
     testCommand
         ->add_option("--timeout", test.timeoutSeconds,
                      "stop a section that runs longer than S seconds, S >= 1 (default: 300)")

@@ -9,6 +9,7 @@
 #include "formats/acvp/acvp_reader.h"
 #include "formats/cavp/cavp_reader.h"
 #include "formats/registry.h"
+#include "messages/messages.h"
 
 namespace rijndael {
 
@@ -20,14 +21,13 @@ bool endsWith(const std::string& text, const char* suffix) {
 }
 
 void cannotCheck(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    sayError(CheckCommand, message);
 }
 
 bool readWhole(const std::string& path, std::string& bytes) {
     std::string error;
     if (!check::readReportFile(path, bytes, error)) {
-        cannotCheck(path + ": " + error);
+        cannotCheck(echoed(path) + ": " + error);
         return false;
     }
     return true;
@@ -74,7 +74,7 @@ int runValidationCheck(const CheckSettings& settings) {
             const bool prompt = bytes.find("\"testType\"") != std::string::npos;
             const acvp::ReadResult read = prompt ? acvp::readPrompt(bytes) : acvp::readResponse(bytes);
             if (!read.ok) {
-                cannotCheck(acvp::located(path, read));
+                cannotCheck(acvp::located(echoed(path), read));
                 unchecked = true;
                 continue;
             }
@@ -82,12 +82,12 @@ int runValidationCheck(const CheckSettings& settings) {
             continue;
         }
         if (endsWith(path, ".req")) {
-            cannotCheck(path + ": a request holds no results to check; check its answer (.rsp)");
+            cannotCheck(echoed(path) + ": a request holds no results to check; check its answer (.rsp)");
             unchecked = true;
             continue;
         }
         if (!endsWith(path, ".rsp")) {
-            cannotCheck(path +
+            cannotCheck(echoed(path) +
                         ": neither a response file (.rsp) nor a JSON vector set; report files are "
                         "checked in a call of their own");
             unchecked = true;
@@ -95,7 +95,7 @@ int runValidationCheck(const CheckSettings& settings) {
         }
         const cavp::ReadResult read = cavp::readFile(bytes);
         if (!read.ok) {
-            cannotCheck(cavp::located(path, read.error));
+            cannotCheck(cavp::located(echoed(path), read.error));
             unchecked = true;
             continue;
         }
@@ -109,13 +109,14 @@ int runValidationCheck(const CheckSettings& settings) {
     for (const JsonFile& response : responses) {
         const auto it = byId.find(response.set.vsId);
         if (it == byId.end()) {
-            cannotCheck(response.path + ": no prompt of vsId " + std::to_string(response.set.vsId) +
+            cannotCheck(echoed(response.path) + ": no prompt of vsId " + std::to_string(response.set.vsId) +
                         " given");
             unchecked = true;
             continue;
         }
         if (it->second->set.mode != response.set.mode) {
-            cannotCheck(response.path + ": the algorithm is not its prompt's (" + it->second->path + ")");
+            cannotCheck(echoed(response.path) + ": the algorithm is not its prompt's (" +
+                        echoed(it->second->path) + ")");
             unchecked = true;
             continue;
         }
@@ -124,12 +125,13 @@ int runValidationCheck(const CheckSettings& settings) {
     }
     for (const JsonFile& prompt : prompts) {
         if (!answered[prompt.set.vsId]) {
-            cannotCheck(prompt.path + ": no response of vsId " + std::to_string(prompt.set.vsId) + " given");
+            cannotCheck(echoed(prompt.path) + ": no response of vsId " + std::to_string(prompt.set.vsId) +
+                        " given");
             unchecked = true;
         }
     }
     std::fflush(stdout);
-    return unchecked ? 2 : found ? 1 : 0;
+    return unchecked ? ExitBadInput : found ? ExitFailed : ExitOk;
 }
 
 }  // namespace rijndael

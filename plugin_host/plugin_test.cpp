@@ -21,6 +21,7 @@
 #include <rijndael-vectors/plugin.h>
 
 #include "driver/table_reader.h"
+#include "messages/messages.h"
 #include "plugin_host/extra_tests.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
@@ -48,7 +49,7 @@ std::string pairName(std::int32_t keyLen, std::int32_t blockLen) {
 }
 
 void fail(const std::string& text) {
-    std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str());
+    sayError(TestCommand, text);
 }
 
 // The 128 inputs of a tables section, read as the report run reads them.
@@ -63,7 +64,7 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
         path = settings.tablesDir + "/" + name;
         const int error = openTable(table, path.c_str());
         if (error != 0) {
-            fail("cannot open the table file " + path + ": " + std::strerror(error));
+            fail("cannot open the table file " + echoed(path) + ": " + failedCall(error));
             return false;
         }
     }
@@ -73,8 +74,8 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
         in.encrypting = k < TableEncryptionRecords;
         TableRecordResult result;
         if (readTableRecord(table, keyLen, blockLen, in.keyText, in.in, result) != TABLE_RECORD_OK) {
-            fail(std::string("the table file ") + (path.empty() ? name : path.c_str()) +
-                 " cannot be read at record " + std::to_string(k + 1));
+            fail("the table file " + echoed(path.empty() ? name : path) + " cannot be read at record " +
+                 std::to_string(k + 1));
             closeTable(table);
             return false;
         }
@@ -110,8 +111,14 @@ void printSection(const SectionResult& s) {
         }
         if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
         for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
-        if (s.further >= 0) {
-            const int later = s.records - 1;
+        // The records compared after the first that differs; none when the
+        // section ended there (ecb_iv.txt's one record, a Monte Carlo chain
+        // stopped by a wrong result code), and then the line says nothing.
+        const ReportKind kind = ReportFiles[s.id.file].kind;
+        const bool fromZero = kind == ReportKind::IntermediateValue || kind == ReportKind::EcbMonteCarlo ||
+                              kind == ReportKind::CbcMonteCarlo;
+        const int later = s.records - (d.index - (fromZero ? 0 : 1)) - 1;
+        if (s.further >= 0 && later > 0) {
             std::printf("  further records that differ: %s of %s\n", withCommas(s.further).c_str(),
                         withCommas(later).c_str());
         }
@@ -140,7 +147,7 @@ int runPluginTest(const PluginTestSettings& settings) {
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
-        return 2;
+        return ExitBadInput;
     }
 
     TestResults results;
@@ -195,7 +202,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                 request->keyLen = k;
                 request->blockLen = b;
                 if (ReportFiles[f].kind == ReportKind::Tables && !readTables(settings, k, b, *request)) {
-                    return 2;
+                    return ExitBadInput;
                 }
                 requests.push_back(std::move(request));
             }
@@ -206,12 +213,22 @@ int runPluginTest(const PluginTestSettings& settings) {
             {"ecb_iv.txt",
              "the plug-in gives no round states, so the first differing round is not named either"});
     }
-    std::printf("Testing %s: \"%s\", %s%s\n", launch.plugin.c_str(), results.name.c_str(),
+    std::printf("Testing %s: \"%s\", %s%s\n", echoed(launch.plugin).c_str(), echoed(results.name).c_str(),
                 results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states");
     if (requests.empty()) {
-        std::fflush(stdout);
-        fail("the plug-in supports none of the key and block lengths chosen");
-        return 2;
+        // Every file chosen is ecb_iv.txt, of pairs the plug-in declares.
+        const bool onlyRounds =
+            !hello.hasRounds && !files.empty() &&
+            std::all_of(files.begin(), files.end(),
+                        [](int f) { return ReportFiles[f].kind == ReportKind::IntermediateValue; }) &&
+            std::any_of(blocks.begin(), blocks.end(), [&](std::int32_t b) {
+                return std::any_of(keys.begin(), keys.end(),
+                                   [&](std::int32_t k) { return (hello.pairs & pairBit(k, b)) != 0; });
+            });
+        fail(onlyRounds
+                 ? "the plug-in gives no round states, so ecb_iv.txt, the only file chosen, cannot be tested"
+                 : "the plug-in supports none of the key and block lengths chosen");
+        return ExitBadInput;
     }
 
     // The sections on `jobs` threads, each in a child of its own.
@@ -334,10 +351,12 @@ int runPluginTest(const PluginTestSettings& settings) {
         std::string error;
         if (!writeTestJson(settings.jsonFile, results, error)) {
             fail(error);
-            return 2;
+            return ExitBadInput;
         }
     }
-    return ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly && !extraFailed ? 0 : 1;
+    return ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly && !extraFailed
+               ? ExitOk
+               : ExitFailed;
 }
 
 }  // namespace rijndael

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 
@@ -17,7 +18,7 @@ int respondWithPlugin(const ValidationSettings& settings) {
     launch.plugin = pluginFile(settings.cipher);
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
-        std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
+        sayError(RespondCommand, why);
         return ValidationBadInput;
     }
     std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir, "--"};
@@ -35,10 +36,8 @@ int respondWithPlugin(const ValidationSettings& settings) {
             }
             [[fallthrough]];
         default:
-            std::fprintf(
-                stderr,
-                "rijndael-vectors: %s: the plug-in's run %s; the file it was answering is not written\n",
-                launch.plugin.c_str(), run.describe(timeout).c_str());
+            sayError(RespondCommand, echoed(launch.plugin) + ": the plug-in's run " + run.describe(timeout) +
+                                         "; the file it was answering is not written");
             return ValidationWriteFailed;
     }
 }

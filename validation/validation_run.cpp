@@ -2,6 +2,7 @@
 // and answers to the files given. Every file is written whole under a
 // temporary name and renamed when complete.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "formats/cavp/cavp_writer.h"
 #include "formats/json/document_file.h"
 #include "formats/registry.h"
+#include "messages/messages.h"
 #include "rijndael_version.h"
 #include "text/escape.h"
 #include "validation/validation_settings.h"
@@ -30,9 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The subcommand being run, which every message names: set once by the entry
+// points at the end of this file.
+std::string_view command = RespondCommand;
+
 void failure(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    sayError(command, message);
 }
 
 std::string programLine() {
@@ -80,16 +85,25 @@ bool makeOutputDir(const std::string& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
-        failure("Cannot create output directory " + dir + ": " + error.message());
+        failure("cannot create output directory " + echoed(dir) + ": " + error.message());
         return false;
     }
     return true;
 }
 
-// The file at `path`, whole or not at all: "Cannot write file DIR/NAME: why".
+// The file at `path`, whole or not at all: "cannot write file DIR/NAME: why".
 bool write(const std::string& path, const std::string& bytes) {
     std::string message;
     if (!writeFileAtomically("", path, bytes, message, "file")) {
+        // The message names the path as given ("Cannot write file PATH: why"):
+        // echoed here, and in the subcommands' lower case.
+        const std::string named = " " + path + ": ";
+        if (const std::size_t at = message.find(named); at != std::string::npos) {
+            message.replace(at, named.size(), " " + echoed(path) + ": ");
+        }
+        if (!message.empty()) {
+            message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+        }
         failure(message);
         return false;
     }
@@ -162,7 +176,7 @@ int writeCavpSet(const ValidationSettings& settings) {
             }
         }
     }
-    std::printf("%d files written to %s\n", written, settings.outputDir.c_str());
+    std::printf("%d files written to %s\n", written, echoed(settings.outputDir).c_str());
     return ValidationOk;
 }
 
@@ -189,7 +203,7 @@ int writeAcvpSet(const ValidationSettings& settings) {
         }
         written += 2;
     }
-    std::printf("%d files written to %s\n", written, settings.outputDir.c_str());
+    std::printf("%d files written to %s\n", written, echoed(settings.outputDir).c_str());
     return ValidationOk;
 }
 
@@ -227,22 +241,25 @@ bool readRequest(const std::string& path, Request& request) {
     {
         std::FILE* in = std::fopen(path.c_str(), "rb");
         if (in == nullptr) {
-            failure(path + ": cannot be read: " + std::strerror(errno));
+            failure(cannotRead(path, errno));
             return false;
         }
         char buffer[65536];
         std::size_t got = 0;
+        errno = 0;
         while (bytes.size() <= MaxRequestBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
             bytes.append(buffer, got);
         }
+        // A directory opens and fails its first read (EISDIR).
         const bool bad = std::ferror(in) != 0;
+        const int error = errno != 0 ? errno : EIO;
         std::fclose(in);
         if (bad) {
-            failure(path + ": cannot be read");
+            failure(cannotRead(path, error));
             return false;
         }
         if (bytes.size() > MaxRequestBytes) {
-            failure(path + ": larger than 16 MiB, which no request is: not read");
+            failure(echoed(path) + ": larger than 16 MiB, which no request is: not read");
             return false;
         }
     }
@@ -252,7 +269,7 @@ bool readRequest(const std::string& path, Request& request) {
     if (request.json) {
         const acvp::ReadResult read = acvp::readPrompt(bytes);
         if (!read.ok) {
-            failure(acvp::located(path, read));
+            failure(acvp::located(echoed(path), read));
             return false;
         }
         request.set = read.set;
@@ -260,7 +277,7 @@ bool readRequest(const std::string& path, Request& request) {
     }
     const cavp::ReadResult read = cavp::readFile(bytes);
     if (!read.ok) {
-        failure(cavp::located(path, read.error));
+        failure(cavp::located(echoed(path), read.error));
         return false;
     }
     request.file = read.file;
@@ -280,7 +297,7 @@ bool declaresPairs(const CipherImplementation& cipher, const Request& request) {
     }
     for (const ValidationSuite& suite : suites) {
         if ((cipher.pairs & pairBit(suite.keyLen, suite.blockLen)) == 0) {
-            failure(request.path + ": " + cipher.name + " does not declare the pair of a " +
+            failure(echoed(request.path) + ": " + echoed(cipher.name) + " does not declare the pair of a " +
                     std::to_string(suite.keyLen) + "-bit key and " + std::to_string(suite.blockLen) +
                     "-bit blocks");
             return false;
@@ -303,13 +320,14 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
     for (std::size_t k = 0; k < requests.size(); ++k) {
         std::error_code error;
         if (fs::equivalent(inDir(settings.outputDir, requests[k].answerName), requests[k].path, error)) {
-            failure(requests[k].path + ": the answer would replace the file itself; choose another -o DIR");
+            failure(echoed(requests[k].path) +
+                    ": the answer would replace the file itself; choose another -o DIR");
             return ValidationBadInput;
         }
         for (std::size_t j = 0; j < k; ++j) {
             if (requests[j].answerName == requests[k].answerName) {
-                failure(requests[k].path + ": answered as " + requests[k].answerName + " like " +
-                        requests[j].path + "; answer them into different directories");
+                failure(echoed(requests[k].path) + ": answered as " + echoed(requests[k].answerName) +
+                        " like " + echoed(requests[j].path) + "; answer them into different directories");
                 return ValidationBadInput;
             }
         }
@@ -332,15 +350,16 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
         if (request.json) {
             const acvp::Answer answer = acvp::answerVectorSet(request.set, cipher);
             if (!answer.ok) {
-                failure(request.path + ": " + answer.path + ": " + failedCallName(answer.failure.call) +
-                        " returned " + std::to_string(answer.failure.result));
+                failure(echoed(request.path) + ": " + answer.path + ": " +
+                        failedCallName(answer.failure.call) + " returned " +
+                        std::to_string(answer.failure.result));
                 return ValidationWriteFailed;
             }
             bytes = acvp::writeResponse(answer.set);
         } else {
             const cavp::Answer answer = cavp::answerFile(request.file, date, cipher);
             if (!answer.ok) {
-                failure(cavp::located(request.path, {answer.line, cavp::failureText(answer)}));
+                failure(cavp::located(echoed(request.path), {answer.line, cavp::failureText(answer)}));
                 return ValidationWriteFailed;
             }
             bytes = cavp::writeFile(answer.file);
@@ -349,7 +368,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             return ValidationWriteFailed;
         }
         if (!settings.quiet) {
-            std::printf("%s: answered in %s\n", request.path.c_str(), target.c_str());
+            std::printf("%s: answered in %s\n", echoed(request.path).c_str(), echoed(target).c_str());
         }
     }
     return ValidationOk;
@@ -358,6 +377,9 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
 }  // namespace
 
 int runValidationCommand(const ValidationSettings& settings) {
+    command = settings.command == ValidationSettings::Command::Cavp   ? CavpCommand
+              : settings.command == ValidationSettings::Command::Acvp ? AcvpCommand
+                                                                      : RespondCommand;
     switch (settings.command) {
         case ValidationSettings::Command::Cavp: return writeCavpSet(settings);
         case ValidationSettings::Command::Acvp: return writeAcvpSet(settings);
@@ -368,6 +390,7 @@ int runValidationCommand(const ValidationSettings& settings) {
 }
 
 int respondWithCipher(const ValidationSettings& settings, const CipherImplementation& cipher) {
+    command = RespondCommand;
     return respond(settings, cipher);
 }
 
