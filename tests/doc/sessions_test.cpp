@@ -162,7 +162,9 @@ std::vector<Session> sessionsOf(const std::string& name, const std::string& text
                 while (!session.commands.back().text.empty() && session.commands.back().text.back() == '\\' &&
                        j + 1 < end) {
                     ++j;
-                    session.commands.back().text += "\n" + lines[j].substr(std::min(strip, lines[j].size()));
+                    std::string& text = session.commands.back().text;
+                    text += '\n';
+                    text.append(lines[j], std::min(strip, lines[j].size()));
                 }
             } else {
                 session.commands.back().output.push_back(content);
@@ -193,12 +195,23 @@ std::vector<Session> documentedSessions() {
 
 // ---- Running them ----------------------------------------------------------------------
 
+// Built piece by piece: GCC 12 at -O3 warns of string::replace in place
+// (-Wrestrict).
+std::string replacedAll(const std::string& text, const std::string& from, const std::string& to) {
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t at; (at = text.find(from, done)) != std::string::npos; done = at + from.size()) {
+        out.append(text, done, at - done);
+        out += to;
+    }
+    out.append(text, done, std::string::npos);
+    return out;
+}
+
 // What may differ from run to run, on both sides alike.
 std::string masked(std::string text, const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        for (std::size_t at; (at = text.find(path + "/")) != std::string::npos;)
-            text.erase(at, path.size() + 1);
-        for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), ".");
+        text = replacedAll(replacedAll(text, path + '/', ""), path, ".");
     }
     text = std::regex_replace(text, std::regex("\r\n"), "\n");
     text = std::regex_replace(text, std::regex(R"(\(\d\d:\d\d:\d\d\))"), "(ELAPSED)");
