@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/argument_faults.h"
+#include "app/exec_options.h"
 #include "app/help_formatter.h"
 #include "app/option_checks.h"
 #include "app/usage_message.h"
@@ -66,7 +67,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.set_version_flag("--version", versionText(), "print \"" + versionText() + "\", then exit");
     app.footer(ExitCodes);
 
-    const std::vector<CLI::Option*> reportOptions = {
+    std::vector<CLI::Option*> reportOptions = {
         app.add_option("-o,--output", reports.outputDir,
                        "write the reports into DIR, made with its parents when missing "
                        "(default: .)")
@@ -98,13 +99,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             ->type_name("FILE")
             ->check(checkedBy(checkPluginPath)),
         app.add_option("--timeout", result.cipherTimeout,
-                       "with --cipher: end the run when the plug-in's child runs longer than S "
+                       "with --cipher or --exec: end the run when the child runs longer than S "
                        "seconds, S >= 1 (default: 3600)")
             ->type_name("S")
             ->check(countFrom(1)),
     };
-    reportOptions[9]->needs(reportOptions[8]);
     reportOptions[2]->excludes(reportOptions[1]);
+    const ExecOptions reportExec = addExecOptions(&app, result.exec, result.execArgs, reportOptions[8]);
+    reportOptions.push_back(reportExec.exec);
+    reportOptions.push_back(reportExec.arg);
 
     CLI::App* checkCommand = app.add_subcommand("check", "check the values of report files, recomputed");
     checkCommand->footer(
@@ -197,10 +200,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             "test against the response files FILE... (.rsp, after PLUGIN) instead of the report sets")
         ->type_name("FILE")
         ->check(checkedBy(checkReportPath));
-    testCommand->add_option("PLUGIN", test.plugin, "the plug-in: a shared library file")
-        ->type_name("")
-        ->required()
-        ->check(checkedBy(checkPluginPath));
+    testCommand
+        ->add_option_function<std::string>(
+            "--level", [&test](const std::string& level) { test.quick = level == "quick"; },
+            "full (default): every record of every section; quick: the Monte Carlo sections "
+            "shortened to 100 records of 1,000 operations")
+        ->type_name("L")
+        ->check(CLI::IsMember({"full", "quick"}));
+    CLI::Option* pluginArgument =
+        testCommand->add_option("PLUGIN", test.plugin, "the plug-in: a shared library file")
+            ->type_name("")
+            ->check(checkedBy(checkPluginPath));
+    std::string testExec;
+    std::vector<std::string> testExecArgs;
+    addExecOptions(testCommand, testExec, testExecArgs, pluginArgument);
 
     const ValidationCommands validation = addValidationCommands(app, result.validation);
 
@@ -251,6 +264,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                     command);
             }
         }
+        if (command == validation.respond && validation.timeout->count() > 0 &&
+            result.validation.cipher.empty() && result.validation.exec.empty()) {
+            return validationError("--timeout requires --cipher or --exec", command);
+        }
         setValidationCommand(validation, result.validation);
         result.action = CommandLine::Action::Validation;
         return result;
@@ -269,6 +286,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         }
         result.action =
             command == checkCommand ? CommandLine::Action::Check : CommandLine::Action::TestPlugin;
+    }
+    if (testCommand->parsed()) {
+        if (test.plugin.empty() && testExec.empty())
+            return usageError("PLUGIN or --exec is required", testCommand);
+        if (!testExec.empty()) test.exec = execArguments(testExec, testExecArgs);
+    }
+    if (result.action == CommandLine::Action::WriteReports && reportOptions[9]->count() > 0 &&
+        result.cipher.empty() && result.exec.empty()) {
+        return usageError("--timeout requires --cipher or --exec", &app);
     }
     for (std::string& name : test.files) {
         if (name.find('.') == std::string::npos) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "check/check_settings.h"
 #include "driver/report_settings.h"
@@ -19,9 +21,11 @@ struct CommandLine {
     CheckSettings check;      // for Check
     PluginTestSettings test;  // for TestPlugin
     std::string cipher;       // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
-    int cipherTimeout = 3600;       // --timeout with --cipher: seconds the plug-in's run may take
-    ValidationSettings validation;  // for Validation: cavp, acvp, respond
-    int exitCode = 0;               // for Exit: 0 after --help or --version, 2 after a usage error
+    std::string exec;         // --exec: a program behind a pipe in place of --cipher
+    std::vector<std::string> execArgs;  // --exec-arg, in order
+    int cipherTimeout = 3600;           // --timeout with --cipher or --exec: seconds the child's run may take
+    ValidationSettings validation;      // for Validation: cavp, acvp, respond
+    int exitCode = 0;                   // for Exit: 0 after --help or --version, 2 after a usage error
 };
 
 inline constexpr int UsageErrorExit = 2;

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/exec_options.h"
 #include "check/run_check.h"
 #include "check/validation_check_run.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_run.h"
 #include "plugin_host/respond_run.h"
 #include "plugin_host/test_settings.h"
@@ -25,17 +27,21 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
             }
             return runCheck(commandLine.check, cipher);
         case CommandLine::Action::Validation:
-            if (!commandLine.validation.cipher.empty()) {
+            if (!commandLine.validation.cipher.empty() || !commandLine.validation.exec.empty()) {
                 return respondWithPlugin(commandLine.validation);  // only respond has --cipher
             }
             return runValidationCommand(commandLine.validation);
         case CommandLine::Action::TestPlugin: return runPluginTest(commandLine.test);
         case CommandLine::Action::WriteReports: break;
     }
-    if (!commandLine.cipher.empty()) {
+    if (!commandLine.cipher.empty() || !commandLine.exec.empty()) {
         // The child writes the reports, and their documents.
-        return writeReportSetWithPlugin(commandLine.reports, commandLine.json, commandLine.cipher,
-                                        commandLine.cipherTimeout);
+        return writeReportSetWithPlugin(
+            commandLine.reports, commandLine.json,
+            commandLine.exec.empty()
+                ? commandLine.cipher
+                : plugin::peerTarget(execArguments(commandLine.exec, commandLine.execArgs)),
+            commandLine.cipherTimeout);
     }
     std::unique_ptr<RecordSink> jsonSink;
     if (commandLine.json) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/exec_options.h"
 #include "app/option_checks.h"
 
 namespace rijndael {
@@ -90,13 +91,14 @@ ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& sett
                          "the program's own")
             ->type_name("FILE")
             ->check(checkedBy(checkPluginPath));
-    commands.respond
-        ->add_option("--timeout", settings.cipherTimeout,
-                     "with --cipher: end the run when the plug-in's child runs longer than S seconds, "
-                     "S >= 1 (default: 3600)")
-        ->type_name("S")
-        ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""))
-        ->needs(cipher);
+    addExecOptions(commands.respond, settings.exec, settings.execArgs, cipher);
+    commands.timeout =
+        commands.respond
+            ->add_option("--timeout", settings.cipherTimeout,
+                         "with --cipher or --exec: end the run when the child runs longer than S seconds, "
+                         "S >= 1 (default: 3600)")
+            ->type_name("S")
+            ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""));
     return commands;
 }
 

@@ -13,6 +13,7 @@ struct ValidationCommands {
     CLI::App* cavp = nullptr;
     CLI::App* acvp = nullptr;
     CLI::App* respond = nullptr;
+    CLI::Option* timeout = nullptr;  // respond --timeout, which needs --cipher or --exec
 
     // The one of the three that was parsed, or null.
     const CLI::App* parsed() const;

@@ -58,6 +58,19 @@ struct CipherImplementation {
                                 std::int32_t inputLen, std::uint8_t* outBuffer, std::int32_t rounds);
 
     std::uint16_t pairs;  // the pairs it supports (pairBit); others are never run on it
+
+    // Null, or a Monte Carlo record's operations run by the implementation
+    // itself (a program behind a pipe, where one round trip per operation
+    // would cost more than the cipher): `steps` operations in `mode` and
+    // `direction` with the key made for that direction, from the chaining
+    // value `iv` (CBC) and the first input `data`, chained as the Monte Carlo
+    // files chain them (records/monte_carlo_records.h). Writes the last
+    // output and the one before it, blockLen / 8 bytes each. RESULT_OK, or the
+    // code a block operation would have returned.
+    std::int32_t (*monteCarloSteps)(const void* key, std::uint8_t mode, std::uint8_t direction,
+                                    std::int32_t blockLen, std::int32_t steps, const std::uint8_t* iv,
+                                    const std::uint8_t* data, std::uint8_t* last,
+                                    std::uint8_t* previous) = nullptr;
 };
 
 // The project's own cipher (cipher_api.h), all nine pairs.

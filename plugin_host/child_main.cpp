@@ -1,4 +1,5 @@
 // rijndael-vectors-plugin-host PLUGIN: the child process that runs a plug-in
+// or a program behind a pipe (plugin_host/child_target.h)
 // (with --write-reports first: the run of --cipher, plugin_host/run_child.h;
 // with --respond first: respond --cipher, plugin_host/respond_child.h).
 // It loads the plug-in, says Hello (or why it cannot) on descriptor 4, then
@@ -16,8 +17,7 @@
 #include <vector>
 
 #include "plugin_host/child_requests.h"
-#include "plugin_host/plugin_descriptor.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/child_target.h"
 #include "plugin_host/protocol.h"
 #include "plugin_host/respond_child.h"
 #include "plugin_host/run_child.h"
@@ -45,6 +45,14 @@ namespace {
 constexpr int RequestFd = 3;
 constexpr int ReplyFd = 4;
 
+// A program behind a pipe that breaks the protocol ends the request: the
+// program reads why in place of the answer.
+[[noreturn]] void peerFailed(const std::string& fault) {
+    rijndael::plugin::writeMessage(ReplyFd, rijndael::plugin::MessageType::PeerFailed, fault.data(),
+                                   fault.size());
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,18 +68,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[1], why);
-    if (plugin == nullptr) {
+    rijndael::CipherImplementation cipher;
+    HelloInfo hello;
+    if (!openTarget(argv[1], peerFailed, cipher, hello, why)) {
         writeMessage(ReplyFd, MessageType::LoadFailed, why.data(), why.size());
         return 0;
-    }
-    const rijndael::CipherImplementation cipher = implementationOf(*plugin, argv[1]);
-    HelloInfo hello;
-    hello.kind = plugin->kind;
-    hello.pairs = cipher.pairs;
-    hello.hasRounds = cipher.blockRounds != nullptr;
-    if (plugin->name != nullptr) {
-        std::strncpy(hello.name, plugin->name, sizeof hello.name - 1);
     }
     if (!writeValue(ReplyFd, MessageType::Hello, hello)) {
         return 1;

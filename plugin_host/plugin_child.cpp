@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "plugin_host/peer_target.h"
+
 extern char** environ;
 
 namespace rijndael::plugin {
@@ -42,6 +44,7 @@ std::string signalName(int signal) {
 }  // namespace
 
 std::string pluginFile(const std::string& argument) {
+    if (isPeerTarget(argument)) return argument;
     return argument.find('/') == std::string::npos ? "./" + argument : argument;
 }
 

@@ -16,7 +16,8 @@
 namespace rijndael::plugin {
 
 // The file a plug-in argument names: a name without a slash is a file in the
-// current directory ("./name"), never looked for on a library path.
+// current directory ("./name"), never looked for on a library path. A peer
+// target (peer_target.h) stays as it is.
 std::string pluginFile(const std::string& argument);
 
 // The helper executable: beside the running program, or in
@@ -28,6 +29,7 @@ struct Launch {
     std::string helper;                                           // helperExecutable(), or a test's own
     std::string plugin;                                           // pluginFile() of the argument
     std::chrono::milliseconds timeout{std::chrono::minutes(10)};  // from the start of a child
+    std::string role = "plug-in";                                 // for messages: "plug-in", "peer"
 };
 
 // How a child ended, or why it could not be used.

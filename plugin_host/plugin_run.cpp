@@ -7,6 +7,7 @@
 #include "driver/console.h"
 #include "driver/self_test.h"
 #include "messages/messages.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/run_child.h"
@@ -41,7 +42,11 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     switch (run.kind) {
         case ChildEnd::Finished: waitForEnter(); return 0;
         case ChildEnd::Exited: fatalExit();  // the child wrote its message
-        default: fatalMessage(("The plug-in's run " + run.describe(timeout)).c_str());
+        default:
+            fatalMessage(
+                (std::string(isPeerTarget(launch.plugin) ? "The program's run " : "The plug-in's run ") +
+                 run.describe(timeout))
+                    .c_str());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plugin_host/peer_target.h"
+
 namespace rijndael::plugin {
 
 namespace {
@@ -24,7 +26,12 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     MessageType type{};
     std::vector<unsigned char> payload;
     ReadStatus status;
+    std::string peerFault;
     while ((status = child->next(type, payload)) == ReadStatus::Ok) {
+        if (type == MessageType::PeerFailed) {
+            peerFault.assign(payload.begin(), payload.end());
+            break;
+        }
         if (type == MessageType::RecordBegins && payload.size() == sizeof(std::int32_t)) {
             std::memcpy(&answer.lastBegun, payload.data(), sizeof answer.lastBegun);
         } else if (type == last) {
@@ -39,7 +46,9 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
-    if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
+    if (!peerFault.empty()) {
+        answer.end = {ChildEnd::Refused, 0, 0, peerFault};
+    } else if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
         answer.end = {ChildEnd::Broken, 0, 0,
                       status == ReadStatus::Malformed ? "a malformed message" : "an answer out of order"};
     }
@@ -87,7 +96,7 @@ std::string loadPlugin(const Launch& launch, HelloInfo& hello) {
     }
     ChildEnd end;
     if (describePlugin(launch, hello, end)) return {};
-    return launch.plugin + " " +
+    return shownTarget(launch.plugin) + " " +
            (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
                 ? end.text
                 : end.describe(launch.timeout) + " while it was loaded");

@@ -23,6 +23,7 @@
 #include "driver/table_reader.h"
 #include "messages/messages.h"
 #include "plugin_host/extra_tests.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/rsp_test.h"
@@ -84,23 +85,37 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
     return true;
 }
 
+// The note of a Monte Carlo section shortened by --level quick or computed
+// in the implementation, or nothing.
+std::string sectionNote(const SectionResult& s) {
+    std::string note;
+    if (s.steps < MonteCarloSteps) note = "shortened: " + withCommas(s.steps) + " operations a record";
+    if (s.computed != "block by block") note += (note.empty() ? "" : "; ") + s.computed;
+    return note.empty() ? note : " (" + note + ")";
+}
+
 void printSection(const SectionResult& s) {
     const std::string name = sectionName(s.id);
     const char* file = ReportFiles[s.id.file].name;
     if (s.status == SectionResult::Status::Ok) {
-        std::printf("%s: ok, %s record%s\n", name.c_str(), withCommas(s.records).c_str(),
-                    s.records == 1 ? "" : "s");
+        std::printf("%s: ok, %s record%s%s\n", name.c_str(), withCommas(s.records).c_str(),
+                    s.records == 1 ? "" : "s", sectionNote(s).c_str());
         return;
     }
     if (s.first) {
         const RecordDifference& d = *s.first;
         const std::string at = d.index > 0 || s.id.file != 3 ? ", I=" + std::to_string(d.index) : "";
-        std::printf(
-            "%s: DIFFERS%s (line %d of the project's %s%s)\n", name.c_str(), at.c_str(), d.line, file,
-            s.id.blockLen != 128 ? (" for " + std::to_string(s.id.blockLen) + "-bit blocks").c_str() : "");
+        if (d.line > 0) {
+            std::printf(
+                "%s: DIFFERS%s (line %d of the project's %s%s)\n", name.c_str(), at.c_str(), d.line, file,
+                s.id.blockLen != 128 ? (" for " + std::to_string(s.id.blockLen) + "-bit blocks").c_str()
+                                     : "");
+        } else {
+            std::printf("%s: DIFFERS%s%s\n", name.c_str(), at.c_str(), sectionNote(s).c_str());
+        }
         if (d.operation > 0) {
             std::printf("  %s%s: the chain differs from operation %s of %s\n", name.c_str(), at.c_str(),
-                        withCommas(d.operation).c_str(), withCommas(MonteCarloSteps).c_str());
+                        withCommas(d.operation).c_str(), withCommas(s.steps).c_str());
         }
         for (const auto& [key, value] : d.inputs) std::printf("  %s=%s\n", key.c_str(), value.c_str());
         if (!d.resultFault.empty()) {
@@ -142,8 +157,10 @@ int runPluginTest(const PluginTestSettings& settings) {
     using namespace plugin;
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
-    launch.plugin = pluginFile(settings.plugin);
+    launch.plugin = settings.exec.empty() ? pluginFile(settings.plugin) : peerTarget(settings.exec);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    const bool peer = !settings.exec.empty();
+    if (peer) launch.role = "peer";
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
@@ -151,10 +168,14 @@ int runPluginTest(const PluginTestSettings& settings) {
     }
 
     TestResults results;
-    results.plugin = launch.plugin;
+    results.plugin = shownTarget(launch.plugin);
     results.name = hello.name;
-    results.kind = hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function" : "cipher interface";
+    results.kind = hello.kind == PipePeerKind             ? "program over a pipe"
+                   : hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function"
+                                                          : "cipher interface";
     results.hasRounds = hello.hasRounds;
+    results.innerLoop = hello.innerLoop;
+    results.quick = settings.quick;
     results.pairs = hello.pairs;
 
     std::vector<int> files;
@@ -201,6 +222,10 @@ int runPluginTest(const PluginTestSettings& settings) {
                 request->file = static_cast<std::uint8_t>(f);
                 request->keyLen = k;
                 request->blockLen = b;
+                if (settings.quick) {
+                    request->monteCarloRecords = QuickMonteCarloRecords;
+                    request->monteCarloSteps = QuickMonteCarloSteps;
+                }
                 if (ReportFiles[f].kind == ReportKind::Tables && !readTables(settings, k, b, *request)) {
                     return ExitBadInput;
                 }
@@ -213,8 +238,15 @@ int runPluginTest(const PluginTestSettings& settings) {
             {"ecb_iv.txt",
              "the plug-in gives no round states, so the first differing round is not named either"});
     }
-    std::printf("Testing %s: \"%s\", %s%s\n", echoed(launch.plugin).c_str(), echoed(results.name).c_str(),
-                results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states");
+    std::printf("Testing %s: \"%s\", %s%s%s\n", results.plugin.c_str(), echoed(results.name).c_str(),
+                results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states",
+                !peer             ? ""
+                : hello.innerLoop ? ", Monte Carlo records run by the peer"
+                                  : ", Monte Carlo operations sent block by block");
+    if (settings.quick) {
+        std::printf("Quick level: the Monte Carlo sections are shortened to %d records of %s operations\n",
+                    QuickMonteCarloRecords, withCommas(QuickMonteCarloSteps).c_str());
+    }
     if (requests.empty()) {
         // Every file chosen is ecb_iv.txt, of pairs the plug-in declares.
         const bool onlyRounds =
@@ -246,6 +278,11 @@ int runPluginTest(const PluginTestSettings& settings) {
             workers.emplace_back([&] {
                 for (std::size_t k = next++; k < count && k <= stopAfter; k = next++) {
                     SectionResult result = testSection(launch, *requests[k], !settings.firstFailure);
+                    const ReportKind kind = ReportFiles[requests[k]->file].kind;
+                    if (hello.innerLoop &&
+                        (kind == ReportKind::EcbMonteCarlo || kind == ReportKind::CbcMonteCarlo)) {
+                        result.computed = "records run in the implementation";
+                    }
                     if (settings.firstFailure && result.status != SectionResult::Status::Ok) {
                         std::size_t seen = stopAfter.load();
                         while (k < seen && !stopAfter.compare_exchange_weak(seen, k)) {
@@ -287,7 +324,11 @@ int runPluginTest(const PluginTestSettings& settings) {
             extraFailed = !c.end.empty() || (settings.strict && !c.notes.empty());
         } else {
             results.notTested.push_back(
-                {"interface conformance", "a block function is called through the program's own interface"});
+                {"interface conformance",
+                 hello.kind == PipePeerKind
+                     ? "a program over a pipe is called through the program's own "
+                       "interface"
+                     : "a block function is called through the program's own interface"});
         }
         if (settings.randomCount > 0) {
             results.seed = settings.seedGiven
@@ -346,6 +387,13 @@ int runPluginTest(const PluginTestSettings& settings) {
     }
     std::printf("%d sections ok, %d differ, %d crashed, hung or failed%s\n", ok, differ, ended,
                 extras.c_str());
+    const bool passed =
+        ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly && !extraFailed;
+    if (settings.quick && passed) {
+        std::printf(
+            "quick level passed: the full Monte Carlo sections (400 records of 10,000 operations) "
+            "were not run\n");
+    }
     std::fflush(stdout);
     if (!settings.jsonFile.empty()) {
         std::string error;
@@ -354,9 +402,7 @@ int runPluginTest(const PluginTestSettings& settings) {
             return ExitBadInput;
         }
     }
-    return ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly && !extraFailed
-               ? ExitOk
-               : ExitFailed;
+    return passed ? ExitOk : ExitFailed;
 }
 
 }  // namespace rijndael

@@ -26,6 +26,7 @@ enum class MessageType : std::uint32_t {
     Trace,            // MonteCarloTrace
     Rounds,           // RoundStates
     ConformanceDone,  // ConformanceResults
+    PeerFailed,       // text: what a program behind a pipe did wrong, the end of a sentence about it
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
@@ -34,11 +35,15 @@ enum class MessageType : std::uint32_t {
     RandomCases,  // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
 };
 
+// The kind of a program behind a pipe, beside the plug-in kinds.
+inline constexpr std::uint32_t PipePeerKind = 100;
+
 struct HelloInfo {
-    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE or RV_KIND_BLOCK_FUNCTION
+    std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE, RV_KIND_BLOCK_FUNCTION or PipePeerKind
     std::uint16_t pairs = 0;
     bool hasRounds = false;
-    char name[128] = {};  // the descriptor's name, cut to fit
+    bool innerLoop = false;  // the implementation runs the Monte Carlo steps itself
+    char name[128] = {};     // the descriptor's name, cut to fit
 };
 
 struct BlockValue {
@@ -68,6 +73,7 @@ struct SectionRequest {
     std::int32_t blockLen = 128;
     MonteCarloInput start;                               // Monte Carlo: record 0's input
     std::int32_t monteCarloRecords = MonteCarloRecords;  // Monte Carlo: records 0 .. this - 1
+    std::int32_t monteCarloSteps = MonteCarloSteps;      // Monte Carlo: operations per record
     std::int32_t tableRecords = 0;
     TableInput table[KnownAnswerTableRecords];
 };

@@ -1,13 +1,30 @@
 #include "plugin_host/respond_child.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "plugin_host/plugin_descriptor.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/child_target.h"
+#include "plugin_host/peer_target.h"
 #include "validation/validation_settings.h"
 
 namespace rijndael::plugin {
+
+namespace {
+
+std::string peerShown;
+
+// A program behind a pipe that breaks the protocol fails the command as a
+// failed cipher call does; the answer being computed is not written.
+[[noreturn]] void peerFailed(const std::string& fault) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "rijndael-vectors respond: the program %s %s; the file it was answering is not written\n",
+                 peerShown.c_str(), fault.c_str());
+    std::_Exit(ValidationWriteFailed);
+}
+
+}  // namespace
 
 int respondInChild(int argc, char** argv) {
     if (argc < 1) return ValidationBadInput;
@@ -34,12 +51,14 @@ int respondInChild(int argc, char** argv) {
         return ValidationBadInput;
     }
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[0], why);
-    if (plugin == nullptr) {
-        std::fprintf(stderr, "rijndael-vectors: %s %s\n", argv[0], why.c_str());
+    CipherImplementation cipher;
+    HelloInfo hello;
+    peerShown = shownTarget(argv[0]);
+    if (!openTarget(argv[0], peerFailed, cipher, hello, why)) {
+        std::fprintf(stderr, "rijndael-vectors: %s %s\n", peerShown.c_str(), why.c_str());
         return ValidationBadInput;
     }
-    return respondWithCipher(settings, implementationOf(*plugin, argv[0]));
+    return respondWithCipher(settings, cipher);
 }
 
 }  // namespace rijndael::plugin

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages/messages.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 
@@ -15,7 +16,13 @@ int respondWithPlugin(const ValidationSettings& settings) {
     using namespace plugin;
     Launch launch;
     launch.helper = helperExecutable();
-    launch.plugin = pluginFile(settings.cipher);
+    if (!settings.exec.empty()) {
+        std::vector<std::string> argv{settings.exec};
+        argv.insert(argv.end(), settings.execArgs.begin(), settings.execArgs.end());
+        launch.plugin = peerTarget(argv);
+    } else {
+        launch.plugin = pluginFile(settings.cipher);
+    }
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         sayError(RespondCommand, why);
@@ -36,8 +43,9 @@ int respondWithPlugin(const ValidationSettings& settings) {
             }
             [[fallthrough]];
         default:
-            sayError(RespondCommand, echoed(launch.plugin) + ": the plug-in's run " + run.describe(timeout) +
-                                         "; the file it was answering is not written");
+            sayError(RespondCommand, shownTarget(launch.plugin) + ": the " +
+                                         (isPeerTarget(launch.plugin) ? "program" : "plug-in") + "'s run " +
+                                         run.describe(timeout) + "; the file it was answering is not written");
             return ValidationWriteFailed;
     }
 }

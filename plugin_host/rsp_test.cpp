@@ -12,6 +12,7 @@
 
 #include "formats/cavp/cavp_reader.h"
 #include "messages/messages.h"
+#include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 
@@ -137,7 +138,7 @@ int testResponseFiles(const PluginTestSettings& settings) {
 
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
-    launch.plugin = pluginFile(settings.plugin);
+    launch.plugin = settings.exec.empty() ? pluginFile(settings.plugin) : peerTarget(settings.exec);
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);

@@ -7,11 +7,23 @@
 #include "driver/console.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
-#include "plugin_host/plugin_descriptor.h"
-#include "plugin_host/plugin_loader.h"
+#include "plugin_host/child_target.h"
+#include "plugin_host/peer_target.h"
 #include "records/record_sink.h"
 
 namespace rijndael::plugin {
+
+namespace {
+
+std::string peerShown;
+
+// A program behind a pipe that breaks the protocol fails the run like any
+// failed cipher call: the message, then the program's end of a failed run.
+[[noreturn]] void peerFailed(const std::string& fault) {
+    fatalMessage(("The program " + peerShown + " " + fault).c_str());
+}
+
+}  // namespace
 
 int writeReportsInChild(int argc, char** argv) {
     if (argc < 1) return 2;
@@ -42,11 +54,12 @@ int writeReportsInChild(int argc, char** argv) {
     }
     setConsoleOptions(settings.quiet, false);
     std::string why;
-    const rv_plugin* plugin = loadPlugin(argv[0], why);
-    if (plugin == nullptr) {
-        fatalMessage((std::string(argv[0]) + " " + why).c_str());
+    CipherImplementation cipher;
+    HelloInfo hello;
+    peerShown = shownTarget(argv[0]);
+    if (!openTarget(argv[0], peerFailed, cipher, hello, why)) {
+        fatalMessage((peerShown + " " + why).c_str());
     }
-    const CipherImplementation cipher = implementationOf(*plugin, argv[0]);
     std::unique_ptr<RecordSink> sink;
     if (json) {
         sink = makeJsonSink(settings.outputDir);

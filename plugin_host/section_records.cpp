@@ -92,7 +92,7 @@ bool monteCarloSection(const CipherImplementation& cipher, const SectionRequest&
 MonteCarloSection monteCarloSectionOf(const SectionRequest& request) {
     const ReportFile& file = ReportFiles[request.file];
     return {file.kind == ReportKind::CbcMonteCarlo ? ChainingMode::Cbc : ChainingMode::Ecb, file.direction,
-            request.keyLen, request.blockLen};
+            request.keyLen, request.blockLen, request.monteCarloSteps};
 }
 
 bool computeSectionRecords(const CipherImplementation& cipher, const SectionRequest& request,

@@ -2,6 +2,7 @@
 // never in a process that has run plug-in code.
 #include "plugin_host/section_test.h"
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -384,9 +385,12 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
     const ReportKind kind = layout.file->kind;
     const bool monteCarlo = kind == ReportKind::EcbMonteCarlo || kind == ReportKind::CbcMonteCarlo;
     const bool fromZero = monteCarlo || kind == ReportKind::IntermediateValue;
-    const int count =
-        kind == ReportKind::IntermediateValue ? 1 : sectionRecords(layout, request.keyLen, request.blockLen);
+    const int count = kind == ReportKind::IntermediateValue ? 1
+                      : monteCarlo ? std::min(request.monteCarloRecords, MonteCarloRecords)
+                                   : sectionRecords(layout, request.keyLen, request.blockLen);
     result.expectedRecords = count;
+    const bool shortened = monteCarlo && request.monteCarloSteps < MonteCarloSteps;
+    if (monteCarlo) result.steps = request.monteCarloSteps;
 
     const Comparison c{request, launch, layout, request.keyLen, request.blockLen};
     Records received;
@@ -426,7 +430,8 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
     if (firstAt < received.size() && firstAt < expected.size()) {
         RecordDifference d;
         d.index = static_cast<int>(firstAt) + (fromZero ? 0 : 1);
-        if (kind != ReportKind::IntermediateValue) {
+        // A shortened section has no record in the project's report.
+        if (kind != ReportKind::IntermediateValue && !shortened) {
             d.line = recordLine(layout, request.blockLen, request.keyLen, d.index);
         }
         switch (kind) {
@@ -491,7 +496,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
         } else {
             where = " before its first record of " + sectionName(result.id);
         }
-        result.end = "plug-in " + end.describe(launch.timeout) + where;
+        result.end = launch.role + " " + end.describe(launch.timeout) + where;
     } else if (!answer.stopped && !result.first && received.size() != expected.size()) {
         result.status = SectionResult::Status::Failed;
         result.end = "the plug-in gave " + std::to_string(received.size()) + " records of " +

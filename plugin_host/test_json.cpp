@@ -53,6 +53,7 @@ std::string testJsonText(const TestResults& results) {
     doc["name"] = results.name;
     doc["kind"] = results.kind;
     doc["roundStates"] = results.hasRounds;
+    doc["level"] = results.quick ? "quick" : "full";
     nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
     for (const std::int32_t b : KeyLengths) {
         for (const std::int32_t k : KeyLengths) {
@@ -69,6 +70,11 @@ std::string testJsonText(const TestResults& results) {
         one["keyBits"] = s.id.keyLen;
         one["status"] = statusName(s.status);
         one["records"] = s.records;
+        const ReportKind kind = ReportFiles[s.id.file].kind;
+        if (kind == ReportKind::EcbMonteCarlo || kind == ReportKind::CbcMonteCarlo) {
+            one["operationsPerRecord"] = s.steps;
+        }
+        one["computed"] = s.computed;
         if (s.first) one["firstDifference"] = differenceJson(*s.first);
         if (s.further >= 0) one["furtherDiffering"] = s.further;
         if (!s.end.empty()) one["end"] = s.end;

@@ -42,8 +42,12 @@ struct SectionResult {
     int records = 0;  // records of the section compared
     int expectedRecords = 0;
     std::optional<RecordDifference> first;
-    int further = -1;  // records after the first that differ too; -1: not counted
-    std::string end;   // how the child ended when not by itself, with where
+    int further = -1;   // records after the first that differ too; -1: not counted
+    std::string end;    // how the child ended when not by itself, with where
+    int steps = 10000;  // Monte Carlo: operations a record (fewer at the quick level)
+    // How the section was computed: "block by block", or "records run in the
+    // implementation" for Monte Carlo records whose operations it ran itself.
+    std::string computed = "block by block";
 };
 
 // One conformance call whose result code is not the expected one.
@@ -81,6 +85,8 @@ struct TestResults {
     std::string name;    // the descriptor's name
     std::string kind;    // "cipher interface", "block function"
     bool hasRounds = false;
+    bool innerLoop = false;  // a program over a pipe that runs Monte Carlo records itself
+    bool quick = false;      // --level quick: shortened Monte Carlo sections
     std::uint16_t pairs = 0;
     std::vector<SectionResult> sections;  // in the order tested
     std::vector<NotTested> notTested;

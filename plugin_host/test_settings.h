@@ -8,9 +8,17 @@
 
 namespace rijndael {
 
+// The Monte Carlo sections of --level quick: the size of the validation
+// programs' Monte Carlo test, for implementations too slow for 400 records of
+// 10,000 operations.
+inline constexpr int QuickMonteCarloRecords = 100;
+inline constexpr int QuickMonteCarloSteps = 1000;
+
 struct PluginTestSettings {
-    std::string plugin;                   // as given; a name without a slash is in the current directory
-    std::vector<std::string> files;       // report files to test ("ecb_tbl.txt"); empty: all eight
+    std::string plugin;              // as given; a name without a slash is in the current directory
+    std::vector<std::string> exec;   // or a program behind a pipe: its argument vector (--exec)
+    bool quick = false;              // --level quick: Monte Carlo sections of 100 records of 1,000 operations
+    std::vector<std::string> files;  // report files to test ("ecb_tbl.txt"); empty: all eight
     std::vector<std::int32_t> blockBits;  // empty: every block length the plug-in declares
     std::vector<std::int32_t> keyBits;    // empty: 128, 192 and 256
     bool firstFailure = false;            // stop at the first section that is not ok

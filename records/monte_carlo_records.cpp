@@ -87,7 +87,7 @@ void ecbSteps(const Calls& calls, const MonteCarloSection& section, const void* 
     }
     std::uint8_t current[MaxBlockBytes];
     copyBlock(current, input.data);
-    for (int step = 0; step < MonteCarloSteps; ++step) {
+    for (int step = 0; step < section.steps; ++step) {
         copyBlock(record.previous, current);
         const std::int32_t result =
             calls.run(encrypting, cipher, key, record.previous, section.blockLen, current);
@@ -118,7 +118,7 @@ void cbcSteps(const Calls& calls, const MonteCarloSection& section, const void* 
     copyBlock(chaining, input.iv);
     InstanceRoom room;
     void* cipher = room.fresh(calls.cipherSize());
-    for (int step = 0; step < MonteCarloSteps; ++step) {
+    for (int step = 0; step < section.steps; ++step) {
         bytesToHex(chainingText, chaining, blockBytes);
         calls.setBlockLength(cipher, blockLen);
         const std::int32_t initResult = calls.init(cipher, MODE_CBC, chainingText);
@@ -177,7 +177,12 @@ void computeRecord(const CipherImplementation& cipher, const MonteCarloSection& 
         record.failure = {FailedCall::MakeKey, made};
         return;
     }
-    if (&cipher == &builtinCipher()) {
+    if (!Tracing && cipher.monteCarloSteps != nullptr) {
+        const std::int32_t result = cipher.monteCarloSteps(
+            key, section.mode == ChainingMode::Cbc ? MODE_CBC : MODE_ECB, section.direction, section.blockLen,
+            section.steps, input.iv, input.data, record.last, record.previous);
+        if (result != RESULT_OK) record.failure = {operationCall(section.direction), result};
+    } else if (&cipher == &builtinCipher()) {
         steps<Tracing>(BuiltinCalls{}, section, key, input, record, trace);
     } else {
         steps<Tracing>(ThroughPointers{cipher}, section, key, input, record, trace);

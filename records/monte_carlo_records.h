@@ -9,6 +9,7 @@
 
 #include "cipher_api/cipher_implementation.h"
 #include "records/record_values.h"
+#include "records/report_set.h"
 
 namespace rijndael {
 
@@ -19,6 +20,9 @@ struct MonteCarloSection {
     std::uint8_t direction = 0;  // DIR_ENCRYPT or DIR_DECRYPT
     std::int32_t keyLen = 128;
     std::int32_t blockLen = 128;
+    // Operations per record: MonteCarloSteps in the reports, fewer in a
+    // shortened test (at least 2, at most MonteCarloSteps).
+    std::int32_t steps = MonteCarloSteps;
 };
 
 // The lines of a record that it starts from.
@@ -40,7 +44,9 @@ struct MonteCarloRecord {
 // Every section starts from the all-zero key, IV and data block.
 MonteCarloInput monteCarloStart();
 
-// Computes one record on `cipher`: makeKey once, then 10,000 operations. ECB calls
+// Computes one record on `cipher`: makeKey once, then section.steps operations
+// (10,000 in the reports), run by the implementation itself when it has
+// monteCarloSteps. ECB calls
 // cipherInit once per record; CBC calls it before every operation with the
 // chaining value as upper-case hexadecimal text (blockLen / 4 digits), since
 // the cipher instance carries nothing from one operation to the next.

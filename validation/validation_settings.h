@@ -18,11 +18,13 @@ struct ValidationSettings {
     std::vector<std::int32_t> blockBits;  // -b B, repeated; empty means 128
     bool seedGiven = false;               // --seed S; otherwise a seed is drawn and printed
     std::uint64_t seed = 0;
-    bool requests = false;           // cavp --requests: also each file's request (.req)
-    std::vector<std::string> files;  // respond FILE...
-    std::string cipher;              // respond --cipher PLUGIN: answered in a child on the plug-in
-    int cipherTimeout = 3600;        // respond --timeout S: the child's time limit
-    bool quiet = false;              // respond: no "answered in" lines (the plug-in test's children)
+    bool requests = false;              // cavp --requests: also each file's request (.req)
+    std::vector<std::string> files;     // respond FILE...
+    std::string cipher;                 // respond --cipher PLUGIN: answered in a child on the plug-in
+    std::string exec;                   // respond --exec PROGRAM: on a program behind a pipe instead
+    std::vector<std::string> execArgs;  // respond --exec-arg, in order
+    int cipherTimeout = 3600;           // respond --timeout S: the child's time limit
+    bool quiet = false;                 // respond: no "answered in" lines (the plug-in test's children)
 };
 
 // Exit codes of the three subcommands.
