@@ -45,7 +45,8 @@ int respondWithPlugin(const ValidationSettings& settings) {
         default:
             sayError(RespondCommand, shownTarget(launch.plugin) + ": the " +
                                          (isPeerTarget(launch.plugin) ? "program" : "plug-in") + "'s run " +
-                                         run.describe(timeout) + "; the file it was answering is not written");
+                                         run.describe(timeout) +
+                                         "; the file it was answering is not written");
             return ValidationWriteFailed;
     }
 }
