@@ -1,8 +1,11 @@
 #include "check/validation_check.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "cipher_api/cipher_api.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "records/validation_compute.h"
 #include "records/validation_monte_carlo.h"
 #include "text/hex.h"
@@ -64,6 +67,13 @@ public:
                 checkRecords(section);
             }
         }
+        // The records the test holds: a file of 6 of VarKey's 128 records, or
+        // of one direction, has every result right and is still no VarKey file.
+        for (const cavp::RecordFault& fault : cavp::testRecordFaults(file_)) {
+            finding(fault.line, fault.context, fault.subject, fault.text);
+        }
+        std::stable_sort(found_.findings.begin(), found_.findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.where.line < b.where.line; });
         return std::move(found_);
     }
 
@@ -150,39 +160,45 @@ std::string ids(const acvp::TestGroup& group, const acvp::TestCase& test) {
     return "(tgId " + std::to_string(group.tgId) + ", tcId " + std::to_string(test.tcId) + ")";
 }
 
+// Groups and tests are matched by id through one index of each side, built
+// once: a group of 100,000 tests costs 100,000 look-ups, not their square.
+using IdIndex = std::unordered_map<std::int64_t, std::size_t>;
+
 class VectorSetCheck {
 public:
     VectorSetCheck(const acvp::VectorSet& prompt, const acvp::VectorSet& response)
         : prompt_(prompt), response_(response) {}
 
     FileFindings run() {
+        IdIndex answeredGroups;
+        for (std::size_t g = 0; g < response_.groups.size(); ++g) {
+            answeredGroups.emplace(response_.groups[g].tgId, g);
+        }
+        IdIndex askedGroups;
+        for (std::size_t g = 0; g < prompt_.groups.size(); ++g) {
+            askedGroups.emplace(prompt_.groups[g].tgId, g);
+        }
         for (const acvp::TestGroup& asked : prompt_.groups) {
-            std::size_t g = 0;
-            while (g < response_.groups.size() && response_.groups[g].tgId != asked.tgId) {
-                ++g;
-            }
-            if (g == response_.groups.size()) {
+            const auto g = answeredGroups.find(asked.tgId);
+            if (g == answeredGroups.end()) {
                 at("testGroups", "has no group tgId " + std::to_string(asked.tgId));
                 continue;
             }
-            checkGroup(asked, response_.groups[g], "testGroups[" + std::to_string(g) + "]");
+            checkGroup(asked, response_.groups[g->second], "testGroups[" + std::to_string(g->second) + "]");
         }
         // What the response answers that nobody asked is no answer either.
         for (std::size_t g = 0; g < response_.groups.size(); ++g) {
             const acvp::TestGroup& answered = response_.groups[g];
-            const acvp::TestGroup* asked = promptGroup(answered.tgId);
+            const auto asked = askedGroups.find(answered.tgId);
             const std::string path = "testGroups[" + std::to_string(g) + "]";
-            if (asked == nullptr) {
+            if (asked == askedGroups.end()) {
                 at(path, "tgId " + std::to_string(answered.tgId) + " is no group of the prompt");
                 continue;
             }
+            const IdIndex askedTests = indexOf(prompt_.groups[asked->second]);
             for (std::size_t t = 0; t < answered.tests.size(); ++t) {
                 const acvp::TestCase& test = answered.tests[t];
-                bool inPrompt = false;
-                for (const acvp::TestCase& c : asked->tests) {
-                    inPrompt = inPrompt || c.tcId == test.tcId;
-                }
-                if (!inPrompt) {
+                if (askedTests.count(test.tcId) == 0) {
                     at(path + ".tests[" + std::to_string(t) + "]",
                        "tcId " + std::to_string(test.tcId) + " is no test of the prompt's group tgId " +
                            std::to_string(answered.tgId));
@@ -193,13 +209,13 @@ public:
     }
 
 private:
-    const acvp::TestGroup* promptGroup(std::int64_t tgId) const {
-        for (const acvp::TestGroup& group : prompt_.groups) {
-            if (group.tgId == tgId) {
-                return &group;
-            }
+    static IdIndex indexOf(const acvp::TestGroup& group) {
+        IdIndex index;
+        index.reserve(group.tests.size());
+        for (std::size_t t = 0; t < group.tests.size(); ++t) {
+            index.emplace(group.tests[t].tcId, t);
         }
-        return nullptr;
+        return index;
     }
 
     void at(std::string path, std::string text) {
@@ -208,17 +224,15 @@ private:
 
     void checkGroup(const acvp::TestGroup& asked, const acvp::TestGroup& answered, const std::string& path) {
         const ValidationSuite suite = acvp::suiteOf(prompt_, asked);
+        const IdIndex answers = indexOf(answered);
         for (const acvp::TestCase& test : asked.tests) {
-            std::size_t t = 0;
-            while (t < answered.tests.size() && answered.tests[t].tcId != test.tcId) {
-                ++t;
-            }
-            if (t == answered.tests.size()) {
+            const auto t = answers.find(test.tcId);
+            if (t == answers.end()) {
                 at(path + ".tests", "has no test " + ids(asked, test));
                 continue;
             }
-            const std::string testPath = path + ".tests[" + std::to_string(t) + "]";
-            const acvp::TestCase& answer = answered.tests[t];
+            const std::string testPath = path + ".tests[" + std::to_string(t->second) + "]";
+            const acvp::TestCase& answer = answered.tests[t->second];
             if (asked.type == acvp::TestType::Aft) {
                 checkAft(suite, asked, test, answer, testPath);
             } else {

@@ -7,11 +7,10 @@
 
 namespace rijndael {
 
-// Takes an exclusive flock lock on the directory that `directory` is open on
-// (AT_FDCWD for the current directory) and holds it until the process ends,
-// through the final wait for Enter. The lock lives on a descriptor of its own,
-// opened close-on-exec, so no child process inherits it, and it adds no file.
-// When another process holds the lock, writes "Another run is writing reports
+// Takes the lock of the directory that `directory` is open on (AT_FDCWD for
+// the current directory), as lockDirectory does (directory_lock.h), and holds
+// it until the process ends, through the final wait for Enter. When another
+// process holds the lock, writes "Another run is writing reports
 // in <shownName>" (shownName empty: ".") on the console line and calls
 // fatalExit; when the directory cannot be opened or locked at all, "Cannot
 // lock output directory <shownName>: <reason>" and fatalExit; shownName

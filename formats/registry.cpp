@@ -83,6 +83,10 @@ FileFormat formatOfContent(std::string_view bytes) {
 }
 
 FileFormat validationFormatOfContent(std::string_view bytes) {
+    // Past a UTF-8 byte-order mark, so that the reader of the format refuses it by name.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
     const char first = firstByte(bytes);
     return first == '{' || first == '[' ? FileFormat::Acvp : FileFormat::Cavp;
 }

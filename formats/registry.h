@@ -55,8 +55,9 @@ FileFormat formatOfContent(std::string_view bytes);
 FileFormat formatOfFile(std::string_view path, std::string_view bytes);
 
 // The validation format of a file by its content: a JSON value (the first
-// byte that is not white space opens an object or an array) is a vector set,
-// anything else is read as a response file or request.
+// byte that is not white space, after a UTF-8 byte-order mark if there is
+// one, opens an object or an array) is a vector set, anything else is read
+// as a response file or request.
 FileFormat validationFormatOfContent(std::string_view bytes);
 
 // True when the file is one of the validation programs' rather than a report:

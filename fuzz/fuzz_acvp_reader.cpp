@@ -8,7 +8,10 @@
 //   the same prompt, and an answer to its AFT groups without a failed call
 //   (the reader has checked every length); MCT groups are read but not
 //   answered: 100,000 operations an input would make the target crawl;
-// - for a response, text written and read back as the same response.
+// - for a response, text written and read back as the same response, and
+//   each duplicate member (the first of its name read, the others listed)
+//   named by a printable path; for a prompt, none listed: a duplicate member
+//   of a prompt is an error.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,9 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(printable(read.path), "path not printable: %s", read.path.c_str());
         return 0;
     }
+    FUZZ_CHECK(!prompt || read.duplicates.empty(), "a prompt read with a duplicate member");
+    for (const acvp::Duplicate& duplicate : read.duplicates) {
+        FUZZ_CHECK(printable(duplicate.path), "duplicate's path not printable: %s", duplicate.path.c_str());
+    }
     const std::string written = prompt ? acvp::writePrompt(read.set) : acvp::writeResponse(read.set);
     const acvp::ReadResult again = prompt ? acvp::readPrompt(written) : acvp::readResponse(written);
     FUZZ_CHECK(again.ok, "the written set does not read: %s: %s", again.path.c_str(), again.error.c_str());
+    FUZZ_CHECK(again.duplicates.empty(), "the written set has a duplicate member");
     FUZZ_CHECK((prompt ? acvp::writePrompt(again.set) : acvp::writeResponse(again.set)) == written,
                "the set changed when written again");
     if (prompt) {

@@ -7,13 +7,16 @@
 //   the same file, without notes;
 // - for a known-answer or multi-block file, an answer computed without a
 //   failed call (the reader has checked every length). Monte Carlo files are
-//   read but not answered: 100,000 operations an input would make the target crawl.
+//   read but not answered: 100,000 operations an input would make the target crawl;
+// - faults of the records the test holds (count, order, inputs) at lines of
+//   the input, their texts printable.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_reader.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "formats/cavp/cavp_writer.h"
 #include "fuzz/fuzz_support.h"
 
@@ -59,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                again.error.text.c_str());
     FUZZ_CHECK(again.notes.empty(), "the written file has notes: %s", again.notes[0].text.c_str());
     FUZZ_CHECK(cavp::writeFile(again.file) == written, "the file changed when written again");
+    for (const cavp::RecordFault& fault : cavp::testRecordFaults(read.file)) {
+        FUZZ_CHECK(printable(cavp::faultText(fault)), "fault not printable: %s",
+                   cavp::faultText(fault).c_str());
+        FUZZ_CHECK(fault.line <= lineCount(bytes), "fault at line %zu of %zu", fault.line, lineCount(bytes));
+    }
     if (read.file.suite.test != ValidationTest::MCT) {
         const cavp::Answer answer = cavp::answerFile(read.file, "Thu Jan 01 00:00:00 1970");
         FUZZ_CHECK(answer.ok, "%zu: %s", answer.line, cavp::failureText(answer).c_str());

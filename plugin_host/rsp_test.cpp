@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/cavp/cavp_reader.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "messages/messages.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
@@ -50,6 +51,14 @@ bool readResponse(const std::string& path, cavp::File& file) {
     if (!read.ok) {
         fail(cavp::located(echoed(path), read.error));
         return false;
+    }
+    // As respond refuses it, which the child answering it runs.
+    if (isKnownAnswerTest(read.file.suite.test)) {
+        const std::vector<cavp::RecordFault> faults = cavp::testRecordFaults(read.file);
+        if (!faults.empty()) {
+            fail(cavp::located(echoed(path), {faults.front().line, cavp::faultText(faults.front())}));
+            return false;
+        }
     }
     for (const cavp::Section& section : read.file.sections) {
         for (const cavp::Record& record : section.records) {

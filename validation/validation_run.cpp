@@ -1,6 +1,9 @@
 // The subcommands cavp, acvp and respond: sets written from seeded inputs,
 // and answers to the files given. Every file is written whole under a
 // temporary name and renamed when complete.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -13,11 +16,13 @@
 #include <string>
 #include <system_error>
 
+#include "driver/directory_lock.h"
 #include "formats/acvp/acvp_answer.h"
 #include "formats/acvp/acvp_reader.h"
 #include "formats/acvp/acvp_writer.h"
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_reader.h"
+#include "formats/cavp/cavp_test_records.h"
 #include "formats/cavp/cavp_writer.h"
 #include "formats/json/document_file.h"
 #include "formats/registry.h"
@@ -91,6 +96,24 @@ bool makeOutputDir(const std::string& dir) {
     return true;
 }
 
+// One run at a time in DIR, with the lock the report run takes: two runs into
+// one directory could leave a prompt beside the other run's expected
+// response, both ending well. Held until the process ends.
+bool lockOutputDir(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const DirectoryLock lock = fd < 0 ? DirectoryLock::Failed : lockDirectory(fd);
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (lock == DirectoryLock::Taken) {
+        return true;
+    }
+    failure(lock == DirectoryLock::HeldByAnother ? "another run is writing in " + echoed(dir)
+                                                 : "cannot lock " + echoed(dir) + ": " + failedCall(error));
+    return false;
+}
+
 // The file at `path`, whole or not at all: "cannot write file DIR/NAME: why".
 bool write(const std::string& path, const std::string& bytes) {
     std::string message;
@@ -134,7 +157,7 @@ int writeCavpSet(const ValidationSettings& settings) {
     if (!generationDate(date)) {
         return ValidationBadInput;
     }
-    if (!makeOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir(settings.outputDir)) {
         return ValidationWriteFailed;
     }
     const std::uint64_t seed = seedOf(settings);
@@ -181,15 +204,15 @@ int writeCavpSet(const ValidationSettings& settings) {
 }
 
 int writeAcvpSet(const ValidationSettings& settings) {
-    if (!makeOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir(settings.outputDir)) {
         return ValidationWriteFailed;
     }
     const std::uint64_t seed = seedOf(settings);
     std::printf("Seed: %llu\n", static_cast<unsigned long long>(seed));
     int written = 0;
-    std::int64_t vsId = 0;
     for (const ChainingMode mode : {ChainingMode::Ecb, ChainingMode::Cbc}) {
-        const acvp::VectorSet prompt = acvp::generatedPrompt(mode, blockLengths(settings), seed, ++vsId);
+        const acvp::VectorSet prompt =
+            acvp::generatedPrompt(mode, blockLengths(settings), seed, acvp::seededVsId(mode, seed));
         const acvp::Answer answer = acvp::answerVectorSet(prompt);
         const std::string stem = acvp::algorithmName(mode);
         if (!answer.ok) {
@@ -280,6 +303,15 @@ bool readRequest(const std::string& path, Request& request) {
         failure(cavp::located(echoed(path), read.error));
         return false;
     }
+    // A known-answer test is its fixed records: answering other inputs under
+    // its name would make a file that looks like the test and is not.
+    if (isKnownAnswerTest(read.file.suite.test)) {
+        const std::vector<cavp::RecordFault> faults = cavp::testRecordFaults(read.file);
+        if (!faults.empty()) {
+            failure(cavp::located(echoed(path), {faults.front().line, cavp::faultText(faults.front())}));
+            return false;
+        }
+    }
     request.file = read.file;
     return true;
 }
@@ -341,7 +373,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             return ValidationWriteFailed;
         }
     }
-    if (!makeOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir(settings.outputDir)) {
         return ValidationWriteFailed;
     }
     for (const Request& request : requests) {

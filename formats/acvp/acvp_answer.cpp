@@ -1,6 +1,7 @@
 #include "formats/acvp/acvp_answer.h"
 
 #include "cipher_api/cipher_api.h"
+#include "records/seeded_generator.h"
 #include "records/validation_compute.h"
 #include "records/validation_monte_carlo.h"
 
@@ -75,6 +76,13 @@ VectorSet generatedPrompt(ChainingMode mode, const std::vector<std::int32_t>& bl
         }
     }
     return set;
+}
+
+std::int64_t seededVsId(ChainingMode mode, std::uint64_t seed) {
+    // A stream of its own, apart from every file's inputs (validation_cases.cpp).
+    SeededGenerator generator(seed ^ 0x5653494473u);
+    const std::int64_t pair = static_cast<std::int64_t>(generator.next() % 500000000u);
+    return 2 * pair + (mode == ChainingMode::Cbc ? 2 : 1);
 }
 
 Answer answerVectorSet(const VectorSet& prompt, const CipherImplementation& cipher) {

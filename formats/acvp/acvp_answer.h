@@ -20,6 +20,11 @@ namespace rijndael::acvp {
 VectorSet generatedPrompt(ChainingMode mode, const std::vector<std::int32_t>& blockLens, std::uint64_t seed,
                           std::int64_t vsId);
 
+// The vsId that acvp gives the set of `mode` for `seed`, from 1 to 10^9: the
+// ECB set an odd number and the CBC set the even one after it, drawn from the
+// seed, so that sets of different seeds check apart in one call too.
+std::int64_t seededVsId(ChainingMode mode, std::uint64_t seed);
+
 struct Answer {
     bool ok = false;
     VectorSet set;     // the prompt with every test answered

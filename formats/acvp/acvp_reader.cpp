@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +38,130 @@ std::string inQuotes(const std::string& text) {
     return "'" + escapedValue(text) + "'";
 }
 
+// The tree of a document built in one pass over the parser's events, with
+// what a tree of nlohmann/json cannot tell: a member whose name its object
+// has had already (the tree would keep the last value, and a reader that
+// keeps the first would read another vector set), and nesting deeper than
+// any vector set's, refused before a tree of it is built (megabytes of '['
+// would make one of gigabytes). A duplicate member ends the reading, or
+// with `keepFirst` is listed and skipped; the first stays.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(bool keepFirst) : keepFirst_(keepFirst) {}
+
+    json root;
+    std::vector<Duplicate> duplicates;
+    Failure failure;
+
+    bool null() { return value(json()); }
+    bool boolean(bool v) { return value(json(v)); }
+    bool number_integer(json::number_integer_t v) { return value(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return value(json(v)); }
+    bool string(json::string_t& v) { return value(json(std::move(v))); }
+    bool binary(json::binary_t&) { return stop("", "not JSON: a binary value"); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(json::string_t& name) {
+        if (skipping_ > 0) {
+            return true;
+        }
+        Frame& top = stack_.back();
+        if (top.value->contains(name)) {
+            if (!keepFirst_) {
+                return stop(top.path, "duplicate member \"" + escapedValue(name) + "\"");
+            }
+            duplicates.push_back({member(top.path, escapedValue(name)), name});
+            skipNext_ = true;
+            return true;
+        }
+        slot_ = &(*top.value)[name];
+        slotName_ = name;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        return stop("", "not JSON: " + escapedValue(error.what()));
+    }
+
+private:
+    struct Frame {
+        json* value;
+        std::string path;
+        std::size_t items = 0;
+    };
+
+    bool stop(const std::string& path, std::string text) {
+        failure = {path, std::move(text)};
+        return false;
+    }
+
+    // Where the next value goes; its path only for an array or object, the
+    // one place a message may name.
+    json* place(json v, std::string* path) {
+        if (stack_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Frame& top = stack_.back();
+        if (top.value->is_array()) {
+            if (path != nullptr) {
+                *path = element(top.path, top.items);
+            }
+            ++top.items;
+            top.value->push_back(std::move(v));
+            return &top.value->back();
+        }
+        if (path != nullptr) {
+            *path = member(top.path, escapedValue(slotName_));
+        }
+        *slot_ = std::move(v);
+        return slot_;
+    }
+
+    bool value(json v) {
+        if (skipping_ > 0 || std::exchange(skipNext_, false)) {
+            return true;
+        }
+        place(std::move(v), nullptr);
+        return true;
+    }
+
+    bool open(json v) {
+        if (stack_.size() + skipping_ >= MaxNesting) {
+            return stop("", "arrays and objects nested deeper than " + std::to_string(MaxNesting) +
+                                " levels, which no vector set is");
+        }
+        if (skipping_ > 0 || std::exchange(skipNext_, false)) {
+            ++skipping_;
+            return true;
+        }
+        std::string path;
+        json* at = place(std::move(v), &path);
+        stack_.push_back({at, std::move(path)});
+        return true;
+    }
+
+    bool close() {
+        if (skipping_ > 0) {
+            --skipping_;
+        } else {
+            stack_.pop_back();
+        }
+        return true;
+    }
+
+    bool keepFirst_;
+    std::vector<Frame> stack_;
+    json* slot_ = nullptr;
+    std::string slotName_;      // of the member whose value comes next
+    std::size_t skipping_ = 0;  // open arrays and objects of a skipped value
+    bool skipNext_ = false;     // the next value is a duplicate member's
+};
+
 class Reader {
 public:
     explicit Reader(bool response) : response_(response) {}
@@ -43,7 +169,7 @@ public:
     ReadResult read(std::string_view bytes) {
         ReadResult result;
         try {
-            readDocument(bytes, result.set);
+            readDocument(bytes, result.set, result.duplicates);
             result.ok = true;
         } catch (const Failure& failure) {
             result.path = failure.path;
@@ -59,42 +185,23 @@ private:
         throw Failure{path, text};
     }
 
-    // The deepest nesting of arrays and objects, strings skipped: a packaged
-    // response nests eight deep, so anything much deeper is refused before a tree
-    // of it is built (megabytes of '[' would make one of gigabytes).
-    static std::size_t nesting(std::string_view bytes) {
-        std::size_t depth = 0;
-        std::size_t deepest = 0;
-        bool inString = false;
-        for (std::size_t k = 0; k < bytes.size(); ++k) {
-            const char c = bytes[k];
-            if (inString) {
-                if (c == '\\') {
-                    ++k;
-                } else if (c == '"') {
-                    inString = false;
+    void readDocument(std::string_view bytes, VectorSet& set, std::vector<Duplicate>& duplicates) {
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            fail("", "a UTF-8 byte-order mark before the JSON, which no vector set has: not read");
+        }
+        TreeBuilder builder(response_);
+        if (!json::sax_parse(bytes.begin(), bytes.end(), &builder)) {
+            throw builder.failure;
+        }
+        json document = std::move(builder.root);
+        duplicates = std::move(builder.duplicates);
+        if (document.is_array()) {
+            // Named within the vector set, as the check's findings are.
+            for (Duplicate& duplicate : duplicates) {
+                if (duplicate.path.rfind("[1].", 0) == 0) {
+                    duplicate.path.erase(0, 4);
                 }
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '[' || c == '{') {
-                deepest = std::max(deepest, ++depth);
-            } else if ((c == ']' || c == '}') && depth > 0) {
-                --depth;
             }
-        }
-        return deepest;
-    }
-
-    void readDocument(std::string_view bytes, VectorSet& set) {
-        if (nesting(bytes) > MaxNesting) {
-            fail("", "arrays and objects nested deeper than " + std::to_string(MaxNesting) +
-                         " levels, which no vector set is");
-        }
-        json document;
-        try {
-            document = json::parse(bytes.begin(), bytes.end());
-        } catch (const json::parse_error& error) {
-            fail("", "not JSON: " + escapedValue(error.what()));
         }
         std::string path;
         if (document.is_array()) {

@@ -42,6 +42,10 @@ public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
     ReadResult read() {
+        if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") {
+            fail(1, "a UTF-8 byte-order mark at the start, which no response file or request has: not read");
+            return std::move(result_);
+        }
         splitLines();
         std::size_t at = 0;
         if (!readHeader(at) || !readBody(at)) {
@@ -93,28 +97,43 @@ private:
         }
     }
 
+    // The lines that say what the file is: test and mode, key length, block
+    // length. A header may repeat one, but not name two things: a VarKey
+    // request with an MCT line added would otherwise be answered as either.
     bool readHeader(std::size_t& at) {
-        bool haveTest = false;
-        bool haveKeyLength = false;
+        std::size_t testLine = 0;
+        std::size_t keyLine = 0;
+        std::size_t blockLine = 0;
+        ValidationSuite& suite = result_.file.suite;
         for (; at < lines_.size() && startsWith(lines_[at].text, "#"); ++at) {
             const Line& line = lines_[at];
             result_.file.header.emplace_back(line.text);
+            const ValidationSuite before = suite;
             if (startsWith(line.text, "# AESVS ")) {
-                if (!readTestLine(line)) {
+                if (!readTestLine(line) ||
+                    (testLine != 0 && (suite.test != before.test || suite.mode != before.mode) &&
+                     !conflicts(line, testLine, "test or mode"))) {
                     return false;
                 }
-                haveTest = true;
+                testLine = testLine == 0 ? line.number : testLine;
             } else if (startsWith(line.text, "# Key Length : ")) {
-                if (!readLength(line, line.text.substr(15), "key", result_.file.suite.keyLen)) {
+                if (!readLength(line, line.text.substr(15), "key", suite.keyLen) ||
+                    (keyLine != 0 && suite.keyLen != before.keyLen &&
+                     !conflicts(line, keyLine, "key length"))) {
                     return false;
                 }
-                haveKeyLength = true;
+                keyLine = keyLine == 0 ? line.number : keyLine;
             } else if (startsWith(line.text, "# Block Length : ")) {
-                if (!readLength(line, line.text.substr(17), "block", result_.file.suite.blockLen)) {
+                if (!readLength(line, line.text.substr(17), "block", suite.blockLen) ||
+                    (blockLine != 0 && suite.blockLen != before.blockLen &&
+                     !conflicts(line, blockLine, "block length"))) {
                     return false;
                 }
+                blockLine = blockLine == 0 ? line.number : blockLine;
             }
         }
+        const bool haveTest = testLine != 0;
+        const bool haveKeyLength = keyLine != 0;
         const std::size_t headerEnd = at < lines_.size() ? lines_[at].number : lines_.size() + 1;
         if (!haveTest) {
             return fail(headerEnd, "no '# AESVS <test> test data for <mode>' line in the header");
@@ -122,13 +141,17 @@ private:
         if (!haveKeyLength) {
             return fail(headerEnd, "no '# Key Length : <bits>' line in the header");
         }
-        const ValidationSuite& suite = result_.file.suite;
         if (!isValidationTestDefined(suite.test, suite.keyLen, suite.blockLen)) {
             return fail(headerEnd, std::string(validationTestName(suite.test)) +
                                        " is defined for 128-bit blocks only, not " +
                                        std::to_string(suite.blockLen));
         }
         return true;
+    }
+
+    bool conflicts(const Line& line, std::size_t first, const char* what) {
+        return fail(line.number, std::string("a ") + what + " other than line " + std::to_string(first) +
+                                     "'s: " + inQuotes(line.text) + "; the header names one");
     }
 
     bool readTestLine(const Line& line) {

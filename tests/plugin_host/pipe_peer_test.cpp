@@ -3,13 +3,13 @@
 // its argument says) and in JavaScript (peers/rijndael_peer.js), at the quick
 // level and on few pairs, since a Python block costs some 20 us.
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
+#include "tests/validation/known_answer_requests.h"
 #include "tests/validation/program_run.h"
 
 namespace rijndael {
@@ -188,16 +188,10 @@ TEST(PipePeer, UsageErrors) {
 // answers it, and passing test --rsp on that answer.
 TEST(PipePeer, RespondAndTestRspWithAPeer) {
     test::TempDir dir;
-    {
-        std::ofstream request(dir.file("KeySbox192.req"), std::ios::binary);
-        request
-            << "# CAVS 11.1\n# Config info for aes_values\n# AESVS KeySbox test data for ECB\n"
-               "# State : Encrypt and Decrypt\n# Key Length : 192\n# Generated on Thu Jan  1 00:00:00 1970\n\n"
-               "[ENCRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
-               "PLAINTEXT = 00000000000000000000000000000000\n\n"
-               "[DECRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
-               "CIPHERTEXT = 0956259c9cd5cfd0181cca53380cde06\n\n";
-    }
+    // The whole KeySbox request of 192-bit keys: a request of some of its
+    // records is refused.
+    test::writeFile(dir.file("KeySbox192.req"),
+                    test::knownAnswerFile({ValidationTest::KeySbox, ChainingMode::Ecb, 192, 128}));
     const test::Outcome own = runProgram({"respond", "KeySbox192.req", "-o", "own"}, dir.path());
     ASSERT_EQ(own.exitCode, 0) << own.describe();
     std::vector<std::string> args{"respond", "KeySbox192.req", "-o", "peer"};
@@ -213,7 +207,7 @@ TEST(PipePeer, RespondAndTestRspWithAPeer) {
     rsp.insert(rsp.end(), {"--rsp", "own/KeySbox192.rsp"});
     const test::Outcome tested = runProgram(rsp, dir.path());
     EXPECT_EQ(tested.exitCode, 0) << tested.describe() << tested.out;
-    EXPECT_TRUE(holds(tested.out, "own/KeySbox192.rsp: ok, 2 records\n")) << tested.out;
+    EXPECT_TRUE(holds(tested.out, "own/KeySbox192.rsp: ok, 48 records\n")) << tested.out;
 
     // A peer that breaks the protocol fails respond, and its answer is not written.
     std::vector<std::string> broken{"respond", "KeySbox192.req", "-o", "broken"};

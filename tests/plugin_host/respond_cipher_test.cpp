@@ -15,6 +15,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/published_vectors.h"
+#include "tests/validation/known_answer_requests.h"
 #include "tests/validation/program_run.h"
 
 namespace rijndael {
@@ -37,15 +38,6 @@ const char* const CbcMonteCarloRequest =
     "[DECRYPT]\n\nCOUNT = 0\nKEY = 8809e7dd3a959ee5d8dbb13f501f2274\nIV = e5c0bb535d7d54572ad06d170a0e58ae\n"
     "CIPHERTEXT = 1fd4ee65603e6130cfc2a82ab3d56c24\n\n";
 
-// Two records of KeySbox for 192-bit keys under 128-bit blocks.
-const char* const KeySbox192Request =
-    "# CAVS 11.1\n# Config info for aes_values\n# AESVS KeySbox test data for ECB\n"
-    "# State : Encrypt and Decrypt\n# Key Length : 192\n# Generated on Thu Jan  1 00:00:00 1970\n\n"
-    "[ENCRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
-    "PLAINTEXT = 00000000000000000000000000000000\n\n"
-    "[DECRYPT]\n\nCOUNT = 0\nKEY = e9f065d7c13573587f7875357dfbb16c53489f6a4bd0f7cd\n"
-    "CIPHERTEXT = 0956259c9cd5cfd0181cca53380cde06\n\n";
-
 // Multi-block tests of a 256-bit key, ECB with 128-bit and CBC with 256-bit blocks.
 const char* const Prompt256 =
     R"([{"acvVersion": "1.0"}, {"vsId": 5, "algorithm": "ACVP-AES-CBC", "revision": "1.0", "testGroups": [)"
@@ -61,7 +53,9 @@ const char* const Prompt256 =
 // multi-block files when they are installed; returns the arguments naming them.
 std::vector<std::string> writeRequests(test::TempDir& dir, bool withPublished) {
     test::writeFile(dir.file("CBCMCT128.req"), withCrLf(CbcMonteCarloRequest));
-    test::writeFile(dir.file("keysbox192.req"), withCrLf(KeySbox192Request));
+    // The whole KeySbox request of 192-bit keys under 128-bit blocks.
+    test::writeFile(dir.file("keysbox192.req"),
+                    test::knownAnswerFile({ValidationTest::KeySbox, ChainingMode::Ecb, 192, 128}));
     test::writeFile(dir.file("wide-prompt.json"), Prompt256);
     std::vector<std::string> files = {"CBCMCT128.req", "keysbox192.req", "wide-prompt.json"};
     if (withPublished) {
@@ -183,11 +177,8 @@ TEST(TestRsp, TheProjectsCipherPassesPublishedAndGeneratedFilesAndAFaultIsPlaced
     const std::string mmt = published + "/CBC/CBCMMT256.rsp";
     test::TempDir dir("test-rsp");
     test::writeFile(dir.file("CBCMCT128.req"), withCrLf(CbcMonteCarloRequest));
-    test::writeFile(
-        dir.file("wide-b256.req"),
-        withCrLf("# AESVS KeySbox test data for ECB\n# Key Length : 128\n# Block Length : 256\n\n"
-                 "[ENCRYPT]\n\nCOUNT = 0\nKEY = 10a58869d74be5a374cf867cfb473859\n"
-                 "PLAINTEXT = 0000000000000000000000000000000000000000000000000000000000000000\n\n"));
+    test::writeFile(dir.file("wide-b256.req"),
+                    test::knownAnswerFile({ValidationTest::KeySbox, ChainingMode::Ecb, 128, 256}));
     ASSERT_EQ(respond({"CBCMCT128.req", "wide-b256.req"}, "own", dir.path()).exitCode, 0);
 
     const std::string builtin = std::string(RIJNDAEL_EXAMPLE_PLUGINS) + "/builtin_cipher.so";
@@ -195,7 +186,7 @@ TEST(TestRsp, TheProjectsCipherPassesPublishedAndGeneratedFilesAndAFaultIsPlaced
         testRsp(builtin, {varTxt, mmt, "own/CBCMCT128.rsp", "own/wide-b256.rsp"}, dir.path());
     EXPECT_EQ(passed.exitCode, 0) << passed.describe();
     EXPECT_EQ(passed.out, varTxt + ": ok, 256 records\n" + mmt + ": ok, 20 records\n" +
-                              "own/CBCMCT128.rsp: ok, 200 records\nown/wide-b256.rsp: ok, 1 records\n"
+                              "own/CBCMCT128.rsp: ok, 200 records\nown/wide-b256.rsp: ok, 42 records\n"
                               "4 files ok, 0 differ or failed, 0 not tested\n");
 
     const test::Outcome sbox = testRsp(testPlugin("rijndael_sbox_entry_wrong"), {varTxt}, dir.path());
@@ -238,6 +229,16 @@ TEST(TestRsp, TheProjectsCipherPassesPublishedAndGeneratedFilesAndAFaultIsPlaced
     EXPECT_EQ(crashed.exitCode, 1) << crashed.describe();
     EXPECT_NE(crashed.out.find("ECBGFSbox192.rsp: FAILED: the plug-in's run crashed with SIGSEGV\n"),
               std::string::npos);
+
+    // A known-answer file that is not its test's records is refused before
+    // any child answers it, as respond refuses it.
+    const std::string whole = test::readFile(dir.file("own/wide-b256.rsp"));
+    test::writeFile(dir.file("cut.rsp"), whole.substr(0, whole.find("[DECRYPT]")));
+    const test::Outcome cut = testRsp(builtin, {"cut.rsp"}, dir.path());
+    EXPECT_EQ(cut.exitCode, 2) << cut.describe();
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err,
+              "rijndael-vectors test: cut.rsp: no [DECRYPT] section, which every KeySbox file has\n");
 
     const test::Outcome narrow =
         testRsp(testPlugin("rijndael_blocks_128_only"), {"own/wide-b256.rsp"}, dir.path());

@@ -131,6 +131,13 @@ TEST(AcvpFormat, MalformedPromptsAreRefusedAtTheirPath) {
          "testGroups[0].tests[0].key", "'0\\x01'"},
         {"path in a session array", "[{\"acvVersion\": \"1.0\"}, " + promptWith("", "ACVP-AES-GCM") + "]",
          "[1].algorithm", "'ACVP-AES-GCM'"},
+        {"vsId twice", R"({"vsId": 1, "vsId": 2})", "", "duplicate member \"vsId\""},
+        {"pt twice", promptWith(groupWith(Encrypt128, R"({"tcId": 1, "pt": "00", "pt": "11"})")),
+         "testGroups[0].tests[0]", "duplicate member \"pt\""},
+        {"a name twice in a session header", R"([{"acvVersion": "1.0", "acvVersion": "0.5"}, {}])", "[0]",
+         "duplicate member \"acvVersion\""},
+        {"a name twice echoed", R"({"vsId": 1, "\u0001": 1, "\u0001": 2})", "", "duplicate member \"\\x01\""},
+        {"a byte-order mark", "\xEF\xBB\xBF" + promptWith(""), "", "a UTF-8 byte-order mark before the JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +171,37 @@ TEST(AcvpFormat, MalformedResponsesAreRefusedAtTheirPath) {
         ASSERT_FALSE(read.ok);
         EXPECT_EQ(read.path, c.path) << read.error;
         EXPECT_NE(read.error.find(c.message), std::string::npos) << read.error;
+    }
+}
+
+// A response's member given twice is read once, the first of its name, and
+// listed at its path within the vector set; its value, however deep, is skipped.
+TEST(AcvpFormat, AResponsesDuplicateMembersAreListedAndTheFirstIsRead) {
+    const acvp::ReadResult read = acvp::readResponse(
+        R"([{"acvVersion": "1.0"}, {"vsId": 1, "algorithm": "ACVP-AES-ECB", "revision": "1.0", "testGroups": [)"
+        R"({"tgId": 1, "tests": [{"tcId": 1, "ct": "00", "ct": "11", "ct": [[[{"ct": 2}]]]}]}]}])");
+    ASSERT_TRUE(read.ok) << read.path << ": " << read.error;
+    ASSERT_EQ(read.duplicates.size(), 2u);
+    EXPECT_EQ(read.duplicates[0].path, "testGroups[0].tests[0].ct");
+    EXPECT_EQ(read.duplicates[1].name, "ct");
+    EXPECT_EQ(read.set.groups[0].tests[0].result, test::Bytes{0x00});
+    // Nesting within a skipped value counts too.
+    const acvp::ReadResult deep = acvp::readResponse(R"({"vsId": 1, "vsId": )" + std::string(20, '['));
+    ASSERT_FALSE(deep.ok);
+    EXPECT_NE(deep.error.find("nested deeper than 16 levels"), std::string::npos) << deep.error;
+}
+
+// Two sets of one seed, and sets of two seeds, have vsIds of their own, so
+// that their prompts and responses are checked together.
+TEST(AcvpFormat, TheVsIdsComeFromTheSeed) {
+    for (const std::uint64_t seed : {0ull, 7ull, 18446744073709551615ull}) {
+        SCOPED_TRACE(seed);
+        const std::int64_t ecb = acvp::seededVsId(ChainingMode::Ecb, seed);
+        EXPECT_EQ(ecb % 2, 1);
+        EXPECT_EQ(acvp::seededVsId(ChainingMode::Cbc, seed), ecb + 1);
+        EXPECT_GE(ecb, 1);
+        EXPECT_LE(ecb + 1, 1000000000);
+        EXPECT_NE(acvp::seededVsId(ChainingMode::Ecb, seed + 1), ecb);
     }
 }
 

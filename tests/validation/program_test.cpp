@@ -5,7 +5,10 @@
 // at most, so that they run under the sanitizers too.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,8 +66,9 @@ TEST(Respond, ReproducesEveryPublishedFileFromItsOwnInputs) {
 
 // The two published Monte Carlo chains (encryption, 128-bit keys) as a
 // request of the response files and as a prompt of a vector set: respond
-// gives the published results at COUNT = 0 and 99, and check finds both
-// answers whole.
+// gives the published results at COUNT = 0 and 99, and check finds every
+// value of both answers holds: the one finding is the decryption chain that
+// the request leaves out, which a whole Monte Carlo file has.
 TEST(Respond, AnswersMonteCarloRequestsWithThePublishedChains) {
     test::TempDir dir("respond-chains");
     test::writeFile(
@@ -100,8 +104,11 @@ TEST(Respond, AnswersMonteCarloRequestsWithThePublishedChains) {
 
     const test::Outcome checked = runProgram(
         {"check", "--strict", "out/ECBMCT128.rsp", "cbc-prompt.json", "out/cbc-response.json"}, dir.path());
-    EXPECT_EQ(checked.exitCode, 0) << checked.describe();
-    EXPECT_EQ(checked.out, "out/ECBMCT128.rsp: ok\nout/cbc-response.json: ok\n");
+    EXPECT_EQ(checked.exitCode, 1) << checked.describe();
+    EXPECT_EQ(
+        checked.out,
+        "out/ECBMCT128.rsp: no [DECRYPT] section, which every MCT file has\nout/ECBMCT128.rsp: 1 finding\n"
+        "out/cbc-response.json: ok\n");
 }
 
 // ---- check of response files ----------------------------------------------------------
@@ -155,17 +162,21 @@ TEST(CheckResponseFile, ADoctoredMonteCarloChainIsCaughtWhereItLeavesTheChain) {
     const test::Outcome outcome = runProgram({"check", "ECBMCT192.rsp"}, dir.path());
     EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
     EXPECT_EQ(outcome.out,
-              "ECBMCT192.rsp:" + std::to_string(lineOf(text, keyAt)) + ": ENCRYPT COUNT = 37: KEY is " +
-                  doctoredKey + ", expected " + key + " (the chain from COUNT = 0)\n" + "ECBMCT192.rsp:" +
+              "ECBMCT192.rsp: no [DECRYPT] section, which every MCT file has\n"
+              "ECBMCT192.rsp:" +
+                  std::to_string(lineOf(text, keyAt)) + ": ENCRYPT COUNT = 37: KEY is " + doctoredKey +
+                  ", expected " + key + " (the chain from COUNT = 0)\n" + "ECBMCT192.rsp:" +
                   std::to_string(lineOf(text, ctAt)) + ": ENCRYPT COUNT = 37: CIPHERTEXT is " + recomputed +
-                  ", expected " + ciphertext + "\n" + "ECBMCT192.rsp: 2 findings\n");
+                  ", expected " + ciphertext + "\n" + "ECBMCT192.rsp: 3 findings\n");
     EXPECT_EQ(outcome.err, "");
 }
 
 // ---- Malformed requests ---------------------------------------------------------------
 
+// A multi-block request of one record: a known-answer request is refused
+// unless it holds its test's records.
 const char* const GoodRequest =
-    "# CAVS 11.1\n# AESVS GFSbox test data for ECB\n# Key Length : 128\n\n[ENCRYPT]\n\nCOUNT = 0\n"
+    "# CAVS 11.1\n# AESVS MMT test data for ECB\n# Key Length : 128\n\n[ENCRYPT]\n\nCOUNT = 0\n"
     "KEY = 00000000000000000000000000000000\nPLAINTEXT = f34481ec3cc627bacd5dc3fb08f273e6\n\n";
 
 const char* const GoodPrompt =
@@ -190,13 +201,13 @@ TEST(Respond, MalformedRequestsAreRefusedAtTheirPlaceAndNothingIsAnswered) {
          "bad.req:2: mode 'CFB8' is not one this program has: ECB or CBC\n"},
         {"OFB mode", replaced(GoodRequest, "for ECB", "for OFB"),
          "bad.req:2: mode 'OFB' is not one this program has: ECB or CBC\n"},
-        {"unknown kind", replaced(GoodRequest, "GFSbox", "MCTx"),
+        {"unknown kind", replaced(GoodRequest, "MMT", "MCTx"),
          "bad.req:2: unknown test 'MCTx': GFSbox, KeySbox, VarKey, VarTxt, MMT or MCT\n"},
         {"key length", replaced(GoodRequest, ": 128", ": 160"),
          "bad.req:3: key length '160' is not 128, 192 or 256\n"},
         {"short key", replaced(GoodRequest, "KEY = 00", "KEY = "),
          "bad.req:8: KEY has 15 bytes; a 128-bit key has 16\n"},
-        {"cut in a record", std::string(GoodRequest).substr(0, 125),
+        {"cut in a record", std::string(GoodRequest).substr(0, 122),
          "bad.req:7: record COUNT = 0 has no PLAINTEXT line\n"},
         {"CTR vector set", replaced(prompt, "ACVP-AES-ECB", "ACVP-AES-CTR"),
          "bad.json: algorithm: 'ACVP-AES-CTR' is not one this program has: ACVP-AES-ECB or ACVP-AES-CBC\n"},
@@ -302,6 +313,31 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
         EXPECT_NE(usage.err.find("rijndael-vectors " + args[0] + " --help"), std::string::npos) << usage.err;
     }
     EXPECT_FALSE(fs::exists(dir.file("set")));
+}
+
+// While another run holds the output directory (the lock the report run
+// takes, held here by the test), none of the three writes a thing into it.
+TEST(ValidationExits, AnotherRunInTheDirectoryKeepsEachOut) {
+    test::TempDir dir("validation-lock");
+    test::writeFile(dir.file("good.req"), GoodRequest);
+    ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0777), 0);
+    const int held = ::open(dir.file("out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"cavp", "-o", "out", "--seed", "1"},
+             {"acvp", "-o", "out", "--seed", "1"},
+             {"respond", "good.req", "-o", "out"},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const test::Outcome outcome = runProgram(args, dir.path());
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.describe();
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "rijndael-vectors " + args[0] + ": another run is writing in out\n");
+    }
+    EXPECT_TRUE(test::filesBelow(dir.file("out")).empty());
+    ::close(held);
+    EXPECT_EQ(runProgram({"respond", "good.req", "-o", "out"}, dir.path()).exitCode, 0);
 }
 
 // The date line is UTC in the C locale's names whatever the locale and zone.

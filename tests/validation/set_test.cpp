@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/acvp/acvp_answer.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 #include "tests/support/published_vectors.h"
@@ -142,6 +143,11 @@ TEST(Acvp, APromptAndItsResponseGoRoundForEveryPair) {
         for (const char* blockLen : {"\"blockLen\": 192", "\"blockLen\": 256"}) {
             EXPECT_NE(prompt.find(blockLen), std::string::npos);
         }
+        // The vsId is the seed's, in the prompt and its expected response.
+        const ChainingMode mode =
+            std::string(algorithm) == "ACVP-AES-CBC" ? ChainingMode::Cbc : ChainingMode::Ecb;
+        EXPECT_EQ(nlohmann::json::parse(prompt)[1]["vsId"], acvp::seededVsId(mode, 21));
+        EXPECT_EQ(nlohmann::json::parse(expected)[1]["vsId"], acvp::seededVsId(mode, 21));
         EXPECT_EQ(test::readFile(dir.file(std::string("answers/") + algorithm + "-response.json")), expected);
         for (const std::string member : {"\"key\": \"", "\"iv\": \"", "\"pt\": \"", "\"ct\": \""}) {
             for (std::size_t at = expected.find(member); at != std::string::npos;
