@@ -59,6 +59,11 @@ struct CipherImplementation {
 
     std::uint16_t pairs;  // the pairs it supports (pairBit); others are never run on it
 
+    // Or null: called once for each instance set up (its block length set)
+    // when its room is done with it, whatever it held (InstanceRoom).
+    void (*releaseKey)(void* key) = nullptr;
+    void (*releaseCipher)(void* cipher) = nullptr;
+
     // Null, or a Monte Carlo record's operations run by the implementation
     // itself (a program behind a pipe, where one round trip per operation
     // would cost more than the cipher): `steps` operations in `mode` and
@@ -76,26 +81,55 @@ struct CipherImplementation {
 // The project's own cipher (cipher_api.h), all nine pairs.
 const CipherImplementation& builtinCipher();
 
-// Caller-allocated room for one instance of any implementation.
+// Caller-allocated room for one instance of any implementation. An instance
+// stays where it was made, never copied or moved (an implementation may keep
+// pointers into it); it is released, when its implementation asks for that,
+// once: when the room is made fresh again or ends.
 class InstanceRoom {
 public:
-    // The room, zeroed for `size` bytes (a fresh instance).
+    InstanceRoom() = default;
+    InstanceRoom(const InstanceRoom&) = delete;
+    InstanceRoom& operator=(const InstanceRoom&) = delete;
+    ~InstanceRoom() { release(); }
+
+    // The room, zeroed for `size` bytes (a fresh instance), what it held released.
     void* fresh(std::size_t size) {
+        release();
         std::memset(bytes_, 0, size);
         return bytes_;
     }
+    // A fresh key or cipher instance of `cipher` set to blockLen, released as
+    // the implementation asks.
+    void* freshKey(const CipherImplementation& cipher, std::int32_t blockLen) {
+        cipher.setKeyBlockLength(fresh(cipher.keyInstanceSize), blockLen);
+        release_ = cipher.releaseKey;
+        return bytes_;
+    }
+    void* freshCipher(const CipherImplementation& cipher, std::int32_t blockLen) {
+        cipher.setCipherBlockLength(fresh(cipher.cipherInstanceSize), blockLen);
+        release_ = cipher.releaseCipher;
+        return bytes_;
+    }
+    // The release of an instance made here by other means; null: none.
+    void releaseWith(void (*release)(void*)) { release_ = release; }
     void* get() { return bytes_; }
     const void* get() const { return bytes_; }
 
 private:
+    void release() {
+        if (release_ != nullptr) release_(bytes_);
+        release_ = nullptr;
+    }
+
+    void (*release_)(void*) = nullptr;
     alignas(MaxInstanceAlignment) unsigned char bytes_[MaxInstanceSize];
 };
 
 // A fresh key instance and cipher instance of `cipher`, both set to blockLen.
 struct Instances {
     Instances(const CipherImplementation& cipher, std::int32_t blockLen) {
-        cipher.setKeyBlockLength(keyRoom.fresh(cipher.keyInstanceSize), blockLen);
-        cipher.setCipherBlockLength(cipherRoom.fresh(cipher.cipherInstanceSize), blockLen);
+        keyRoom.freshKey(cipher, blockLen);
+        cipherRoom.freshCipher(cipher, blockLen);
     }
     void* key() { return keyRoom.get(); }
     void* instance() { return cipherRoom.get(); }

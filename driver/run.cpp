@@ -129,6 +129,7 @@ void writeKnownAnswerFiles(const char* variableKeyName, const char* variableText
                            const char* intermediateValueName, const KnownAnswerRun& run) {
     const char* names[4] = {variableKeyName, variableTextName, tablesName, intermediateValueName};
     for (int f = 0; f < 4; ++f) {
+        if (names[f] == nullptr) continue;
         const ReportLayout& layout = ReportLayouts[f];
         ReportStream report;
         beginReport(report, layout, names[f], run.places.outputDirectory, run.blockLen, run.sink);

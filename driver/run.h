@@ -49,7 +49,8 @@ struct MonteCarloRun {
 };
 
 // Writes, in this order, the variable-key, variable-text, tables and
-// intermediate-value reports under the names given. The tables report reads
+// intermediate-value reports under the names given (a null name: that report
+// is not written). The tables report reads
 // table.128, table.192 and table.256 (or the built-in tables), each tested and
 // opened just before its own section; a missing one (a directory does not
 // count) ends the run with "Table Known Answer test expects file table.<K>"

@@ -106,6 +106,22 @@ private:
     std::unique_ptr<MonteCarloPool> pool_;
 };
 
+// A cipher without round states has no intermediate values: the other seven
+// files are written, and an ecb_iv.txt (or .json) of an earlier run is
+// removed, so that the directory never holds one this run did not compute.
+void leaveOutIntermediateValues(const CipherImplementation& cipher, const RunPlaces& places) {
+    for (const char* name : {"ecb_iv.txt", "ecb_iv.json"}) {
+        if (::unlinkat(places.outputDirectory, name, 0) != 0 && errno != ENOENT) {
+            fatalMessage(
+                (std::string("Cannot remove ") + name + " of an earlier run: " + std::strerror(errno))
+                    .c_str());
+        }
+    }
+    errorLineWrite((std::string("rijndael-vectors: ecb_iv.txt is not written: the cipher ") +
+                    escapedText(cipher.name) + " gives no round states")
+                       .c_str());
+}
+
 }  // namespace
 
 int writeReportSet(const ReportSettings& settings, const CipherImplementation& cipher) {
@@ -119,7 +135,9 @@ int writeReportSet(const ReportSettings& settings, const CipherImplementation& c
     {
         ComputedAhead ahead(cipher, settings.blockBits, settings.jobs);
         const ReportFile* files = ReportFiles;
-        writeKnownAnswerFiles(files[0].name, files[1].name, files[2].name, files[3].name,
+        const bool rounds = cipher.blockRounds != nullptr;
+        if (!rounds) leaveOutIntermediateValues(cipher, places);
+        writeKnownAnswerFiles(files[0].name, files[1].name, files[2].name, rounds ? files[3].name : nullptr,
                               {places, settings.blockBits, settings.sink, &cipher});
         writeMonteCarloFiles(
             files[4].name, files[5].name, files[6].name, files[7].name,

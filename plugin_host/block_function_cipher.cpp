@@ -7,6 +7,7 @@
 
 #include "cipher_api/cipher_api.h"
 #include "cipher_api/hex_digits.h"
+#include "plugin_host/guard_bytes.h"
 
 namespace rijndael::plugin {
 
@@ -14,6 +15,11 @@ namespace {
 
 const rv_block_function* active = nullptr;
 std::uint16_t activePairs = 0;
+// How encrypt_block and decrypt_block are called: in place (in == out) or
+// apart. The records call encryption in place and decryption apart; the
+// multi-block cases call both both ways.
+bool encryptInPlace = true;
+bool decryptInPlace = false;
 
 // The plug-in's context follows the header, at an offset that keeps its
 // alignment (at most RV_MAX_INSTANCE_ALIGNMENT).
@@ -21,14 +27,15 @@ constexpr std::size_t ContextOffset = 128;
 
 struct BlockKey {
     std::uint8_t direction = 0;
-    bool ready = false;  // the plug-in accepted the key last set
+    bool ready = false;         // the plug-in accepted the key last set
+    bool contextGiven = false;  // the context went to set_key: destroy_context is due
     std::int32_t keyLen = 0;
     std::int32_t blockLen = 0;
     char keyMaterial[MaxKeyTextLength + 1] = {};
 };
 static_assert(sizeof(BlockKey) <= ContextOffset);
 static_assert(ContextOffset % RV_MAX_INSTANCE_ALIGNMENT == 0);
-static_assert(ContextOffset + RV_MAX_INSTANCE_SIZE <= MaxInstanceSize);
+static_assert(ContextOffset + RV_MAX_INSTANCE_SIZE + GuardBytes <= MaxInstanceSize);
 
 struct BlockCipher {
     std::uint8_t mode = 0;
@@ -49,8 +56,20 @@ const void* contextOf(const void* key) {
     return static_cast<const unsigned char*>(key) + ContextOffset;
 }
 
+// The guard after the context, and after an output block of B bytes.
+const std::uint8_t* contextGuard(const void* key) {
+    return static_cast<const std::uint8_t*>(contextOf(key)) + active->context_size;
+}
+void checkContext(const void* key, const char* call) {
+    checkGuard(contextGuard(key), active->context_size, "its context (context_size)", call);
+}
+void checkBlock(const std::uint8_t* block, std::size_t B, const char* call) {
+    checkGuard(block + B, B, "an output block", call);
+}
+
 void setKeyBlockLength(void* key, std::int32_t blockLen) {
     keyOf(key)->blockLen = blockLen;
+    fillGuard(const_cast<std::uint8_t*>(contextGuard(key)));
 }
 void setCipherBlockLength(void* cipher, std::int32_t blockLen) {
     static_cast<BlockCipher*>(cipher)->blockLen = blockLen;
@@ -75,8 +94,12 @@ std::int32_t makeKey(void* keyRoom, std::uint8_t direction, std::int32_t keyLen,
     for (std::int32_t i = 0; i < keyLen / 8; ++i) {
         if (!detail::decodeHexPair(&key.keyMaterial[2 * i], bytes[i])) return ERR_KEY_MATERIAL;
     }
-    key.ready = (activePairs & pairBit(keyLen, key.blockLen)) != 0 &&
-                active->set_key(contextOf(keyRoom), bytes, keyLen, key.blockLen) == 0;
+    key.ready = false;
+    if ((activePairs & pairBit(keyLen, key.blockLen)) != 0) {
+        key.contextGiven = true;
+        key.ready = active->set_key(contextOf(keyRoom), bytes, keyLen, key.blockLen) == 0;
+        checkContext(keyRoom, "set_key");
+    }
     return key.ready ? RESULT_OK : ERR_KEY_MATERIAL;
 }
 
@@ -122,12 +145,17 @@ std::int32_t blockEncrypt(const void* cipherRoom, const void* keyRoom, const std
     std::uint8_t chain[MaxBlockBytes];
     std::memcpy(chain, cipher->IV, B);
     for (std::int32_t b = 0; b < blocks; ++b) {
-        std::uint8_t block[MaxBlockBytes];
-        std::memcpy(block, input + b * B, B);
+        std::uint8_t in[MaxBlockBytes + GuardBytes];
+        std::uint8_t block[MaxBlockBytes + GuardBytes];
+        std::uint8_t* source = encryptInPlace ? block : in;
+        std::memcpy(source, input + b * B, B);
         if (cipher->mode == MODE_CBC) {
-            for (std::size_t k = 0; k < B; ++k) block[k] ^= chain[k];
+            for (std::size_t k = 0; k < B; ++k) source[k] ^= chain[k];
         }
-        active->encrypt_block(context, block, block);
+        fillGuard(block + B);
+        active->encrypt_block(context, source, block);
+        checkBlock(block, B, "encrypt_block");
+        checkContext(keyRoom, "encrypt_block");
         std::memcpy(outBuffer + b * B, block, B);
         std::memcpy(chain, block, B);
     }
@@ -145,8 +173,12 @@ std::int32_t blockDecrypt(const void* cipherRoom, const void* keyRoom, const std
     const std::size_t B = static_cast<std::size_t>(cipher->blockLen / 8);
     const void* context = contextOf(keyRoom);
     for (std::int32_t b = blocks - 1; b >= 0; --b) {
-        std::uint8_t block[MaxBlockBytes];
-        active->decrypt_block(context, input + b * B, block);
+        std::uint8_t block[MaxBlockBytes + GuardBytes];
+        if (decryptInPlace) std::memcpy(block, input + b * B, B);
+        fillGuard(block + B);
+        active->decrypt_block(context, decryptInPlace ? block : input + b * B, block);
+        checkBlock(block, B, "decrypt_block");
+        checkContext(keyRoom, "decrypt_block");
         if (cipher->mode == MODE_CBC) {
             const std::uint8_t* chain = b == 0 ? cipher->IV : input + (b - 1) * B;
             for (std::size_t k = 0; k < B; ++k) block[k] ^= chain[k];
@@ -168,14 +200,25 @@ std::int32_t blockRounds(const void* cipherRoom, const void* keyRoom, const std:
     if (!key->ready) return ERR_KEY_MATERIAL;
     const std::int32_t Nr = roundsFor(key->keyLen, key->blockLen);
     const std::int32_t r = rounds < 0 ? 0 : (rounds > Nr ? Nr : rounds);
-    std::uint8_t block[MaxBlockBytes];
+    const std::size_t B = static_cast<std::size_t>(cipher->blockLen / 8);
+    std::uint8_t block[MaxBlockBytes + GuardBytes];
+    fillGuard(block + B);
+    const char* call = key->direction == DIR_ENCRYPT ? "encrypt_rounds" : "decrypt_rounds";
     if (key->direction == DIR_ENCRYPT) {
         active->encrypt_rounds(contextOf(keyRoom), input, block, r);
     } else {
         active->decrypt_rounds(contextOf(keyRoom), input, block, r);
     }
+    checkBlock(block, B, call);
+    checkContext(keyRoom, call);
     std::memcpy(outBuffer, block, static_cast<std::size_t>(cipher->blockLen / 8));
     return RESULT_OK;
+}
+
+void releaseKey(void* keyRoom) {
+    if (!keyOf(keyRoom)->contextGiven) return;
+    active->destroy_context(contextOf(keyRoom));
+    checkContext(keyRoom, "destroy_context");
 }
 
 }  // namespace
@@ -186,19 +229,31 @@ CipherImplementation blockFunctionCipher(const rv_block_function& functions, std
     activePairs = pairs;
     const std::size_t alignment =
         functions.context_alignment > alignof(BlockKey) ? functions.context_alignment : alignof(BlockKey);
-    return {name,
-            ContextOffset + functions.context_size,
-            alignment,
-            sizeof(BlockCipher),
-            alignof(BlockCipher),
-            setKeyBlockLength,
-            setCipherBlockLength,
-            makeKey,
-            cipherInit,
-            blockEncrypt,
-            blockDecrypt,
-            functions.encrypt_rounds != nullptr ? blockRounds : nullptr,
-            pairs};
+    CipherImplementation cipher{name,
+                                ContextOffset + functions.context_size + GuardBytes,
+                                alignment,
+                                sizeof(BlockCipher),
+                                alignof(BlockCipher),
+                                setKeyBlockLength,
+                                setCipherBlockLength,
+                                makeKey,
+                                cipherInit,
+                                blockEncrypt,
+                                blockDecrypt,
+                                functions.encrypt_rounds != nullptr ? blockRounds : nullptr,
+                                pairs};
+    if (functions.destroy_context != nullptr) cipher.releaseKey = releaseKey;
+    return cipher;
+}
+
+void setBlockCallArrangement(bool inPlace) {
+    encryptInPlace = inPlace;
+    decryptInPlace = inPlace;
+}
+
+void resetBlockCallArrangement() {
+    encryptInPlace = true;
+    decryptInPlace = false;
 }
 
 }  // namespace rijndael::plugin

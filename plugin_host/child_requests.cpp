@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "plugin_host/block_function_cipher.h"
 #include "plugin_host/extra_checks.h"
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/section_records.h"
 #include "records/report_set.h"
 
@@ -17,6 +19,15 @@ bool sendRecord(int out, std::int32_t index, const void* values, std::size_t siz
     std::memcpy(bytes.data(), &index, sizeof index);
     std::memcpy(bytes.data() + sizeof index, values, size);
     return writeMessage(out, MessageType::Record, bytes.data(), bytes.size());
+}
+
+// False, with the Overrun sent, when the plug-in wrote past a guard since
+// the last look: the request then ends.
+bool guardsHeld(int out) {
+    const std::string finding = takeOverrun();
+    if (finding.empty()) return true;
+    writeMessage(out, MessageType::Overrun, finding.data(), finding.size());
+    return false;
 }
 
 template <typename T>
@@ -37,7 +48,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             const SectionOutput output{
                 [out](std::int32_t index) { return writeValue(out, MessageType::RecordBegins, index); },
                 [out](std::int32_t index, const void* values, std::size_t size) {
-                    return sendRecord(out, index, values, size);
+                    return guardsHeld(out) && sendRecord(out, index, values, size);
                 }};
             return computeSectionRecords(cipher, *request, output) &&
                    writeMessage(out, MessageType::SectionDone, nullptr, 0);
@@ -49,26 +60,27 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             MonteCarloRecord record;
             trace->steps = monteCarloTrace(cipher, request.section, request.input, record, trace->outputs);
             trace->failure = record.failure;
-            return writeValue(out, MessageType::Trace, *trace);
+            return guardsHeld(out) && writeValue(out, MessageType::Trace, *trace);
         }
         case MessageType::BlockRounds: {
             RoundsRequest request;
             if (!read(payload, request)) return false;
             RoundStates states;
             computeRoundStates(cipher, request, states);
-            return writeValue(out, MessageType::Rounds, states);
+            return guardsHeld(out) && writeValue(out, MessageType::Rounds, states);
         }
         case MessageType::Conformance: {
             ConformanceRequest request;
             if (!read(payload, request)) return false;
-            ConformanceResults results;
-            results.count = conformanceCallCount(request.nullPointers);
-            // Call by call, each announced first, so that a crash is placed.
-            for (int k = 0; k < results.count; ++k) {
-                if (!writeValue(out, MessageType::RecordBegins, static_cast<std::int32_t>(k))) return false;
-                results.results[k] = runConformanceCall(cipher, k, request.nullPointers);
+            // Call by call, each announced first and its result sent as it
+            // returns, so that a crash is placed and no result is invented.
+            const std::int32_t count = conformanceCallCount(request.nullPointers);
+            for (std::int32_t k = 0; k < count; ++k) {
+                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                const std::int32_t result = runConformanceCall(cipher, k, request.nullPointers);
+                if (!guardsHeld(out) || !sendRecord(out, k, &result, sizeof result)) return false;
             }
-            return writeValue(out, MessageType::ConformanceDone, results);
+            return writeMessage(out, MessageType::SectionDone, nullptr, 0);
         }
         case MessageType::RandomCases: {
             RandomRequest request;
@@ -77,7 +89,23 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
                 if (!writeValue(out, MessageType::RecordBegins, k)) return false;
                 auto outcome = std::make_unique<RandomOutcome>();
                 runRandomCase(cipher, request, randomCase(request, k), *outcome);
-                if (!sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
+                if (!guardsHeld(out) || !sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
+            }
+            return writeMessage(out, MessageType::SectionDone, nullptr, 0);
+        }
+        case MessageType::MultiBlock: {
+            MultiBlockRequest request;
+            if (!read(payload, request)) return false;
+            const std::int32_t count = multiBlockCaseCount(request);
+            for (std::int32_t k = 0; k < count; ++k) {
+                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                const auto c = std::make_unique<MultiBlockCase>(multiBlockCase(request, k));
+                // A block function's own calls are arranged as the case's buffers.
+                setBlockCallArrangement(inPlace(c->arrangement));
+                auto outcome = std::make_unique<MultiBlockOutcome>();
+                runMultiBlockCase(cipher, request, *c, *outcome);
+                resetBlockCallArrangement();
+                if (!guardsHeld(out) || !sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
             }
             return writeMessage(out, MessageType::SectionDone, nullptr, 0);
         }

@@ -26,7 +26,7 @@ bool openTarget(const char* target, PeerFaultHandler onFault, CipherImplementati
         std::strncpy(hello.name, peer.name.c_str(), sizeof hello.name - 1);
         return true;
     }
-    const rv_plugin* plugin = loadPlugin(target, why);
+    const PluginDescriptor* plugin = loadPlugin(target, why);
     if (plugin == nullptr) return false;
     cipher = implementationOf(*plugin, target);
     hello.kind = plugin->kind;

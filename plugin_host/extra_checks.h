@@ -31,6 +31,8 @@ struct ConformanceCall {
     const char* description;  // "makeKey with direction 2"
     bool nullPointer;
     bool partialBlocks;
+    std::int32_t expected;  // the result <rijndael-vectors/plugin.h> gives for it
+    const char* rule;       // the header's words for it
 };
 int conformanceCallCount(bool nullPointers);
 const ConformanceCall& conformanceCall(int index, bool nullPointers);
@@ -80,5 +82,50 @@ RandomCase randomCase(const RandomRequest& request, int index);
 // plaintext other than the message).
 void runRandomCase(const CipherImplementation& cipher, const RandomRequest& request, const RandomCase& c,
                    RandomOutcome& outcome);
+
+// ---- Multi-block cases -----------------------------------------------------
+
+// Messages of 1 to MaxMultiBlocks blocks, ECB and CBC, each direction on
+// fresh instances, with the buffers arranged four ways (two for a block
+// function, whose buffers are the program's): the same for every test of
+// the pair, whatever --random and --seed say.
+enum class Arrangement : std::uint8_t { Apart, InPlace, MisalignedApart, MisalignedInPlace };
+inline constexpr int ArrangementCount = 4;
+
+// "apart", "in place", "apart at odd addresses", "in place at an odd address".
+const char* arrangementName(Arrangement arrangement);
+inline bool inPlace(Arrangement a) {
+    return a == Arrangement::InPlace || a == Arrangement::MisalignedInPlace;
+}
+
+struct MultiBlockRequest {
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    bool misaligned = true;  // the two misaligned arrangements too
+};
+
+inline constexpr int MaxMultiBlocks = 10;
+
+struct MultiBlockCase {
+    char keyText[MaxHexText] = {};
+    char ivText[MaxHexText] = {};
+    bool cbc = false;
+    bool decrypting = false;
+    Arrangement arrangement = Arrangement::Apart;
+    std::int32_t blocks = 1;
+    std::uint8_t input[MaxMultiBlocks * MaxBlockBytes] = {};  // the plaintext, or the ciphertext decrypted
+};
+struct MultiBlockOutcome {
+    std::int32_t result = 0;  // blockEncrypt's or blockDecrypt's
+    std::uint8_t output[MaxMultiBlocks * MaxBlockBytes] = {};
+};
+
+int multiBlockCaseCount(const MultiBlockRequest& request);
+MultiBlockCase multiBlockCase(const MultiBlockRequest& request, int index);
+
+// A case on `cipher`: a key of the case's direction, cipherInit, and one call
+// on the whole message, its buffers arranged as the case says.
+void runMultiBlockCase(const CipherImplementation& cipher, const MultiBlockRequest& request,
+                       const MultiBlockCase& c, MultiBlockOutcome& outcome);
 
 }  // namespace rijndael::plugin

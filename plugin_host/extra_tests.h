@@ -14,4 +14,10 @@ ConformanceResult testConformance(const Launch& launch, bool nullPointers);
 RandomResult testRandomCases(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen,
                              std::uint64_t seed, int count);
 
+// The multi-block cases of the pair (extra_checks.h), each compared with the
+// program's own cipher; blockFunction: named by the plug-in's block calls,
+// without the misaligned arrangements (the buffers are the program's).
+MultiBlockResult testMultiBlockCases(const Launch& launch, std::int32_t keyLen, std::int32_t blockLen,
+                                     bool blockFunction);
+
 }  // namespace rijndael::plugin

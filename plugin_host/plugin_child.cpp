@@ -74,6 +74,7 @@ std::string ChildEnd::describe(std::chrono::milliseconds timeout) const {
         }
         case Broken: return "sent what the program cannot read (" + text + ")";
         case NotStarted: return text;
+        case Overran: return text;
     }
     return text;
 }

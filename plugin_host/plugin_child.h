@@ -34,10 +34,10 @@ struct Launch {
 
 // How a child ended, or why it could not be used.
 struct ChildEnd {
-    enum Kind { Finished, Refused, Crashed, Exited, TimedOut, Broken, NotStarted } kind = Finished;
+    enum Kind { Finished, Refused, Crashed, Exited, TimedOut, Broken, NotStarted, Overran } kind = Finished;
     int signal = 0;    // Crashed
     int status = 0;    // Exited: its exit status
-    std::string text;  // Refused: the child's reason; NotStarted, Broken: what went wrong
+    std::string text;  // Refused: the child's reason; NotStarted, Broken: what went wrong; Overran: the write
 
     // "crashed with SIGSEGV", "ended with exit status 3", "ran past the time
     // limit of 10 seconds", the reason a plug-in is refused ...

@@ -6,7 +6,7 @@
 
 namespace rijndael::plugin {
 
-const rv_plugin* loadPlugin(const std::string& path, std::string& why) {
+const PluginDescriptor* loadPlugin(const std::string& path, std::string& why) {
     // RTLD_NOW: a missing symbol shows here, not in the middle of a section.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
@@ -16,13 +16,14 @@ const rv_plugin* loadPlugin(const std::string& path, std::string& why) {
         return nullptr;
     }
     ::dlerror();
-    const auto* plugin = static_cast<const rv_plugin*>(::dlsym(handle, RV_PLUGIN_SYMBOL_NAME));
-    if (plugin == nullptr) {
+    const void* exported = ::dlsym(handle, RV_PLUGIN_SYMBOL_NAME);
+    if (exported == nullptr) {
         why = "exports no " RV_PLUGIN_SYMBOL_NAME " descriptor";
         return nullptr;
     }
-    why = descriptorFault(*plugin);
-    return why.empty() ? plugin : nullptr;
+    static PluginDescriptor descriptor;
+    why = readDescriptor(exported, descriptor);
+    return why.empty() ? &descriptor : nullptr;
 }
 
 }  // namespace rijndael::plugin

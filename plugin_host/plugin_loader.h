@@ -3,14 +3,15 @@
 
 #include <string>
 
-#include <rijndael-vectors/plugin.h>
+#include "plugin_host/plugin_descriptor.h"
 
 namespace rijndael::plugin {
 
 // Opens the shared library at `path` (never searched for: the caller gives a
-// path with a slash) and takes its descriptor. Null, with `why` the end of a
-// line saying what is wrong, when it is no shared library that loads, exports
-// no descriptor, or the descriptor cannot be used (descriptorFault).
-const rv_plugin* loadPlugin(const std::string& path, std::string& why);
+// path with a slash) and reads its descriptor, kept for the process. Null,
+// with `why` the end of a line saying what is wrong, when it is no shared
+// library that loads, exports no descriptor, or the descriptor cannot be
+// used (readDescriptor).
+const PluginDescriptor* loadPlugin(const std::string& path, std::string& why);
 
 }  // namespace rijndael::plugin

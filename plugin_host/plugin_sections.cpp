@@ -26,6 +26,7 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     MessageType type{};
     std::vector<unsigned char> payload;
     ReadStatus status;
+    std::string overrun;
     std::string peerFault;
     while ((status = child->next(type, payload)) == ReadStatus::Ok) {
         if (type == MessageType::PeerFailed) {
@@ -34,6 +35,11 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         }
         if (type == MessageType::RecordBegins && payload.size() == sizeof(std::int32_t)) {
             std::memcpy(&answer.lastBegun, payload.data(), sizeof answer.lastBegun);
+        } else if (type == MessageType::Overrun) {
+            overrun.assign(payload.begin(), payload.end());
+            if (overrun.empty()) overrun = "wrote past a guard";
+            child->kill();
+            break;
         } else if (type == last) {
             answer.complete = handle(type, payload);
             break;
@@ -46,7 +52,9 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
-    if (!peerFault.empty()) {
+    if (!overrun.empty()) {
+        answer.end = {ChildEnd::Overran, 0, 0, overrun};
+    } else if (!peerFault.empty()) {
         answer.end = {ChildEnd::Refused, 0, 0, peerFault};
     } else if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
         answer.end = {ChildEnd::Broken, 0, 0,
@@ -107,14 +115,17 @@ Answer computeSection(const Launch& launch, const SectionRequest& request, const
 }
 
 Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
-                        ConformanceResults& results) {
-    return exchange(
-        launch, MessageType::Conformance, &request, sizeof request, MessageType::ConformanceDone,
-        [&](MessageType, const std::vector<unsigned char>& payload) { return copyInto(payload, results); });
+                        const RecordCallback& onRecord) {
+    return recordsOf(launch, MessageType::Conformance, &request, sizeof request, onRecord);
 }
 
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord) {
     return recordsOf(launch, MessageType::RandomCases, &request, sizeof request, onRecord);
+}
+
+Answer multiBlockCases(const Launch& launch, const MultiBlockRequest& request,
+                       const RecordCallback& onRecord) {
+    return recordsOf(launch, MessageType::MultiBlock, &request, sizeof request, onRecord);
 }
 
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {

@@ -31,7 +31,7 @@ struct Answer {
     bool complete = false;
     bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
-    ChildEnd end;
+    ChildEnd end;  // Overran: the plug-in wrote past a guard (in `lastBegun`)
 };
 
 // Computes the section; onRecord receives each record's index and values
@@ -40,10 +40,14 @@ struct Answer {
 using RecordCallback = std::function<bool(std::int32_t index, const unsigned char* values, std::size_t size)>;
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord);
 
-// The result codes of the conformance calls (extra_checks.h), and the
-// outcomes of random cases (onRecord as for a section).
-Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request, ConformanceResults& results);
+// The result codes of the conformance calls (extra_checks.h; each Record an
+// std::int32_t), the outcomes of random cases and of multi-block cases
+// (onRecord as for a section).
+Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
+                        const RecordCallback& onRecord);
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord);
+Answer multiBlockCases(const Launch& launch, const MultiBlockRequest& request,
+                       const RecordCallback& onRecord);
 
 // The plug-in's outputs of one Monte Carlo record, and the round states of one block.
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace);

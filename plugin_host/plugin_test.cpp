@@ -49,6 +49,21 @@ std::string pairName(std::int32_t keyLen, std::int32_t blockLen) {
     return std::to_string(keyLen) + "-bit key, " + std::to_string(blockLen) + "-bit blocks";
 }
 
+// A block function's faults in its own words: the key it could not take is
+// set_key's, and its round states are encrypt_rounds' (the program's
+// interface around it never fails on its own).
+void inBlockFunctionWords(SectionResult& s) {
+    if (!s.first) return;
+    RecordDifference& d = *s.first;
+    const std::string makeKey = "makeKey returned ERR_KEY_MATERIAL (-2)";
+    if (d.resultFault.rfind(makeKey, 0) == 0) {
+        d.resultFault = "set_key failed (returned other than 0)" + d.resultFault.substr(makeKey.size());
+    }
+    if (d.roundNote == "no round states: the plug-in has no blockRounds") {
+        d.roundNote = "no round states: the plug-in has no encrypt_rounds";
+    }
+}
+
 void fail(const std::string& text) {
     sayError(TestCommand, text);
 }
@@ -199,14 +214,22 @@ int runPluginTest(const PluginTestSettings& settings) {
         }
     }
 
-    // Every pair the plug-in leaves out is named, of the block lengths asked
-    // for (all three when none was).
-    const std::vector<std::int32_t> named =
-        settings.blockBits.empty() ? std::vector<std::int32_t>{128, 192, 256} : settings.blockBits;
-    for (const std::int32_t b : named) {
-        for (const std::int32_t k : keys) {
+    // Every pair not tested is named: those the plug-in does not declare,
+    // and those -b and -k leave out.
+    int notDeclared = 0;
+    int leftOut = 0;
+    for (const std::int32_t b : KeyLengths) {
+        for (const std::int32_t k : KeyLengths) {
+            const bool chosen =
+                std::find(keys.begin(), keys.end(), k) != keys.end() &&
+                (settings.blockBits.empty() || std::find(settings.blockBits.begin(), settings.blockBits.end(),
+                                                         b) != settings.blockBits.end());
             if ((hello.pairs & pairBit(k, b)) == 0) {
-                results.notTested.push_back({pairName(k, b), "the plug-in does not declare the pair"});
+                results.notTested.push_back({pairName(k, b), "the plug-in does not declare the pair", k, b});
+                ++notDeclared;
+            } else if (!chosen) {
+                results.notTested.push_back({pairName(k, b), "left out by -b or -k", k, b});
+                ++leftOut;
             }
         }
     }
@@ -278,6 +301,7 @@ int runPluginTest(const PluginTestSettings& settings) {
             workers.emplace_back([&] {
                 for (std::size_t k = next++; k < count && k <= stopAfter; k = next++) {
                     SectionResult result = testSection(launch, *requests[k], !settings.firstFailure);
+                    if (hello.kind == RV_KIND_BLOCK_FUNCTION) inBlockFunctionWords(result);
                     const ReportKind kind = ReportFiles[requests[k]->file].kind;
                     if (hello.innerLoop &&
                         (kind == ReportKind::EcbMonteCarlo || kind == ReportKind::CbcMonteCarlo)) {
@@ -311,14 +335,16 @@ int runPluginTest(const PluginTestSettings& settings) {
         if (hello.kind == RV_KIND_CIPHER_INTERFACE) {
             results.conformance = testConformance(launch, settings.conformanceNull);
             const ConformanceResult& c = results.conformance;
-            std::printf("interface conformance: %d calls, %zu as expected%s\n", c.calls,
-                        static_cast<std::size_t>(c.calls) - c.notes.size(),
+            const std::string notRun = c.notRun > 0 ? ", " + std::to_string(c.notRun) + " not run" : "";
+            std::printf("interface conformance: %d calls, %zu as expected%s%s\n", c.calls,
+                        static_cast<std::size_t>(c.made) - c.notes.size(), notRun.c_str(),
                         settings.conformanceNull
                             ? ""
                             : " (calls through null pointers only with --conformance-null)");
             for (const ConformanceNote& n : c.notes) {
-                std::printf("  %s: %s returned %s, expected %s\n", settings.strict ? "FAILED" : "note",
-                            n.call.c_str(), n.received.c_str(), n.expected.c_str());
+                std::printf("  %s: %s returned %s, expected %s\n    plugin.h: %s\n",
+                            settings.strict ? "FAILED" : "note", n.call.c_str(), n.received.c_str(),
+                            n.expected.c_str(), n.rule.c_str());
             }
             if (!c.end.empty()) std::printf("  FAILED: %s\n", c.end.c_str());
             extraFailed = !c.end.empty() || (settings.strict && !c.notes.empty());
@@ -330,6 +356,30 @@ int runPluginTest(const PluginTestSettings& settings) {
                        "interface"
                      : "a block function is called through the program's own interface"});
         }
+        std::set<std::pair<std::int32_t, std::int32_t>> pairs;
+        for (const auto& request : requests) pairs.insert({request->blockLen, request->keyLen});
+        const bool blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
+        std::printf(
+            "multi-block cases: ECB and CBC of 1 to %d blocks, both directions, %s%s\n", MaxMultiBlocks,
+            blockFunction ? "in place and apart" : "in place and apart, aligned and not",
+            blockFunction ? " (the modes are the program's, around encrypt_block and decrypt_block)" : "");
+        for (const auto& [b, k] : pairs) {
+            MultiBlockResult r = testMultiBlockCases(launch, k, b, blockFunction);
+            const std::string name = "multi-block cases, " + pairName(k, b);
+            if (r.differing == 0 && r.end.empty()) {
+                std::printf("%s: ok, %d cases\n", name.c_str(), r.cases);
+            } else {
+                if (r.differing > 0) {
+                    std::printf("%s: DIFFERS in %d of %d cases\n", name.c_str(), r.differing, r.cases);
+                }
+                for (const std::string& line : r.findings) std::printf("  %s\n", line.c_str());
+                for (const std::string& line : r.first) std::printf("  %s\n", line.c_str());
+                if (!r.end.empty()) std::printf("%s: FAILED\n  %s\n", name.c_str(), r.end.c_str());
+                extraFailed = true;
+            }
+            std::fflush(stdout);
+            results.multiBlock.push_back(std::move(r));
+        }
         if (settings.randomCount > 0) {
             results.seed = settings.seedGiven
                                ? settings.seed
@@ -338,8 +388,6 @@ int runPluginTest(const PluginTestSettings& settings) {
             results.randomCount = settings.randomCount;
             std::printf("random cases: %d per pair, seed %llu (repeat with --seed %llu)\n",
                         settings.randomCount, results.seed, results.seed);
-            std::set<std::pair<std::int32_t, std::int32_t>> pairs;
-            for (const auto& request : requests) pairs.insert({request->blockLen, request->keyLen});
             for (const auto& [b, k] : pairs) {
                 RandomResult r = testRandomCases(launch, k, b, results.seed, settings.randomCount);
                 const std::string name = "random cases, " + pairName(k, b);
@@ -379,14 +427,30 @@ int runPluginTest(const PluginTestSettings& settings) {
                   (settings.strict ? " failed" : " notes") +
                   (results.conformance.end.empty() ? "" : ", stopped");
     }
+    int multiFailed = 0;
+    for (const MultiBlockResult& r : results.multiBlock)
+        multiFailed += r.differing > 0 || !r.end.empty() ? 1 : 0;
+    if (multiFailed > 0) {
+        extras += "; multi-block cases failed for " + std::to_string(multiFailed) + " of " +
+                  std::to_string(results.multiBlock.size()) + " pairs";
+    }
     int randomFailed = 0;
     for (const RandomResult& r : results.random) randomFailed += r.differing > 0 || !r.end.empty() ? 1 : 0;
     if (randomFailed > 0) {
         extras += "; random cases failed for " + std::to_string(randomFailed) + " of " +
                   std::to_string(results.random.size()) + " pairs";
     }
-    std::printf("%d sections ok, %d differ, %d crashed, hung or failed%s\n", ok, differ, ended,
-                extras.c_str());
+    const auto plural = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string totals = std::to_string(ok) + " of " + std::to_string(count) + " sections ok";
+    if (ok != static_cast<int>(count)) {
+        totals +=
+            ", " + std::to_string(differ) + " differ, " + std::to_string(ended) + " crashed, hung or failed";
+    }
+    if (notDeclared > 0) totals += "; " + plural(notDeclared, "pair", "pairs") + " not declared";
+    if (leftOut > 0) totals += "; " + plural(leftOut, "pair", "pairs") + " left out by -b or -k";
+    std::printf("%s%s\n", totals.c_str(), extras.c_str());
     const bool passed =
         ok == static_cast<int>(results.sections.size()) && !results.stoppedEarly && !extraFailed;
     if (settings.quick && passed) {

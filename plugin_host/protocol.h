@@ -1,6 +1,7 @@
 // What the program and a plug-in child say to each other over their two
 // pipes: framed messages (type, length, payload), whose payloads are the
-// plain records of records/ as bytes. Both ends are built from the same
+// plain records of records/ as bytes. Any request may be answered by an
+// Overrun instead of its next record. Both ends are built from the same
 // sources in the same build, so the layouts agree.
 #pragma once
 
@@ -18,21 +19,24 @@ namespace rijndael::plugin {
 
 enum class MessageType : std::uint32_t {
     // child -> program
-    Hello = 1,        // HelloInfo: the plug-in is loaded and its descriptor valid
-    LoadFailed,       // text: why not, the end of one line
-    RecordBegins,     // std::int32_t: the record (as the report numbers it) being computed
-    Record,           // std::int32_t index, then the record's values (see SectionRequest)
-    SectionDone,      // nothing
-    Trace,            // MonteCarloTrace
-    Rounds,           // RoundStates
-    ConformanceDone,  // ConformanceResults
-    PeerFailed,       // text: what a program behind a pipe did wrong, the end of a sentence about it
+    Hello = 1,     // HelloInfo: the plug-in is loaded and its descriptor valid
+    LoadFailed,    // text: why not, the end of one line
+    RecordBegins,  // std::int32_t: the record (as the report numbers it) being computed
+    Record,        // std::int32_t index, then the record's values (see SectionRequest)
+    SectionDone,   // nothing
+    Trace,         // MonteCarloTrace
+    Rounds,        // RoundStates
+    Overrun,       // text: a write past a guard (guard_bytes.h), the end of one line; the request ends
+    PeerFailed,    // text: what a program behind a pipe did wrong, the end of a sentence about it
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
     BlockRounds,           // RoundsRequest
-    Conformance,           // ConformanceRequest: RecordBegins before each call, then ConformanceDone
+    Conformance,  // ConformanceRequest: RecordBegins and Record (its std::int32_t result) per call, then
+                  // SectionDone
     RandomCases,  // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
+    MultiBlock,   // MultiBlockRequest: RecordBegins and Record (a MultiBlockOutcome) per case, then
+                  // SectionDone
 };
 
 // The kind of a program behind a pipe, beside the plug-in kinds.

@@ -5,12 +5,21 @@
 #include <string>
 
 #include "plugin_host/child_target.h"
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/peer_target.h"
 #include "validation/validation_settings.h"
 
 namespace rijndael::plugin {
 
 namespace {
+
+// No answer computed by a plug-in that writes past what it was given is
+// written: the child ends at the first such write.
+void endTheAnswers(const std::string& finding) {
+    std::fprintf(stderr, "rijndael-vectors respond: the plug-in's cipher %s\n", finding.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 std::string peerShown;
 
@@ -58,6 +67,7 @@ int respondInChild(int argc, char** argv) {
         std::fprintf(stderr, "rijndael-vectors: %s %s\n", peerShown.c_str(), why.c_str());
         return ValidationBadInput;
     }
+    setOverrunHandler(endTheAnswers);
     return respondWithCipher(settings, cipher);
 }
 

@@ -8,12 +8,19 @@
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
 #include "plugin_host/child_target.h"
+#include "plugin_host/guard_bytes.h"
 #include "plugin_host/peer_target.h"
 #include "records/record_sink.h"
 
 namespace rijndael::plugin {
 
 namespace {
+
+// A report computed by a plug-in that writes past what it was given is never
+// presented as good: the run ends at the first such write.
+void endTheRun(const std::string& finding) {
+    fatalMessage(("The plug-in's cipher " + finding).c_str());
+}
 
 std::string peerShown;
 
@@ -60,6 +67,7 @@ int writeReportsInChild(int argc, char** argv) {
     if (!openTarget(argv[0], peerFailed, cipher, hello, why)) {
         fatalMessage((peerShown + " " + why).c_str());
     }
+    setOverrunHandler(endTheRun);
     std::unique_ptr<RecordSink> sink;
     if (json) {
         sink = makeJsonSink(settings.outputDir);

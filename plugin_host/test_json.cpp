@@ -83,18 +83,45 @@ std::string testJsonText(const TestResults& results) {
     }
     doc["sections"] = sections;
     nlohmann::ordered_json notTested = nlohmann::ordered_json::array();
-    for (const NotTested& n : results.notTested) notTested.push_back({{"what", n.what}, {"why", n.why}});
+    for (const NotTested& n : results.notTested) {
+        if (n.keyLen != 0) {
+            notTested.push_back({{"keyBits", n.keyLen}, {"blockBits", n.blockLen}, {"reason", n.why}});
+        } else {
+            notTested.push_back({{"what", n.what}, {"reason", n.why}});
+        }
+    }
     doc["notTested"] = notTested;
     if (results.conformance.run) {
         const ConformanceResult& c = results.conformance;
         nlohmann::ordered_json notes = nlohmann::ordered_json::array();
         for (const ConformanceNote& n : c.notes) {
-            notes.push_back({{"call", n.call}, {"expected", n.expected}, {"received", n.received}});
+            notes.push_back(
+                {{"call", n.call}, {"expected", n.expected}, {"received", n.received}, {"rule", n.rule}});
         }
-        nlohmann::ordered_json conformance{{"calls", c.calls}, {"strict", results.strict}, {"notes", notes}};
+        nlohmann::ordered_json conformance{{"calls", c.calls},
+                                           {"made", c.made},
+                                           {"notRun", c.notRun},
+                                           {"strict", results.strict},
+                                           {"notes", notes}};
         if (!c.end.empty()) conformance["end"] = c.end;
         doc["conformance"] = conformance;
         passed = passed && c.end.empty() && (!results.strict || c.notes.empty());
+    }
+    if (!results.multiBlock.empty()) {
+        nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+        for (const MultiBlockResult& r : results.multiBlock) {
+            nlohmann::ordered_json one{{"keyBits", r.keyLen},
+                                       {"blockBits", r.blockLen},
+                                       {"cases", r.cases},
+                                       {"differing", r.differing}};
+            if (!r.findings.empty()) one["findings"] = r.findings;
+            if (!r.first.empty()) one["firstDifference"] = r.first;
+            if (!r.end.empty()) one["end"] = r.end;
+            pairs.push_back(one);
+            passed = passed && r.differing == 0 && r.end.empty();
+        }
+        doc["multiBlock"] = {{"modes", results.kind == "block function" ? "program" : "plug-in"},
+                             {"pairs", pairs}};
     }
     if (results.randomCount > 0) {
         nlohmann::ordered_json pairs = nlohmann::ordered_json::array();

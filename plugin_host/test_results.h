@@ -55,13 +55,27 @@ struct ConformanceNote {
     std::string call;      // "makeKey with direction 2"
     std::string expected;  // "ERR_KEY_DIRECTION (-1)"
     std::string received;
+    std::string rule;  // the words of <rijndael-vectors/plugin.h> for the call
 };
 
 struct ConformanceResult {
     bool run = false;
-    int calls = 0;
+    int calls = 0;   // in the table
+    int made = 0;    // whose result the child sent
+    int notRun = 0;  // after the child ended: calls - made - 1 (the call it ended in)
     std::vector<ConformanceNote> notes;
     std::string end;  // how the child ended when it did not finish, with the call
+};
+
+// The multi-block cases of one pair (extra_checks.h).
+struct MultiBlockResult {
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    int cases = 0;  // compared
+    int differing = 0;
+    std::vector<std::string> findings;  // one sentence each: which call, which arrangement or mode
+    std::vector<std::string> first;     // the first differing case, line by line
+    std::string end;
 };
 
 // The random cases of one pair.
@@ -78,6 +92,8 @@ struct RandomResult {
 struct NotTested {
     std::string what;  // "192-bit key, 128-bit blocks", "ecb_iv.txt"
     std::string why;
+    std::int32_t keyLen = 0;  // a pair's lengths; 0 for anything else
+    std::int32_t blockLen = 0;
 };
 
 struct TestResults {
@@ -94,6 +110,7 @@ struct TestResults {
     ConformanceResult conformance;
     bool strict = false;  // conformance notes count as failures
     std::vector<RandomResult> random;
+    std::vector<MultiBlockResult> multiBlock;
     unsigned long long seed = 0;
     int randomCount = 0;
 };

@@ -25,6 +25,7 @@ struct ThroughPointers {
     const CipherImplementation& cipher;
 
     std::size_t cipherSize() const { return cipher.cipherInstanceSize; }
+    auto cipherRelease() const { return cipher.releaseCipher; }
     void setBlockLength(void* instance, std::int32_t blockLen) const {
         cipher.setCipherBlockLength(instance, blockLen);
     }
@@ -39,6 +40,7 @@ struct ThroughPointers {
 
 struct BuiltinCalls {
     static std::size_t cipherSize() { return sizeof(CipherInstance); }
+    static void (*cipherRelease())(void*) { return nullptr; }
     static void setBlockLength(void* instance, std::int32_t blockLen) {
         static_cast<CipherInstance*>(instance)->blockLen = blockLen;
     }
@@ -79,6 +81,7 @@ void ecbSteps(const Calls& calls, const MonteCarloSection& section, const void* 
     const bool encrypting = section.direction == DIR_ENCRYPT;
     InstanceRoom room;
     void* cipher = room.fresh(calls.cipherSize());
+    room.releaseWith(calls.cipherRelease());
     calls.setBlockLength(cipher, section.blockLen);
     const std::int32_t initResult = calls.init(cipher, MODE_ECB, nullptr);
     if (initResult != RESULT_OK) {
@@ -118,6 +121,7 @@ void cbcSteps(const Calls& calls, const MonteCarloSection& section, const void* 
     copyBlock(chaining, input.iv);
     InstanceRoom room;
     void* cipher = room.fresh(calls.cipherSize());
+    room.releaseWith(calls.cipherRelease());
     for (int step = 0; step < section.steps; ++step) {
         bytesToHex(chainingText, chaining, blockBytes);
         calls.setBlockLength(cipher, blockLen);
@@ -170,8 +174,7 @@ void computeRecord(const CipherImplementation& cipher, const MonteCarloSection& 
     const int keyBytes = section.keyLen / 8;
     bytesToHex(keyText, input.key, keyBytes < 0 ? 0 : (keyBytes > MaxKeyBytes ? MaxKeyBytes : keyBytes));
     InstanceRoom room;
-    void* key = room.fresh(cipher.keyInstanceSize);
-    cipher.setKeyBlockLength(key, section.blockLen);
+    void* key = room.freshKey(cipher, section.blockLen);
     const std::int32_t made = cipher.makeKey(key, section.direction, section.keyLen, keyText);
     if (made != RESULT_OK) {
         record.failure = {FailedCall::MakeKey, made};

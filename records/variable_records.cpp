@@ -69,7 +69,7 @@ void makeVariableTextKey(const CipherImplementation& cipher, VariableTextKey& ke
                          std::int32_t blockLen, const char* keyText) {
     key.cipher = &cipher;
     key.blockLen = blockLen;
-    cipher.setKeyBlockLength(key.key.fresh(cipher.keyInstanceSize), blockLen);
+    key.key.freshKey(cipher, blockLen);
     cipher.makeKey(key.key.get(), DIR_ENCRYPT, keyLen, keyText);
 }
 
@@ -85,7 +85,7 @@ void variableTextPlaintext(std::uint8_t* pt, std::int32_t blockLen, int index) {
 void variableTextRecord(const VariableTextKey& key, const std::uint8_t* pt, std::uint8_t* ct) {
     const CipherImplementation& cipher = *key.cipher;
     InstanceRoom instance;
-    cipher.setCipherBlockLength(instance.fresh(cipher.cipherInstanceSize), key.blockLen);
+    instance.freshCipher(cipher, key.blockLen);
     cipher.cipherInit(instance.get(), MODE_ECB, nullptr);
     cipher.blockEncrypt(instance.get(), key.key.get(), pt, key.blockLen, ct);
 }

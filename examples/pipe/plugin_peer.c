@@ -150,8 +150,11 @@ int main(int argc, char** argv) {
     }
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     const rv_plugin* plugin = library ? (const rv_plugin*)dlsym(library, RV_PLUGIN_SYMBOL_NAME) : NULL;
-    if (plugin == NULL || plugin->kind != RV_KIND_CIPHER_INTERFACE || plugin->cipher_interface == NULL) {
-        fprintf(stderr, "plugin_peer: %s is no cipher-interface plug-in\n", argv[1]);
+    /* Read in this header's layout: a descriptor of another version is refused. */
+    if (plugin == NULL || plugin->version != RV_PLUGIN_VERSION || plugin->kind != RV_KIND_CIPHER_INTERFACE ||
+        plugin->cipher_interface == NULL) {
+        fprintf(stderr, "plugin_peer: %s is no cipher-interface plug-in of version %u\n", argv[1],
+                RV_PLUGIN_VERSION);
         return 2;
     }
     api = plugin->cipher_interface;

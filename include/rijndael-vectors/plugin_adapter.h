@@ -16,6 +16,11 @@
  * cipher instance, then the five functions. Without a round function, use
  * RV_CIPHER_INTERFACE_PLUGIN_WITHOUT_ROUNDS and leave the last one out.
  *
+ * The instances are plain structs: the program zeroes them and never copies
+ * them, and there is nothing to release (release_key and release_cipher
+ * stay NULL). An implementation whose instances hold memory of their own
+ * fills in an rv_cipher_interface by hand instead (<rijndael-vectors/plugin.h>).
+ *
  * The functions may take their usual argument types (BYTE direction, int
  * lengths, char* key text, BYTE* buffers, const or not): each is called
  * through a small wrapper that converts. Compile the file as C or C++ with
@@ -59,20 +64,28 @@
         return (int32_t)decryptFn((Cipher*)cipher, (Key*)key, (uint8_t*)input, input_bits, output);      \
     }
 
-#define RV_ADAPTER_DESCRIPTOR_(name, pairs, Key, Cipher, roundsFn)                               \
-    static const rv_cipher_interface rv_adapter_interface = {sizeof(Key),                        \
-                                                             RV_ADAPTER_ALIGNOF(Key),            \
-                                                             sizeof(Cipher),                     \
-                                                             RV_ADAPTER_ALIGNOF(Cipher),         \
-                                                             rv_adapter_set_key_block_length,    \
-                                                             rv_adapter_set_cipher_block_length, \
-                                                             rv_adapter_make_key,                \
-                                                             rv_adapter_cipher_init,             \
-                                                             rv_adapter_block_encrypt,           \
-                                                             rv_adapter_block_decrypt,           \
-                                                             roundsFn};                          \
-    RV_ADAPTER_EXTERN_C RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {                    \
-        RV_PLUGIN_VERSION, RV_KIND_CIPHER_INTERFACE, name, pairs, &rv_adapter_interface, NULL};
+#define RV_ADAPTER_DESCRIPTOR_(name, pairs, Key, Cipher, roundsFn)                                     \
+    static const rv_cipher_interface rv_adapter_interface = {sizeof(rv_cipher_interface),              \
+                                                             sizeof(Key),                              \
+                                                             RV_ADAPTER_ALIGNOF(Key),                  \
+                                                             sizeof(Cipher),                           \
+                                                             RV_ADAPTER_ALIGNOF(Cipher),               \
+                                                             rv_adapter_set_key_block_length,          \
+                                                             rv_adapter_set_cipher_block_length,       \
+                                                             rv_adapter_make_key,                      \
+                                                             rv_adapter_cipher_init,                   \
+                                                             rv_adapter_block_encrypt,                 \
+                                                             rv_adapter_block_decrypt,                 \
+                                                             roundsFn,                                 \
+                                                             NULL,                                     \
+                                                             NULL};                                    \
+    RV_ADAPTER_EXTERN_C RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {RV_PLUGIN_VERSION,        \
+                                                                             sizeof(rv_plugin),        \
+                                                                             RV_KIND_CIPHER_INTERFACE, \
+                                                                             pairs,                    \
+                                                                             name,                     \
+                                                                             &rv_adapter_interface,    \
+                                                                             NULL};
 
 #define RV_CIPHER_INTERFACE_PLUGIN(name, pairs, Key, keyBlockLen, Cipher, cipherBlockLen, makeKeyFn,       \
                                    cipherInitFn, encryptFn, decryptFn, roundsFn)                           \

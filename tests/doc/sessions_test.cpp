@@ -43,7 +43,7 @@ struct Entry {
 // The set-up scripts see SETS (below), FULL_RUN (the files of the one whole run) and the
 // plug-ins: BUILTIN_PLUGIN (the project's cipher), AES_PLUGIN (libcrypto,
 // no round states), SBOX_WRONG_PLUGIN (two S-box entries swapped, with round
-// states), OLD_VERSION_PLUGIN (a descriptor of another version).
+// states), OLD_VERSION_PLUGIN (a descriptor of a version the program does not read).
 // SETS holds set/ and vs/ of the README's cavp and acvp sessions, written
 // once for all the sessions that start from them.
 const std::string SetsWritten =
@@ -80,12 +80,12 @@ const std::vector<Entry>& sessionTable() {
         // README, Test your own implementation.
         {"rijndael-vectors test my_rijndael.so -b 128 -f ecb_tbl -f ecb_iv -f cbc_d_m",
          "cp \"$BUILTIN_PLUGIN\" my_rijndael.so\n"},
-        {"rijndael-vectors test my_broken.so -f ecb_tbl -k 128 -b 128 --seed 1",
+        {"rijndael-vectors test my_broken.so -f ecb_tbl -k 128 -b 128 --random 0",
          "cp \"$SBOX_WRONG_PLUGIN\" my_broken.so\n"},
         {"rijndael-vectors test ./sbox_wrong.so --rsp "
          "/usr/lib/python3/dist-packages/cryptography_vectors/ciphers/AES/ECB/ECBVarTxt128.rsp",
          "cp \"$SBOX_WRONG_PLUGIN\" sbox_wrong.so\n", Needs::PublishedVectors},
-        {"rijndael-vectors test ./old.so", "cp \"$OLD_VERSION_PLUGIN\" old.so\n"},
+        {"rijndael-vectors test ./new.so", "cp \"$OLD_VERSION_PLUGIN\" new.so\n"},
         {"rijndael-vectors --cipher aes_block_function.so --builtin-tables --no-wait -q",
          "cp \"$AES_PLUGIN\" aes_block_function.so\n"},
     };

@@ -30,23 +30,28 @@ test::Outcome run(const std::string& directory, std::vector<std::string> args) {
     return test::run(launch);
 }
 
-// The libcrypto example writes the known-answer files of the program's own
-// cipher byte for byte, then ends at ecb_iv.txt: a block function without
-// round states cannot write intermediate values.
-TEST(CipherOption, APlugInWithoutRoundStatesWritesTheKnownAnswerFilesAndStopsAtTheIntermediateValues) {
+// The libcrypto example, a block function without round states, writes the
+// seven other files of the program's own cipher byte for byte and ends with
+// 0, saying why there is no ecb_iv.txt; one left by an earlier run is
+// removed, with its JSON document.
+TEST(CipherOption, APlugInWithoutRoundStatesWritesTheSevenOtherFiles) {
     test::TempDir dir;
+    test::writeFile(dir.file("ecb_iv.txt"), "an earlier run's\r\n");
+    test::writeFile(dir.file("ecb_iv.json"), "{}\n");
     const test::Outcome outcome =
-        run(dir.path(), {"--cipher", example("aes_block_function"), "--builtin-tables", "--no-wait"});
+        run(dir.path(), {"--cipher", example("aes_block_function"), "--builtin-tables", "--no-wait", "-q"});
     ASSERT_TRUE(outcome.exited) << outcome.describe();
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.out.find("has no blockRounds: no intermediate values\r\n"), std::string::npos)
-        << outcome.out;
-    for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt"}) {
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "rijndael-vectors: ecb_iv.txt is not written: the cipher " +
+                               example("aes_block_function") + " gives no round states\n");
+    for (const char* name : {"ecb_vk.txt", "ecb_vt.txt", "ecb_tbl.txt", "ecb_e_m.txt", "ecb_d_m.txt",
+                             "cbc_e_m.txt", "cbc_d_m.txt"}) {
         EXPECT_EQ(test::readFile(dir.file(name)),
                   test::readFile(std::string(RIJNDAEL_FULL_RUN_DIR) + "/" + name))
             << name;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_e_m.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_iv.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ecb_iv.json")));
 }
 
 TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
@@ -67,6 +72,13 @@ TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
         // report: this one crashes on the 192-bit key there.
         {testPlugin("crash_for_192_bit_keys"), {}, 1, "The plug-in's run crashed with SIGSEGV\r\n", {}},
         {testPlugin("bad_no_pairs"), {}, 2, " declares no key/block pair\n", {}},
+        // A write past an output, first made in the child's known answers.
+        {testPlugin("writes_past_its_output"),
+         {"--no-wait"},
+         1,
+         "The plug-in's cipher wrote past the 16 bytes of its output (the whole blocks of the input) in "
+         "blockEncrypt\r\n",
+         {}},
         // A hang, here in the known answers of the plug-in's decryption.
         {testPlugin("hang_when_decrypting"),
          {"--timeout", "1", "--no-wait"},

@@ -1,5 +1,6 @@
 // The checks of a descriptor before anything of the plug-in is called, as a
 // table: each case changes one thing of a good descriptor.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -31,10 +32,29 @@ std::int32_t operation(const void*, const void*, const std::uint8_t*, std::int32
 }
 
 struct Descriptor {
-    rv_block_function block{16, 8, setKey, copyBlock, copyBlock, nullptr, nullptr};
-    rv_cipher_interface cipher{64,      8,          32,        4,         setLength, setLength,
-                               makeKey, cipherInit, operation, operation, nullptr};
-    rv_plugin plugin{RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "test", RV_PAIR(128, 128), nullptr, &block};
+    rv_block_function block{
+        sizeof(rv_block_function), 16, 8, setKey, copyBlock, copyBlock, nullptr, nullptr, nullptr};
+    rv_cipher_interface cipher{sizeof(rv_cipher_interface),
+                               64,
+                               8,
+                               32,
+                               4,
+                               setLength,
+                               setLength,
+                               makeKey,
+                               cipherInit,
+                               operation,
+                               operation,
+                               nullptr,
+                               nullptr,
+                               nullptr};
+    rv_plugin plugin{RV_PLUGIN_VERSION,
+                     sizeof(rv_plugin),
+                     RV_KIND_BLOCK_FUNCTION,
+                     RV_PAIR(128, 128),
+                     "test",
+                     nullptr,
+                     &block};
 
     void asCipherInterface() {
         plugin.kind = RV_KIND_CIPHER_INTERFACE;
@@ -61,8 +81,19 @@ TEST(Descriptor, EachFaultIsNamed) {
         const char* fault;
     };
     const Case cases[] = {
-        {"another version", [](Descriptor& d) { d.plugin.version = 2; },
-         "has a descriptor of version 2; this program reads version 1"},
+        {"an unknown version", [](Descriptor& d) { d.plugin.version = 3; },
+         "has a descriptor of version 3; this program reads versions 1 and 2"},
+        {"no version at all", [](Descriptor& d) { d.plugin.version = 0; },
+         "has a descriptor of version 0; this program reads versions 1 and 2"},
+        {"a descriptor smaller than its version's", [](Descriptor& d) { d.plugin.size = 24; },
+         "gives a descriptor of 24 bytes, smaller than the 40 of version 2"},
+        {"a table without its required fields",
+         [](Descriptor& d) { d.block.size = offsetof(rv_block_function, decrypt_rounds); },
+         "gives a block function table of 56 bytes, smaller than the 64 of version 2"},
+        {"both tables", [](Descriptor& d) { d.plugin.cipher_interface = &d.cipher; },
+         "gives both a cipher interface and a block function table; a plug-in gives the table of its kind "
+         "only"},
+        {"no name", [](Descriptor& d) { d.plugin.name = nullptr; }, "gives no name (name is NULL)"},
         {"no pair", [](Descriptor& d) { d.plugin.pairs = 0; }, "declares no key/block pair"},
         {"a pair outside the nine", [](Descriptor& d) { d.plugin.pairs = 0x201; },
          "declares a key/block pair outside the nine (pairs 0x201)"},
@@ -122,13 +153,47 @@ TEST(Descriptor, EachFaultIsNamed) {
 
 TEST(Descriptor, ABlockFunctionHasRoundsOnlyWithBothFunctions) {
     Descriptor d;
-    EXPECT_EQ(implementationOf(d.plugin, "test").blockRounds, nullptr);
+    PluginDescriptor read;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(implementationOf(read, "test").blockRounds, nullptr);
     d.block.encrypt_rounds = rounds;
     d.block.decrypt_rounds = rounds;
-    const CipherImplementation cipher = implementationOf(d.plugin, "test");
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    const CipherImplementation cipher = implementationOf(read, "test");
     EXPECT_NE(cipher.blockRounds, nullptr);
     EXPECT_EQ(cipher.pairs, RV_PAIR(128, 128));
     EXPECT_GE(cipher.keyInstanceSize, 16u);
+}
+
+void release(void*) {}
+
+// A table is read up to its own size: fields past it stay null, whatever
+// lies in memory after it, and a table larger than this header's is read
+// for the fields this header knows.
+TEST(Descriptor, OptionalFieldsAreReadOnlyWithinTheTablesSize) {
+    Descriptor d;
+    d.block.destroy_context = release;
+    PluginDescriptor read;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(read.blockFunction.destroy_context, release);
+    d.block.size = offsetof(rv_block_function, destroy_context);
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(read.blockFunction.destroy_context, nullptr) << "a table of the required fields only";
+    EXPECT_EQ(read.blockFunction.decrypt_block, copyBlock);
+
+    struct Later {
+        rv_cipher_interface known;
+        void (*added)(void);
+    } later{};
+    d.asCipherInterface();
+    later.known = d.cipher;
+    later.known.size = sizeof later;
+    later.known.release_cipher = release;
+    d.plugin.cipher_interface = &later.known;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(read.cipherInterface.release_cipher, release);
+    EXPECT_NE(implementationOf(read, "test").releaseCipher, nullptr) << "the release, behind the guards";
+    EXPECT_EQ(implementationOf(read, "test").releaseKey, nullptr);
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     EXPECT_EQ(includeOf(libdirPc), prefix.file("include"));
     const test::Outcome compiled = runIn(
         work.path(), "/usr/bin/cc",
-        {"-shared", "-fPIC", "-fvisibility=hidden", "-I" + prefix.file("include"), "-o", "aes.so",
+        // Written against the public header alone, without a warning.
+        {"-shared", "-fPIC", "-fvisibility=hidden", "-std=c11", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
+         "-I" + prefix.file("include"), "-o", "aes.so",
          prefix.file("share/rijndael-vectors/examples/libcrypto_aes/aes_block_function.c"), "-lcrypto"});
     ASSERT_EQ(compiled.exitCode, 0) << compiled.describe();
     const test::Outcome aes =
@@ -85,6 +87,8 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     EXPECT_NE(aes.out.find("ecb_vt.txt, 128-bit key: ok, 128 records\n"), std::string::npos) << aes.out;
     EXPECT_NE(
         aes.out.find("random cases, 128-bit key, 128-bit blocks: ok, 3 cases\n"
+                     "not tested: 192-bit key, 128-bit blocks (left out by -b or -k)\n"
+                     "not tested: 256-bit key, 128-bit blocks (left out by -b or -k)\n"
                      "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"),
         std::string::npos)
         << aes.out;

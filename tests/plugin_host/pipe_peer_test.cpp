@@ -65,7 +65,7 @@ TEST(PipePeer, PythonRijndaelPassesTheQuickLevel) {
                  "random cases, 128-bit key, 128-bit blocks: ok, 4 cases\n",
                  "not tested: interface conformance (a program over a pipe is called through the program's "
                  "own interface)\n",
-                 "8 sections ok, 0 differ, 0 crashed, hung or failed\n",
+                 "8 of 8 sections ok; 8 pairs left out by -b or -k\n",
                  "quick level passed: the full Monte Carlo sections (400 records of 10,000 operations) were "
                  "not run\n"});
 }
@@ -243,7 +243,7 @@ TEST(PipePeer, TheProjectsCipherBehindThePipePassesTheFullLevel) {
     expectLines(outcome.out,
                 {"ecb_e_m.txt, 192-bit key: ok, 400 records (records run in the implementation)\n",
                  "random cases, 192-bit key, 128-bit blocks: ok, 8 cases\n",
-                 "8 sections ok, 0 differ, 0 crashed, hung or failed\n"});
+                 "8 of 8 sections ok; 8 pairs left out by -b or -k\n"});
     EXPECT_FALSE(holds(outcome.out, "quick level")) << outcome.out;
 }
 
@@ -258,7 +258,7 @@ TEST(PipePeer, JavaScriptRijndaelPassesTheQuickLevel) {
                               "cbc_d_m.txt (256-bit blocks), 192-bit key: ok, 100 records (shortened: 1,000 "
                               "operations a record; records run in the implementation)\n",
                               "random cases, 192-bit key, 256-bit blocks: ok, 4 cases\n",
-                              "8 sections ok, 0 differ, 0 crashed, hung or failed\n"});
+                              "8 of 8 sections ok; 8 pairs left out by -b or -k\n"});
 }
 
 }  // namespace

@@ -66,6 +66,40 @@ T as(const std::vector<unsigned char>& bytes) {
     return value;
 }
 
+// AddressSanitizer's leak checker runs in the helper when this test program
+// is built with it (the sanitize build builds both).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool LeakChecked = true;
+#else
+constexpr bool LeakChecked = false;
+#endif
+#else
+constexpr bool LeakChecked = false;
+#endif
+
+// A plug-in that holds heap memory per context frees it all through
+// destroy_context: its children end by themselves with status 0 after
+// sections that make a key per record (ecb_vk) and one key for all
+// (ecb_vt). Under the leak checker the same plug-in without destroy_context
+// ends with the checker's status, so the check is seen to bite.
+TEST(PluginChild, ContextsHoldingHeapMemoryAreAllDestroyed) {
+    for (const char* file : {"ecb_vk.txt", "ecb_vt.txt"}) {
+        SCOPED_TRACE(file);
+        const Received freed =
+            compute(launchOf(testPlugin("rijndael_heap_context")), sectionOf(file, 192, 128));
+        ASSERT_TRUE(freed.answer.complete) << freed.answer.end.describe(60s);
+        EXPECT_EQ(freed.answer.end.kind, ChildEnd::Finished) << freed.answer.end.describe(60s);
+        const Received leaking =
+            compute(launchOf(testPlugin("rijndael_heap_context_leaking")), sectionOf(file, 192, 128));
+        ASSERT_TRUE(leaking.answer.complete) << leaking.answer.end.describe(60s);
+        EXPECT_EQ(leaking.answer.end.kind, LeakChecked ? ChildEnd::Exited : ChildEnd::Finished)
+            << leaking.answer.end.describe(60s);
+    }
+}
+
 TEST(PluginFile, ANameWithoutASlashIsAFileInTheCurrentDirectory) {
     EXPECT_EQ(pluginFile("mine.so"), "./mine.so");
     EXPECT_EQ(pluginFile("lib/mine.so"), "lib/mine.so");
@@ -85,13 +119,17 @@ TEST(PluginChild, LoadingIsRefusedWithOneReason) {
         {dir.file("missing.so"), ChildEnd::Refused, "is no shared library that can be loaded ("},
         {testPlugin("bad_no_symbol"), ChildEnd::Refused, "exports no rijndael_vectors_plugin descriptor"},
         {testPlugin("bad_version"), ChildEnd::Refused,
-         "has a descriptor of version 2; this program reads version 1"},
+         "has a descriptor of version 3; this program reads versions 1 and 2"},
         {testPlugin("bad_no_pairs"), ChildEnd::Refused, "declares no key/block pair"},
         {testPlugin("bad_outside_pairs"), ChildEnd::Refused, "declares a key/block pair outside the nine"},
         {testPlugin("bad_context_size"), ChildEnd::Refused, "gives a context size 16385 out of range"},
         {testPlugin("bad_context_alignment"), ChildEnd::Refused,
          "gives a context alignment 24 that is no power of two"},
         {testPlugin("bad_no_decrypt"), ChildEnd::Refused, "gives no decrypt_block function"},
+        {testPlugin("bad_both_tables"), ChildEnd::Refused,
+         "gives both a cipher interface and a block function table; a plug-in gives the table of its kind "
+         "only"},
+        {testPlugin("bad_null_name"), ChildEnd::Refused, "gives no name (name is NULL)"},
         // A library's constructors run at load, in the child.
         {testPlugin("abort_at_load"), ChildEnd::Crashed, "crashed with SIGABRT"},
     };

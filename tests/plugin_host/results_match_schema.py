@@ -29,6 +29,9 @@ def main():
         ("noted", os.path.join(plugins, "key_material_for_a_bad_direction.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 0),
         ("random", os.path.join(plugins, "cbc_decryption_chains_the_wrong_block.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128", "--random", "4"], 1),
         ("narrow", os.path.join(examples, "aes_block_function.so"), ["-f", "ecb_vt", "-k", "256"], 0),
+        ("in place", os.path.join(plugins, "rijndael_decrypt_wrong_in_place.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
+        ("conformance crash", os.path.join(plugins, "abort_in_a_conformance_call.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
+        ("overrun", os.path.join(plugins, "writes_past_its_output.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
     ]
     failed = False
     for name, plugin, args, code in runs:

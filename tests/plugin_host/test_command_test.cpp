@@ -65,6 +65,11 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"cbc_d_m.txt, 192-bit key: DIFFERS, I=0 (line 2420 of the project's cbc_d_m.txt)\n",
           "  cbc_d_m.txt, 192-bit key, I=0: the chain differs from operation 2 of 10,000\n",
           "  every round state of the block is as expected: the fault is outside the block cipher"}},
+        // A block function's fault in its own words.
+        {"rijndael_set_key_fails_for_256_bit_keys",
+         {"-f", "ecb_vk", "-k", "256", "-b", "128", "--first-failure"},
+         {"ecb_vk.txt, 256-bit key: DIFFERS, I=1 (line 1310 of the project's ecb_vk.txt)\n",
+          "  the fault is the plug-in's result code: set_key failed (returned other than 0) on a valid call\n"}},
         {"bytes_not_bits_for_192_bit_keys",
          {"-f", "ecb_vk", "-k", "192", "-b", "128", "--first-failure"},
          {"ecb_vk.txt, 192-bit key: DIFFERS, I=1 (line 536 of the project's ecb_vk.txt)\n",
@@ -74,7 +79,8 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
           "ecb_tbl.txt, 192-bit key: FAILED after 0 of 128 records\n"
           "  plug-in crashed with SIGSEGV while encrypting ecb_tbl.txt, 192-bit key, I=1\n",
-          "1 sections ok, 0 differ, 1 crashed, hung or failed\n"}},
+          "1 of 2 sections ok, 0 differ, 1 crashed, hung or failed; 7 pairs left out by -b or -k; "
+          "multi-block cases failed for 1 of 2 pairs\n"}},
         {"hang_when_decrypting",
          {"-f", "ecb_tbl", "-b", "128", "-k", "128", "--timeout", "1"},
          {"ecb_tbl.txt, 128-bit key: FAILED after 64 of 128 records\n"
@@ -94,6 +100,110 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
             at = found == std::string::npos ? at : found + line.size();
         }
     }
+}
+
+// Faults in the plug-in author's own code that no report section shows: the
+// buffers in place or apart, at odd addresses, the author's own CBC over
+// several blocks, writes past a context or an output. Each is found with
+// --random 0, by the cases every test makes.
+TEST(TestCommand, EveryPathOfThePlugInsOwnCodeIsReached) {
+    const FaultCase cases[] = {
+        {"rijndael_encrypt_wrong_in_place",
+         {"-f", "ecb_vk"},
+         {"multi-block cases, 128-bit key, 128-bit blocks: DIFFERS in 20 of 80 cases\n"
+          "  encrypt_block gives a different result when in and out are the same buffer\n"
+          "  case 41 of 80: ECB encryption, 1 block, in place\n"}},
+        // Every section passes: the records decrypt apart.
+        {"rijndael_decrypt_wrong_in_place",
+         {"-f", "ecb_tbl"},
+         {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
+          "  decrypt_block gives a different result when in and out are the same buffer\n"
+          "  case 61 of 80: ECB decryption, 1 block, in place\n"
+          "  KEY=0B32AE736E304432E02203BBCFE3F114\n"
+          "  first differing block: 1 of 1\n"
+          "  given CT block 1=C0EE8E40ADB9D5FB1B3F307C5C464274\n"
+          "  expected PT block 1=14377561C911C2EB4FCF667A471673CF\n"}},
+        {"misaligned_buffers_wrong",
+         {"-f", "ecb_tbl"},
+         {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
+          "multi-block cases, 128-bit key, 128-bit blocks: DIFFERS in 40 of 160 cases\n"
+          "  blockEncrypt gives a different result when the buffers are not aligned (apart at odd addresses and "
+          "in place at an odd address); right at aligned addresses\n"
+          "  case 81 of 160: ECB encryption, 1 block, apart at odd addresses\n"}},
+        {"cbc_encryption_chains_the_plaintext",
+         {"-f", "cbc_e_m"},
+         {"cbc_e_m.txt, 128-bit key: ok, 400 records\n",
+          "  blockEncrypt is right in ECB and wrong in CBC: the fault is in the plug-in's own CBC chaining\n"
+          "  case 12 of 160: CBC encryption, 2 blocks, apart\n",
+          "  first differing block: 2 of 2 (1 block differs)\n  given PT block 2="}},
+        {"rijndael_context_smaller_than_written",
+         {"-f", "ecb_tbl"},
+         {"ecb_tbl.txt, 128-bit key: FAILED after 0 of 128 records\n"
+          "  plug-in wrote past the 4 bytes of its context (context_size) in set_key while encrypting "
+          "ecb_tbl.txt, 128-bit key, I=1\n"}},
+        {"rijndael_output_overrun",
+         {"-f", "ecb_tbl"},
+         {"  plug-in wrote past the 16 bytes of an output block in encrypt_block while encrypting ecb_tbl.txt, "
+          "128-bit key, I=1\n"}},
+        {"writes_past_its_output",
+         {"-f", "ecb_vt"},
+         {"  plug-in wrote past the 16 bytes of its output (the whole blocks of the input) in blockEncrypt "
+          "while encrypting ecb_vt.txt, 128-bit key, I=1\n"}},
+        // A crash in one call: the calls before it as they were answered,
+        // the rest not run, the crash its own finding.
+        {"abort_in_a_conformance_call",
+         {"-f", "ecb_vt"},
+         {"interface conformance: 14 calls, 3 as expected, 10 not run (calls through null pointers only with "
+          "--conformance-null)\n"
+          "  FAILED: plug-in crashed with SIGABRT in the conformance call: cipherInit with mode 4\n"}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        std::vector<std::string> args{testPlugin(c.plugin), "--random", "0", "-k", "128", "-b", "128"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::Outcome outcome = testCommand(args);
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const std::size_t found = outcome.out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << "missing: " << line << "\nin:\n" << outcome.out;
+            at = found == std::string::npos ? at : found + line.size();
+        }
+    }
+}
+
+// A plug-in built against version 1 of the header is read in that layout
+// and passes; one holding heap memory per context frees all of it through
+// destroy_context over a whole test (each child counts at its exit), and
+// the same plug-in without destroy_context is seen to leak.
+TEST(TestCommand, AVersion1PlugInPassesAndContextsAreDestroyed) {
+    const test::Outcome old = testCommand(
+        {testPlugin("rijndael_version_1"), "-f", "ecb_tbl", "-f", "ecb_iv", "-k", "192", "-b", "256"});
+    EXPECT_EQ(old.exitCode, 0) << old.describe() << old.out;
+    EXPECT_TRUE(holds(old.out, "ecb_iv.txt (256-bit blocks), 192-bit key: ok, 1 record\n")) << old.out;
+    EXPECT_TRUE(holds(old.out, "2 of 2 sections ok; 8 pairs left out by -b or -k\n")) << old.out;
+
+    const std::string counted = "faulty rijndael: 0 key schedules still allocated\n";
+    const test::Outcome freed = testCommand(
+        {testPlugin("rijndael_heap_context"), "-f", "ecb_vt", "-f", "ecb_tbl", "-b", "128", "-k", "128"});
+    EXPECT_EQ(freed.exitCode, 0) << freed.describe() << freed.out;
+    // One line from every child: the one that loads it, the two sections, the
+    // multi-block and the random cases.
+    std::size_t children = 0;
+    for (std::size_t at = freed.err.find(counted); at != std::string::npos;
+         at = freed.err.find(counted, at + 1)) {
+        ++children;
+    }
+    EXPECT_EQ(children, 5u) << freed.err;
+    EXPECT_EQ(freed.err.find("faulty rijndael: "), freed.err.find(counted)) << freed.err;
+
+    const test::Outcome leaking = testCommand({testPlugin("rijndael_heap_context_leaking"), "-f", "ecb_vt",
+                                               "-b", "128", "-k", "128", "--random", "0"});
+    // Under the leak checker the child ends at its report, before it counts.
+    EXPECT_TRUE(holds(leaking.err, "faulty rijndael: 1 key schedules still allocated\n") ||
+                holds(leaking.err, "LeakSanitizer: detected memory leaks"))
+        << leaking.err;
 }
 
 // After the sections: the conformance calls (a note, a failure with
@@ -145,26 +255,43 @@ TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
     const test::Outcome global = testCommand(
         {testPlugin("rijndael_global_key_schedule"), "-f", "ecb_tbl", "-f", "ecb_iv", "-b", "192"});
     EXPECT_EQ(global.exitCode, 0) << global.describe() << global.out;
-    EXPECT_TRUE(holds(global.out, "6 sections ok, 0 differ")) << global.out;
+    EXPECT_TRUE(holds(global.out, "6 of 6 sections ok; 6 pairs left out by -b or -k\n")) << global.out;
 
     const test::Outcome narrow =
         testCommand({testPlugin("rijndael_blocks_128_only"), "-f", "ecb_vt", "--random", "0"});
     EXPECT_EQ(narrow.exitCode, 0) << narrow.describe() << narrow.out;
+    EXPECT_TRUE(
+        holds(narrow.out,
+              "ecb_vt.txt, 256-bit key: ok, 128 records\n"
+              "multi-block cases: ECB and CBC of 1 to 10 blocks, both directions, in place and apart (the "
+              "modes are the program's, around encrypt_block and decrypt_block)\n"
+              "multi-block cases, 128-bit key, 128-bit blocks: ok, 80 cases\n"))
+        << narrow.out;
     EXPECT_TRUE(holds(narrow.out,
-                      "ecb_vt.txt, 256-bit key: ok, 128 records\n"
+                      "multi-block cases, 256-bit key, 128-bit blocks: ok, 80 cases\n"
                       "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
         << narrow.out;
     EXPECT_TRUE(holds(narrow.out, "not tested: 256-bit key, 256-bit blocks"));
-    EXPECT_TRUE(holds(narrow.out, "3 sections ok, 0 differ")) << narrow.out;
+    EXPECT_TRUE(holds(narrow.out, "3 of 3 sections ok; 6 pairs not declared\n")) << narrow.out;
 
     const test::Outcome aes =
         testCommand({example("aes_block_function"), "-f", "ecb_tbl.txt", "-k", "256", "--random", "0"});
     EXPECT_EQ(aes.exitCode, 0) << aes.describe() << aes.out;
+    EXPECT_TRUE(
+        holds(aes.out,
+              "ecb_tbl.txt, 256-bit key: ok, 128 records\n"
+              "multi-block cases: ECB and CBC of 1 to 10 blocks, both directions, in place and apart (the "
+              "modes are the program's, around encrypt_block and decrypt_block)\n"
+              "multi-block cases, 256-bit key, 128-bit blocks: ok, 80 cases\n"
+              "not tested: 128-bit key, 128-bit blocks (left out by -b or -k)\n"
+              "not tested: 192-bit key, 128-bit blocks (left out by -b or -k)\n"
+              "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
+        << aes.out;
     EXPECT_TRUE(holds(aes.out,
-                      "ecb_tbl.txt, 256-bit key: ok, 128 records\n"
-                      "not tested: 256-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"
                       "not tested: 256-bit key, 256-bit blocks (the plug-in does not declare the pair)\n"
                       "not tested: ecb_iv.txt"))
+        << aes.out;
+    EXPECT_TRUE(holds(aes.out, "1 of 1 sections ok; 6 pairs not declared; 2 pairs left out by -b or -k\n"))
         << aes.out;
 
     const test::Outcome none = testCommand({testPlugin("rijndael_blocks_128_only"), "-b", "256"});
@@ -190,10 +317,15 @@ TEST(TestCommand, APlugInThatCannotBeLoadedGetsOneLineAndExitCode2) {
         {"here.so", "rijndael-vectors test: ./here.so is no shared library that can be loaded ("},
         {testPlugin("bad_no_symbol"), "rijndael-vectors test: " + testPlugin("bad_no_symbol") +
                                           " exports no rijndael_vectors_plugin descriptor\n"},
-        {testPlugin("bad_version"), "rijndael-vectors test: " + testPlugin("bad_version") +
-                                        " has a descriptor of version 2; this program reads version 1\n"},
+        {testPlugin("bad_version"),
+         "rijndael-vectors test: " + testPlugin("bad_version") +
+             " has a descriptor of version 3; this program reads versions 1 and 2\n"},
         {testPlugin("bad_no_pairs"),
          "rijndael-vectors test: " + testPlugin("bad_no_pairs") + " declares no key/block pair\n"},
+        {testPlugin("bad_both_tables"), "rijndael-vectors test: " + testPlugin("bad_both_tables") +
+                                            " gives both a cipher interface and a block function table"},
+        {testPlugin("bad_null_name"),
+         "rijndael-vectors test: " + testPlugin("bad_null_name") + " gives no name (name is NULL)\n"},
         {testPlugin("bad_outside_pairs"), "rijndael-vectors test: " + testPlugin("bad_outside_pairs") +
                                               " declares a key/block pair outside the nine"},
         {testPlugin("bad_context_size"), "rijndael-vectors test: " + testPlugin("bad_context_size") +

@@ -35,7 +35,7 @@ TEST(TestCommand, TheProjectsCipherAsAPlugInPassesEverySectionOfTheNinePairs) {
         testCommand({example("builtin_cipher"), "-j", "4", "--json", dir.file("results.json")});
     ASSERT_TRUE(outcome.exited) << outcome.describe();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
-    EXPECT_TRUE(holds(outcome.out, "72 sections ok, 0 differ, 0 crashed, hung or failed\n")) << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "72 of 72 sections ok\n")) << outcome.out;
     EXPECT_TRUE(holds(outcome.out, "cbc_d_m.txt (256-bit blocks), 256-bit key: ok, 400 records\n"));
     EXPECT_FALSE(holds(outcome.out, "not tested"));
     const std::string json = test::readFile(dir.file("results.json"));

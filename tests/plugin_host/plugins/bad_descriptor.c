@@ -22,17 +22,51 @@ static void copy_block(const void* context, const uint8_t* in, uint8_t* out) {
 #define CONTEXT_ALIGNMENT 8
 #endif
 
-static const rv_block_function functions = {CONTEXT_SIZE, CONTEXT_ALIGNMENT,
-                                            set_key,      copy_block,
+static const rv_block_function functions = {sizeof(rv_block_function),
+                                            CONTEXT_SIZE,
+                                            CONTEXT_ALIGNMENT,
+                                            set_key,
+                                            copy_block,
 #ifdef BAD_NO_DECRYPT
                                             NULL,
 #else
                                             copy_block,
 #endif
-                                            NULL,         NULL};
+                                            NULL,
+                                            NULL,
+                                            NULL};
+
+#ifdef BAD_BOTH_TABLES
+static void set_length(void* instance, int32_t block_bits) {
+    (void)instance, (void)block_bits;
+}
+static const rv_cipher_interface interface = {sizeof(rv_cipher_interface),
+                                              16,
+                                              8,
+                                              16,
+                                              8,
+                                              set_length,
+                                              set_length,
+                                              NULL,
+                                              NULL,
+                                              NULL,
+                                              NULL,
+                                              NULL,
+                                              NULL,
+                                              NULL};
+#define INTERFACE &interface
+#else
+#define INTERFACE NULL
+#endif
+
+#ifdef BAD_NULL_NAME
+#define NAME NULL
+#else
+#define NAME "bad"
+#endif
 
 #if defined(BAD_VERSION)
-#define VERSION 2u
+#define VERSION 3u
 #else
 #define VERSION RV_PLUGIN_VERSION
 #endif
@@ -49,4 +83,4 @@ RV_PLUGIN_EXPORT const rv_plugin some_other_name =
 #else
 RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL =
 #endif
-    {VERSION, RV_KIND_BLOCK_FUNCTION, "bad", PAIRS, NULL, &functions};
+    {VERSION, sizeof(rv_plugin), RV_KIND_BLOCK_FUNCTION, PAIRS, NAME, INTERFACE, &functions};

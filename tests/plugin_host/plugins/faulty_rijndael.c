@@ -7,8 +7,21 @@
  *   KEY_256_STEP_MISSING  no SubWord at i mod Nk = 4 in the schedule of 256-bit keys
  *   GLOBAL_KEY_SCHEDULE   the round keys kept in one global, not in the context
  *   BLOCKS_128_ONLY       declares the three pairs of 128-bit blocks only
+ *   ENCRYPT_WRONG_IN_PLACE  encrypt_block clears out's first word before it reads in
+ *   DECRYPT_WRONG_IN_PLACE  the same in decrypt_block
+ *   CONTEXT_SMALLER_THAN_WRITTEN  declares a context of 4 bytes
+ *   OUTPUT_OVERRUN        writes 8 bytes past every output block
+ *   HEAP_CONTEXT          the round keys in memory of its own, freed by
+ *                         destroy_context; at exit the child says on standard
+ *                         error how many are still allocated
+ *   HEAP_CONTEXT_LEAKING  the same without destroy_context
+ *   SET_KEY_FAILS_FOR_256_BIT_KEYS  set_key refuses the keys of a pair it declares
+ * Built against the copy of version 1 of the header (VERSION_1), it gives
+ * the same descriptor in version 1's layout.
  * Blocks are bytes 4c + r for row r of column c.
  */
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <rijndael-vectors/plugin.h>
@@ -18,9 +31,22 @@ typedef struct {
     uint8_t w[15 * 8 * 4 + 32]; /* the round keys, (Nr + 1) Nb words */
 } schedule;
 
+#if defined(HEAP_CONTEXT) || defined(HEAP_CONTEXT_LEAKING)
+#define HEAP 1
+typedef struct {
+    schedule* own;
+} context;
+
+static long allocated;
+
+__attribute__((destructor)) static void count_at_exit(void) {
+    fprintf(stderr, "faulty rijndael: %ld key schedules still allocated\n", allocated);
+}
+#else
 typedef struct {
     schedule own;
 } context;
+#endif
 
 #ifdef GLOBAL_KEY_SCHEDULE
 static schedule global_schedule;
@@ -72,6 +98,8 @@ static const schedule* schedule_of(const void* c) {
 #ifdef GLOBAL_KEY_SCHEDULE
     (void)c;
     return &global_schedule;
+#elif defined(HEAP)
+    return ((const context*)c)->own;
 #else
     return &((const context*)c)->own;
 #endif
@@ -79,9 +107,21 @@ static const schedule* schedule_of(const void* c) {
 
 static int set_key(void* c, const uint8_t* key, int32_t key_bits, int32_t block_bits) {
     make_boxes();
+#ifdef SET_KEY_FAILS_FOR_256_BIT_KEYS
+    if (key_bits == 256) return 1;
+#endif
 #ifdef GLOBAL_KEY_SCHEDULE
     schedule* s = &global_schedule;
     (void)c;
+#elif defined(HEAP)
+    /* A context set up before keeps its schedule for the new key. */
+    context* own = (context*)c;
+    if (own->own == NULL) {
+        own->own = (schedule*)malloc(sizeof(schedule));
+        if (own->own == NULL) return 1;
+        ++allocated;
+    }
+    schedule* s = own->own;
 #else
     schedule* s = &((context*)c)->own;
 #endif
@@ -185,14 +225,55 @@ static void decrypt_rounds(const void* c, const uint8_t* in, uint8_t* out, int32
 }
 
 static void encrypt_block(const void* c, const uint8_t* in, uint8_t* out) {
+#ifdef ENCRYPT_WRONG_IN_PLACE
+    memset(out, 0, 4);
+#endif
     encrypt_rounds(c, in, out, 14);
+#ifdef OUTPUT_OVERRUN
+    memset(out + 4 * schedule_of(c)->Nb, 0, 8);
+#endif
 }
 static void decrypt_block(const void* c, const uint8_t* in, uint8_t* out) {
+#ifdef DECRYPT_WRONG_IN_PLACE
+    memset(out, 0, 4);
+#endif
     decrypt_rounds(c, in, out, 0);
+#ifdef OUTPUT_OVERRUN
+    memset(out + 4 * schedule_of(c)->Nb, 0, 8);
+#endif
 }
 
-static const rv_block_function functions = {sizeof(context), _Alignof(context), set_key,       encrypt_block,
-                                            decrypt_block,   encrypt_rounds,    decrypt_rounds};
+#ifdef HEAP_CONTEXT
+static void destroy_context(void* c) {
+    context* own = (context*)c;
+    free(own->own);
+    own->own = NULL;
+    --allocated;
+}
+#else
+#define destroy_context NULL
+#endif
+
+#ifdef CONTEXT_SMALLER_THAN_WRITTEN
+#define CONTEXT_SIZE 4
+#else
+#define CONTEXT_SIZE sizeof(context)
+#endif
+
+#if RV_PLUGIN_VERSION == 1
+static const rv_block_function functions = {CONTEXT_SIZE,  _Alignof(context), set_key,       encrypt_block,
+                                            decrypt_block, encrypt_rounds,    decrypt_rounds};
+#else
+static const rv_block_function functions = {sizeof(rv_block_function),
+                                            CONTEXT_SIZE,
+                                            _Alignof(context),
+                                            set_key,
+                                            encrypt_block,
+                                            decrypt_block,
+                                            encrypt_rounds,
+                                            decrypt_rounds,
+                                            destroy_context};
+#endif
 
 #ifdef BLOCKS_128_ONLY
 #define PAIRS RV_PAIRS_128_BIT_BLOCKS
@@ -200,5 +281,10 @@ static const rv_block_function functions = {sizeof(context), _Alignof(context), 
 #define PAIRS RV_ALL_PAIRS
 #endif
 
+#if RV_PLUGIN_VERSION == 1
 RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {
     RV_PLUGIN_VERSION, RV_KIND_BLOCK_FUNCTION, "faulty rijndael", PAIRS, NULL, &functions};
+#else
+RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {
+    RV_PLUGIN_VERSION, sizeof(rv_plugin), RV_KIND_BLOCK_FUNCTION, PAIRS, "faulty rijndael", NULL, &functions};
+#endif

@@ -2,6 +2,7 @@
 // (tests/plugin_host/CMakeLists.txt builds each): the children's crashes,
 // hangs and exits that the program must survive and place.
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,7 +34,35 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
 
 std::int32_t encryptOrMiscount(const CipherInstance* cipher, const KeyInstance* key,
                                const std::uint8_t* input, std::int32_t inputLen, std::uint8_t* outBuffer) {
+#ifdef CBC_ENCRYPTION_CHAINS_THE_PLAINTEXT
+    // Block by block, each after the plaintext block before it instead of its
+    // ciphertext: one-block messages (all the report sections have) are right.
+    if (cipher->mode == MODE_CBC && inputLen >= 2 * cipher->blockLen) {
+        const int bytes = cipher->blockLen / 8;
+        const int blocks = inputLen / cipher->blockLen;
+        std::uint8_t plaintext[16 * 32];
+        if (blocks > 16) return blockEncrypt(cipher, key, input, inputLen, outBuffer);
+        std::memcpy(plaintext, input, static_cast<std::size_t>(blocks * bytes));
+        CipherInstance step = *cipher;
+        for (int b = 0; b < blocks; ++b) {
+            if (b > 0) std::memcpy(step.IV, plaintext + (b - 1) * bytes, static_cast<std::size_t>(bytes));
+            blockEncrypt(&step, key, plaintext + b * bytes, cipher->blockLen, outBuffer + b * bytes);
+        }
+        return blocks * cipher->blockLen;
+    }
+#endif
     const std::int32_t result = blockEncrypt(cipher, key, input, inputLen, outBuffer);
+#ifdef WRITES_PAST_ITS_OUTPUT
+    // The right blocks, then 8 bytes more: room the caller never gave.
+    if (result > 0) std::memset(outBuffer + result / 8, 0, 8);
+#endif
+#ifdef MISALIGNED_BUFFERS_WRONG
+    // A word-wise copy-out that drops the last byte of each block when the
+    // output is not at a multiple of 4.
+    if (result > 0 && reinterpret_cast<std::uintptr_t>(outBuffer) % 4 != 0) {
+        for (int k = cipher->blockLen / 8 - 1; k < result / 8; k += cipher->blockLen / 8) outBuffer[k] = 0;
+    }
+#endif
 #ifdef BYTES_NOT_BITS_FOR_192_BIT_KEYS
     // The right blocks, but the count in bytes: a wrong result code on a valid call.
     if (key->keyLen == 192 && result > 0) return result / 8;
@@ -63,6 +92,13 @@ std::int32_t decryptOrHang(const CipherInstance* cipher, const KeyInstance* key,
     return blockDecrypt(cipher, key, input, inputLen, outBuffer);
 }
 
+std::int32_t initOrAbort(CipherInstance* cipher, std::uint8_t mode, const char* IV) {
+#ifdef ABORT_IN_A_CONFORMANCE_CALL
+    if (mode == 4) std::abort();
+#endif
+    return cipherInit(cipher, mode, IV);
+}
+
 #ifdef ABORT_AT_LOAD
 const bool loaded = [] {
     std::abort();
@@ -73,4 +109,4 @@ const bool loaded = [] {
 }  // namespace
 
 RV_CIPHER_INTERFACE_PLUGIN("misbehaving", RV_ALL_PAIRS, KeyInstance, blockLen, CipherInstance, blockLen,
-                           makeKeyOrCrash, cipherInit, encryptOrMiscount, decryptOrHang, blockRounds)
+                           makeKeyOrCrash, initOrAbort, encryptOrMiscount, decryptOrHang, blockRounds)
