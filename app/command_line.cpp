@@ -15,6 +15,7 @@
 #include "app/argument_faults.h"
 #include "app/exec_options.h"
 #include "app/help_formatter.h"
+#include "app/leaks_command.h"
 #include "app/option_checks.h"
 #include "app/usage_message.h"
 #include "app/validation_commands.h"
@@ -141,6 +142,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "test only this report file (ecb_vk.txt ... cbc_d_m.txt); may be repeated")
         ->type_name("NAME")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkReportName));
     testCommand
@@ -149,6 +151,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "every block length the plug-in declares)")
         ->type_name("B")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
     testCommand
@@ -157,6 +160,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                      "192 and 256)")
         ->type_name("K")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy(checkBlockBits));
     testCommand->add_flag("--first-failure", test.firstFailure, "stop at the first section that is not ok");
@@ -216,12 +220,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     addExecOptions(testCommand, testExec, testExecArgs, pluginArgument);
 
     const ValidationCommands validation = addValidationCommands(app, result.validation);
+    result.leaks.jobs = defaultJobs();
+    CLI::App* leaksCommand = addLeaksCommand(app, result.leaks, jobsDefault);
 
     const auto usageError = [&](const std::string& what, const CLI::App* command) {
         err << usageMessage(ProgramName, what,
-                            command == checkCommand  ? "rijndael-vectors check --help"
-                            : command == testCommand ? "rijndael-vectors test --help"
-                                                     : "rijndael-vectors --help");
+                            command == checkCommand   ? "rijndael-vectors check --help"
+                            : command == testCommand  ? "rijndael-vectors test --help"
+                            : command == leaksCommand ? "rijndael-vectors leaks --help"
+                                                      : "rijndael-vectors --help");
         result.action = CommandLine::Action::Exit;
         result.exitCode = UsageErrorExit;
         return result;
@@ -251,9 +258,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         if (const CLI::App* command = validation.parsed()) {
             return validationError(error.what(), command);
         }
-        return usageError(error.what(), checkCommand->parsed()  ? checkCommand
-                                        : testCommand->parsed() ? testCommand
-                                                                : &app);
+        return usageError(error.what(), checkCommand->parsed()   ? checkCommand
+                                        : testCommand->parsed()  ? testCommand
+                                        : leaksCommand->parsed() ? leaksCommand
+                                                                 : &app);
     }
 
     if (const CLI::App* command = validation.parsed()) {
@@ -273,7 +281,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return result;
     }
 
-    for (CLI::App* command : {checkCommand, testCommand}) {
+    for (CLI::App* command : {checkCommand, testCommand, leaksCommand}) {
         if (!command->parsed()) {
             continue;
         }
@@ -284,8 +292,24 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                     command);
             }
         }
-        result.action =
-            command == checkCommand ? CommandLine::Action::Check : CommandLine::Action::TestPlugin;
+        result.action = command == checkCommand  ? CommandLine::Action::Check
+                        : command == testCommand ? CommandLine::Action::TestPlugin
+                                                 : CommandLine::Action::Leaks;
+    }
+    if (leaksCommand->parsed()) {
+        LeakSettings& leaks = result.leaks;
+        if (leaks.plugin.empty() && leaks.execProgram.empty()) {
+            return usageError("PLUGIN or --exec is required", leaksCommand);
+        }
+        if (!leaks.execProgram.empty()) {
+            // memcheck cannot follow the secret into another program.
+            if (leaks.method == LeakSettings::Method::All) {
+                return usageError("--all needs a plug-in: a program behind a pipe has the timing method only",
+                                  leaksCommand);
+            }
+            leaks.method = LeakSettings::Method::Timing;
+            leaks.exec = execArguments(leaks.execProgram, leaks.execArgs);
+        }
     }
     if (testCommand->parsed()) {
         if (test.plugin.empty() && testExec.empty())

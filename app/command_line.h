@@ -8,18 +8,20 @@
 
 #include "check/check_settings.h"
 #include "driver/report_settings.h"
+#include "leaks/leak_settings.h"
 #include "plugin_host/test_settings.h"
 #include "validation/validation_settings.h"
 
 namespace rijndael {
 
 struct CommandLine {
-    enum class Action { WriteReports, Check, Validation, TestPlugin, Exit };
+    enum class Action { WriteReports, Check, Validation, TestPlugin, Leaks, Exit };
     Action action = Action::WriteReports;
     ReportSettings reports;   // for WriteReports; the sink is left for the caller to set
     bool json = false;        // --json: the caller makes the JSON sink
     CheckSettings check;      // for Check
     PluginTestSettings test;  // for TestPlugin
+    LeakSettings leaks;       // for Leaks
     std::string cipher;       // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
     std::string exec;         // --exec: a program behind a pipe in place of --cipher
     std::vector<std::string> execArgs;  // --exec-arg, in order

@@ -9,6 +9,7 @@
 #include "check/validation_check_run.h"
 #include "driver/whole_run.h"
 #include "formats/json/json_sink.h"
+#include "leaks/leak_settings.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_run.h"
 #include "plugin_host/respond_run.h"
@@ -32,6 +33,7 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
             }
             return runValidationCommand(commandLine.validation);
         case CommandLine::Action::TestPlugin: return runPluginTest(commandLine.test);
+        case CommandLine::Action::Leaks: return runLeaks(commandLine.leaks);
         case CommandLine::Action::WriteReports: break;
     }
     if (!commandLine.cipher.empty() || !commandLine.exec.empty()) {

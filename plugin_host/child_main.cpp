@@ -1,7 +1,8 @@
 // rijndael-vectors-plugin-host PLUGIN: the child process that runs a plug-in
 // or a program behind a pipe (plugin_host/child_target.h)
 // (with --write-reports first: the run of --cipher, plugin_host/run_child.h;
-// with --respond first: respond --cipher, plugin_host/respond_child.h).
+// with --respond first: respond --cipher, plugin_host/respond_child.h; with
+// --leaks first: a leak search, leaks/leak_child.h).
 // It loads the plug-in, says Hello (or why it cannot) on descriptor 4, then
 // answers the requests that arrive on descriptor 3 by computing through
 // records/ on the plug-in, until the program closes descriptor 3. Its
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "leaks/leak_child.h"
 #include "plugin_host/child_requests.h"
 #include "plugin_host/child_target.h"
 #include "plugin_host/protocol.h"
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "--respond") == 0) {
         return respondInChild(argc - 2, argv + 2);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--leaks") == 0) {
+        return rijndael::leaks::leaksInChild(argc - 2, argv + 2);
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: rijndael-vectors-plugin-host PLUGIN (started by rijndael-vectors)\n");

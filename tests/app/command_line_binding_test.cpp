@@ -106,6 +106,33 @@ TEST(CommandLineBinding, CheckSetsTheCheckSettings) {
     EXPECT_EQ(parse({"check", "--max-findings", "0", "a"}).commandLine.check.maxFindings, 0);
 }
 
+// A repeatable option takes one value per occurrence: the plug-in after it
+// is the plug-in, for test as for leaks, whichever comes first.
+TEST(CommandLineBinding, TestAndLeaksTakeOneValuePerLengthOption) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"test", "-k", "128", "-b", "192", "p.so"},
+          std::vector<std::string>{"leaks", "-k", "128", "-b", "192", "p.so"},
+          std::vector<std::string>{"leaks", "-b", "192", "p.so", "-k", "128"}}) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const Parsed parsed = parse(args);
+        ASSERT_EQ(parsed.err, "");
+        const CommandLine& c = parsed.commandLine;
+        const bool test = args.front() == "test";
+        EXPECT_EQ(test ? c.test.plugin : c.leaks.plugin, "p.so");
+        EXPECT_EQ(test ? c.test.keyBits : c.leaks.keyBits, (std::vector<std::int32_t>{128}));
+        EXPECT_EQ(test ? c.test.blockBits : c.leaks.blockBits, (std::vector<std::int32_t>{192}));
+    }
+    const Parsed methods = parse({"leaks", "--all", "--measurements", "20000", "--seed", "9", "p.so"});
+    EXPECT_EQ(methods.commandLine.action, CommandLine::Action::Leaks);
+    EXPECT_EQ(methods.commandLine.leaks.method, LeakSettings::Method::All);
+    EXPECT_EQ(methods.commandLine.leaks.measurements, 20000u);
+    EXPECT_TRUE(methods.commandLine.leaks.seedGiven);
+    EXPECT_EQ(methods.commandLine.leaks.seed, 9u);
+    const Parsed peer = parse({"leaks", "--exec", "peer", "--exec-arg", "-v"});
+    EXPECT_EQ(peer.commandLine.leaks.method, LeakSettings::Method::Timing);
+    EXPECT_EQ(peer.commandLine.leaks.exec, (std::vector<std::string>{"peer", "-v"}));
+}
+
 // What an option consumes is its value whatever it looks like, and after "--"
 // nothing is an option: none of these is an empty value or a flag's value.
 TEST(CommandLineBinding, ValuesThatLookLikeOptionsAreValues) {

@@ -53,7 +53,7 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
     {
         SCOPED_TRACE("the paths the man page names");
         const std::vector<std::string> paths = absolutePathsOf(manPage);
-        EXPECT_EQ(paths.size(), 6u) << "the tables folder, the four schemas and README";
+        EXPECT_EQ(paths.size(), 7u) << "the tables folder, the five schemas and README";
         for (const std::string& path : paths) {
             SCOPED_TRACE(path);
             EXPECT_EQ(path.rfind(prefix.path() + "/", 0), 0u) << "not under the prefix of the install";
@@ -68,6 +68,8 @@ TEST(Install, TheInstalledProgramWritesTheReportsOfTheFullRunFromItsBuiltInTable
         EXPECT_EQ(readFile(prefix.file("share/rijndael-vectors/" + name)),
                   readFile(sourceFile("formats/" + schema + ".schema.json")));
     }
+    EXPECT_EQ(readFile(prefix.file("share/rijndael-vectors/leak_results.schema.json")),
+              readFile(sourceFile("leaks/leak_results.schema.json")));
     EXPECT_EQ(readFile(prefix.file("share/doc/rijndael-vectors/LICENSE")), readFile(sourceFile("LICENSE")));
     for (const std::string set : {"", "block192/", "block256/"}) {
         for (const std::string keyLen : {"128", "192", "256"}) {

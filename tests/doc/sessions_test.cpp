@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 // ---- The table --------------------------------------------------------------------
 
-enum class Needs { Nothing, PublishedVectors };
+enum class Needs { Nothing, PublishedVectors, Valgrind };
 
 struct Entry {
     std::string firstCommand;  // the session's first line after "$ ", as written
@@ -86,6 +86,9 @@ const std::vector<Entry>& sessionTable() {
          "/usr/lib/python3/dist-packages/cryptography_vectors/ciphers/AES/ECB/ECBVarTxt128.rsp",
          "cp \"$SBOX_WRONG_PLUGIN\" sbox_wrong.so\n", Needs::PublishedVectors},
         {"rijndael-vectors test ./new.so", "cp \"$OLD_VERSION_PLUGIN\" new.so\n"},
+        // README, leaks: the deterministic method, which needs valgrind.
+        {"rijndael-vectors leaks builtin_cipher.so -k 128 -b 128",
+         "cp \"$BUILTIN_PLUGIN\" builtin_cipher.so\n", Needs::Valgrind},
         {"rijndael-vectors --cipher aes_block_function.so --builtin-tables --no-wait -q",
          "cp \"$AES_PLUGIN\" aes_block_function.so\n"},
     };
@@ -282,6 +285,10 @@ TEST(DocumentedSessions, EverySessionHasItsSetUpAndGivesWhatItShows) {
         }
         if (entry->needs == Needs::PublishedVectors && !published) {
             std::printf("%s: not run: %s\n", session.where.c_str(), test::publishedAesMissing().c_str());
+            continue;
+        }
+        if (entry->needs == Needs::Valgrind && !fs::exists("/usr/bin/valgrind")) {
+            std::printf("%s: not run: valgrind is not installed\n", session.where.c_str());
             continue;
         }
         test::TempDir dir("doc-session");

@@ -36,6 +36,7 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     for (const char* file : {"include/rijndael-vectors/plugin.h", "include/rijndael-vectors/plugin_adapter.h",
                              "libexec/rijndael-vectors/rijndael-vectors-plugin-host",
                              "share/rijndael-vectors/test_results.schema.json",
+                             "share/rijndael-vectors/leak_results.schema.json",
                              "share/rijndael-vectors/examples/CMakeLists.txt"}) {
         EXPECT_TRUE(std::filesystem::exists(prefix.file(file))) << file;
     }
@@ -57,6 +58,23 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     EXPECT_EQ(own.exitCode, 0) << own.describe() << own.out;
     EXPECT_NE(own.out.find("ecb_tbl.txt (256-bit blocks), 192-bit key: ok, 128 records\n"), std::string::npos)
         << own.out;
+    // The installed helper's leak search: memcheck finds the table look-ups
+    // (a Release build has no lines to name) where valgrind is installed;
+    // the timing method stands in elsewhere.
+    const test::Outcome leaks = runIn(work.path(), program,
+                                      {"leaks", "build/builtin_cipher/builtin_cipher.so", "-k", "128", "-b",
+                                       "128", "--measurements", "10000"});
+    if (leaks.out.find("deterministic method: memcheck of valgrind-") != std::string::npos) {
+        EXPECT_EQ(leaks.exitCode, 1) << leaks.describe() << leaks.out;
+        EXPECT_NE(leaks.out.find("128-bit key, 128-bit blocks, encryption: LEAKS\n"
+                                 "  memcheck, block operations (blockEncrypt): "),
+                  std::string::npos)
+            << leaks.out;
+        EXPECT_NE(leaks.out.find("    secret-dependent memory index: "), std::string::npos) << leaks.out;
+    } else {
+        EXPECT_NE(leaks.out.find("128-bit key, 128-bit blocks, encryption: "), std::string::npos)
+            << leaks.describe() << leaks.out;
+    }
 
     // By hand: the C example and the pkg-config file of the prefix.
     const std::string pc = prefix.file("lib/pkgconfig");
