@@ -100,9 +100,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             ->type_name("FILE")
             ->check(checkedBy(checkPluginPath)),
         app.add_option("--timeout", result.cipherTimeout,
-                       "with --cipher or --exec: end the run when the child runs longer than S "
-                       "seconds, S >= 1 (default: 3600)")
+                       "with --cipher or --exec: end the run when the child uses more than S "
+                       "seconds of processor time (or ten times that of elapsed time), S >= 1 "
+                       "(default: 3600)")
             ->type_name("S")
+            ->check(countFrom(1)),
+        app.add_option("--memory", result.cipherMemory,
+                       "with --cipher or --exec: end the run when the child uses more than MiB "
+                       "mebibytes of memory, MiB >= 1 (default: 2048)")
+            ->type_name("MiB")
             ->check(countFrom(1)),
     };
     reportOptions[2]->excludes(reportOptions[1]);
@@ -172,8 +178,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(checkedBy(checkFilePath));
     testCommand
         ->add_option("--timeout", test.timeoutSeconds,
-                     "stop a section that runs longer than S seconds, S >= 1 (default: 300)")
+                     "stop a child that uses more than S seconds of processor time (or ten times "
+                     "that of elapsed time), S >= 1 (default: 300)")
         ->type_name("S")
+        ->check(countFrom(1));
+    testCommand
+        ->add_option("--memory", test.memoryMiB,
+                     "stop a child that uses more than MiB mebibytes of memory, MiB >= 1 (default: 2048)")
+        ->type_name("MiB")
         ->check(countFrom(1));
     testCommand
         ->add_option("-t,--tables", test.tablesDir,
@@ -276,6 +288,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
             result.validation.cipher.empty() && result.validation.exec.empty()) {
             return validationError("--timeout requires --cipher or --exec", command);
         }
+        if (command == validation.respond && validation.memory->count() > 0 &&
+            result.validation.cipher.empty() && result.validation.exec.empty()) {
+            return validationError("--memory requires --cipher or --exec", command);
+        }
         setValidationCommand(validation, result.validation);
         result.action = CommandLine::Action::Validation;
         return result;
@@ -319,6 +335,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (result.action == CommandLine::Action::WriteReports && reportOptions[9]->count() > 0 &&
         result.cipher.empty() && result.exec.empty()) {
         return usageError("--timeout requires --cipher or --exec", &app);
+    }
+    if (result.action == CommandLine::Action::WriteReports && reportOptions[10]->count() > 0 &&
+        result.cipher.empty() && result.exec.empty()) {
+        return usageError("--memory requires --cipher or --exec", &app);
     }
     for (std::string& name : test.files) {
         if (name.find('.') == std::string::npos) {

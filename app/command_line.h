@@ -25,7 +25,8 @@ struct CommandLine {
     std::string cipher;       // --cipher: the plug-in the reports are computed on; empty: the built-in cipher
     std::string exec;         // --exec: a program behind a pipe in place of --cipher
     std::vector<std::string> execArgs;  // --exec-arg, in order
-    int cipherTimeout = 3600;           // --timeout with --cipher or --exec: seconds the child's run may take
+    int cipherTimeout = 3600;           // --timeout with --cipher or --exec: the child's processor time
+    long cipherMemory = 2048;           // --memory with --cipher or --exec: the child's memory, MiB
     ValidationSettings validation;      // for Validation: cavp, acvp, respond
     int exitCode = 0;                   // for Exit: 0 after --help or --version, 2 after a usage error
 };

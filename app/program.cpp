@@ -43,7 +43,7 @@ int runProgram(int argc, const char* const* argv, const CipherImplementation& ci
             commandLine.exec.empty()
                 ? commandLine.cipher
                 : plugin::peerTarget(execArguments(commandLine.exec, commandLine.execArgs)),
-            commandLine.cipherTimeout);
+            commandLine.cipherTimeout, commandLine.cipherMemory);
     }
     std::unique_ptr<RecordSink> jsonSink;
     if (commandLine.json) {

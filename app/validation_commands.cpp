@@ -95,9 +95,16 @@ ValidationCommands addValidationCommands(CLI::App& app, ValidationSettings& sett
     commands.timeout =
         commands.respond
             ->add_option("--timeout", settings.cipherTimeout,
-                         "with --cipher or --exec: end the run when the child runs longer than S seconds, "
-                         "S >= 1 (default: 3600)")
+                         "with --cipher or --exec: end the run when the child uses more than S seconds of "
+                         "processor time (or ten times that of elapsed time), S >= 1 (default: 3600)")
             ->type_name("S")
+            ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""));
+    commands.memory =
+        commands.respond
+            ->add_option("--memory", settings.cipherMemory,
+                         "with --cipher or --exec: end the run when the child uses more than MiB mebibytes "
+                         "of memory, MiB >= 1 (default: 2048)")
+            ->type_name("MiB")
             ->check(CLI::Validator([](std::string& value) { return checkCount(value, 1); }, ""));
     return commands;
 }

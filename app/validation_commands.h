@@ -14,6 +14,7 @@ struct ValidationCommands {
     CLI::App* acvp = nullptr;
     CLI::App* respond = nullptr;
     CLI::Option* timeout = nullptr;  // respond --timeout, which needs --cipher or --exec
+    CLI::Option* memory = nullptr;   // respond --memory, likewise
 
     // The one of the three that was parsed, or null.
     const CLI::App* parsed() const;

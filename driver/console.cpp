@@ -14,6 +14,11 @@ namespace {
 bool quietConsole = false;
 bool waitAtEndOfRun = true;
 void (*stopHook)() = nullptr;
+std::FILE* consoleStream = nullptr;  // standard output
+
+std::FILE* console() {
+    return consoleStream != nullptr ? consoleStream : stdout;
+}
 
 void stopOtherWork() {
     if (stopHook != nullptr) {
@@ -47,13 +52,17 @@ void setConsoleOptions(bool quiet, bool waitAtEnd) {
     waitAtEndOfRun = waitAtEnd;
 }
 
+void setConsoleStream(std::FILE* stream) {
+    consoleStream = stream;
+}
+
 void setStopHook(void (*hook)()) {
     stopHook = hook;
 }
 
 void consoleWrite(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    std::fputs(text, console());
+    std::fflush(console());
 }
 
 void progressWrite(const char* text) {
@@ -88,7 +97,7 @@ void fatalExit() {
     waitForEnter();
     // _Exit rather than exit: the report being written keeps exactly what was
     // flushed, and no buffered line of a half-written record is added to it.
-    std::fflush(stdout);
+    std::fflush(console());
     std::_Exit(1);
 }
 
@@ -102,7 +111,7 @@ void exitAtOnce(const char* message) {
     stopOtherWork();
     consoleWrite(message);
     consoleWrite("\r\n");
-    std::fflush(stdout);
+    std::fflush(console());
     std::_Exit(1);
 }
 

@@ -2,6 +2,8 @@
 // for Enter and the ends of a run that stopped on an error.
 #pragma once
 
+#include <cstdio>
+
 namespace rijndael {
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed. Called
@@ -14,6 +16,11 @@ void ensureStandardDescriptors();
 // progress text (Executing lines, dots, done texts) but never a message;
 // without waitAtEnd the prompt and the wait for Enter are left out.
 void setConsoleOptions(bool quiet, bool waitAtEnd);
+
+// Where consoleWrite writes: standard output unless set. The plug-in host's
+// child writes its console on a stream of its own, so that a plug-in's
+// printing goes elsewhere.
+void setConsoleStream(std::FILE* stream);
 
 // Called once by fatalExit and exitAtOnce before the process ends, so that
 // work going on in other threads stops instead of running on during the wait.

@@ -41,6 +41,13 @@ void message(const std::string& text) {
     std::fprintf(stderr, "rijndael-vectors leaks: %s\n", text.c_str());
 }
 
+// How a child that did not end its work as it should ended: what it did
+// itself when it reported a failure code, otherwise how the work ended.
+plugin::ChildEnd childEnd(const plugin::WorkEnd& work) {
+    if (work.done) return {plugin::ChildEnd::Exited, 0, work.code, {}};
+    return work.end;
+}
+
 bool selected(const std::vector<std::int32_t>& chosen, std::int32_t bits) {
     return chosen.empty() || std::find(chosen.begin(), chosen.end(), bits) != chosen.end();
 }
@@ -124,17 +131,18 @@ public:
             folder_ + "/memcheck-" + std::to_string(index) + (run.followKey ? "-key" : "-input");
         const std::string xml = stem + ".xml";
         const std::string result = stem + ".result";
-        const std::vector<std::string> args = {"--tool=memcheck",
-                                               "--xml=yes",
-                                               "--xml-file=" + xml,
-                                               "-q",
-                                               "--error-limit=no",
-                                               "--num-callers=40",
-                                               "--expensive-definedness-checks=yes",
-                                               "--leak-check=no",
-                                               "--child-silent-after-fork=yes",
-                                               launch_.helper,
-                                               std::string(ChildMode),
+        plugin::ChildSetup setup;
+        setup.wrapper = {valgrind,
+                         "--tool=memcheck",
+                         "--xml=yes",
+                         "--xml-file=" + xml,
+                         "-q",
+                         "--error-limit=no",
+                         "--num-callers=40",
+                         "--expensive-definedness-checks=yes",
+                         "--leak-check=no",
+                         "--child-silent-after-fork=yes"};
+        const std::vector<std::string> args = {std::string(ChildMode),
                                                "memcheck",
                                                launch_.plugin,
                                                std::to_string(d.keyBits),
@@ -142,11 +150,11 @@ public:
                                                d.decrypting ? "decrypt" : "encrypt",
                                                run.followKey ? "key" : "input",
                                                result};
-        const plugin::ChildEnd end = plugin::runHelper(valgrind, args, launch_.timeout);
+        const plugin::WorkEnd work = plugin::runWork(launch_.helper, args, launch_.limits(), setup);
         std::vector<std::pair<std::string, std::string>> values;
         std::string why;
-        if (end.kind != plugin::ChildEnd::Finished) {
-            run.failure = "the plug-in's child " + end.describe(launch_.timeout);
+        if (!work.done || work.code != 0) {
+            run.failure = "the plug-in's child " + childEnd(work).describe(launch_.timeout);
         } else if (bool unsupported = false; !readResult(result, values, why, unsupported)) {
             run.failure = why;
         }
@@ -175,12 +183,12 @@ public:
                                                progress ? "progress" : "quiet",
                                                result};
         std::fflush(stdout);
-        const plugin::ChildEnd end = plugin::runHelper(launch_.helper, args, launch_.timeout);
+        const plugin::WorkEnd work = plugin::runWork(launch_.helper, args, launch_.limits());
         out.timingRun = true;
         std::vector<std::pair<std::string, std::string>> values;
         std::string why;
-        if (end.kind != plugin::ChildEnd::Finished) {
-            out.timingFailure = "the plug-in's child " + end.describe(launch_.timeout);
+        if (!work.done || work.code != 0) {
+            out.timingFailure = "the plug-in's child " + childEnd(work).describe(launch_.timeout);
             return;
         }
         if (!readResult(result, values, why, unsupported_)) {

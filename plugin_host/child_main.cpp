@@ -7,6 +7,7 @@
 // answers the requests that arrive on descriptor 3 by computing through
 // records/ on the plug-in, until the program closes descriptor 3. Its
 // standard output goes where the program sends it, never into the replies.
+// The program starts it with "--parent PID" first (child_guard.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include "leaks/leak_child.h"
+#include "plugin_host/call_announcer.h"
+#include "plugin_host/child_guard.h"
+#include "plugin_host/child_process.h"
 #include "plugin_host/child_requests.h"
 #include "plugin_host/child_target.h"
 #include "plugin_host/protocol.h"
@@ -44,8 +48,8 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-constexpr int RequestFd = 3;
-constexpr int ReplyFd = 4;
+constexpr int RequestFd = rijndael::plugin::ChildRequestFd;
+constexpr int ReplyFd = rijndael::plugin::ChildReplyFd;
 
 // A program behind a pipe that breaks the protocol ends the request: the
 // program reads why in place of the answer.
@@ -59,6 +63,7 @@ constexpr int ReplyFd = 4;
 
 int main(int argc, char** argv) {
     using namespace rijndael::plugin;
+    guardChild(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--write-reports") == 0) {
         return writeReportsInChild(argc - 2, argv + 2);
     }
@@ -66,7 +71,9 @@ int main(int argc, char** argv) {
         return respondInChild(argc - 2, argv + 2);
     }
     if (argc >= 3 && std::strcmp(argv[1], "--leaks") == 0) {
-        return rijndael::leaks::leaksInChild(argc - 2, argv + 2);
+        const int code = rijndael::leaks::leaksInChild(argc - 2, argv + 2);
+        reportEndOfWork(ReplyFd, code);
+        return code;
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: rijndael-vectors-plugin-host PLUGIN (started by rijndael-vectors)\n");
@@ -79,6 +86,7 @@ int main(int argc, char** argv) {
         writeMessage(ReplyFd, MessageType::LoadFailed, why.data(), why.size());
         return 0;
     }
+    cipher = announcingCalls(cipher, ReplyFd);
     if (!writeValue(ReplyFd, MessageType::Hello, hello)) {
         return 1;
     }

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "plugin_host/block_function_cipher.h"
+#include "plugin_host/call_announcer.h"
 #include "plugin_host/extra_checks.h"
 #include "plugin_host/guard_bytes.h"
+#include "plugin_host/pair_turns.h"
 #include "plugin_host/section_records.h"
 #include "records/report_set.h"
 
@@ -45,11 +47,10 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
         case MessageType::ComputeSection: {
             auto request = std::make_unique<SectionRequest>();
             if (!read(payload, *request) || request->file >= ReportFileCount) return false;
-            const SectionOutput output{
-                [out](std::int32_t index) { return writeValue(out, MessageType::RecordBegins, index); },
-                [out](std::int32_t index, const void* values, std::size_t size) {
-                    return guardsHeld(out) && sendRecord(out, index, values, size);
-                }};
+            const SectionOutput output{[out](std::int32_t index) { return beginRecord(out, index); },
+                                       [out](std::int32_t index, const void* values, std::size_t size) {
+                                           return guardsHeld(out) && sendRecord(out, index, values, size);
+                                       }};
             return computeSectionRecords(cipher, *request, output) &&
                    writeMessage(out, MessageType::SectionDone, nullptr, 0);
         }
@@ -76,7 +77,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             // returns, so that a crash is placed and no result is invented.
             const std::int32_t count = conformanceCallCount(request.nullPointers);
             for (std::int32_t k = 0; k < count; ++k) {
-                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                if (!beginRecord(out, k)) return false;
                 const std::int32_t result = runConformanceCall(cipher, k, request.nullPointers);
                 if (!guardsHeld(out) || !sendRecord(out, k, &result, sizeof result)) return false;
             }
@@ -86,7 +87,7 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             RandomRequest request;
             if (!read(payload, request)) return false;
             for (std::int32_t k = 0; k < request.count; ++k) {
-                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                if (!beginRecord(out, k)) return false;
                 auto outcome = std::make_unique<RandomOutcome>();
                 runRandomCase(cipher, request, randomCase(request, k), *outcome);
                 if (!guardsHeld(out) || !sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
@@ -98,13 +99,24 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
             if (!read(payload, request)) return false;
             const std::int32_t count = multiBlockCaseCount(request);
             for (std::int32_t k = 0; k < count; ++k) {
-                if (!writeValue(out, MessageType::RecordBegins, k)) return false;
+                if (!beginRecord(out, k)) return false;
                 const auto c = std::make_unique<MultiBlockCase>(multiBlockCase(request, k));
                 // A block function's own calls are arranged as the case's buffers.
                 setBlockCallArrangement(inPlace(c->arrangement));
                 auto outcome = std::make_unique<MultiBlockOutcome>();
                 runMultiBlockCase(cipher, request, *c, *outcome);
                 resetBlockCallArrangement();
+                if (!guardsHeld(out) || !sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
+            }
+            return writeMessage(out, MessageType::SectionDone, nullptr, 0);
+        }
+        case MessageType::PairTurns: {
+            TurnsRequest request;
+            if (!read(payload, request) || request.count < 0 || request.count > MaxTurns) return false;
+            for (std::int32_t k = 0; k < request.count; ++k) {
+                if (!beginRecord(out, k)) return false;
+                auto outcome = std::make_unique<TurnOutcome>();
+                computeTurn(cipher, request, k, *outcome);
                 if (!guardsHeld(out) || !sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
             }
             return writeMessage(out, MessageType::SectionDone, nullptr, 0);

@@ -1,16 +1,15 @@
-// The program's side of a plug-in child: the helper executable started with
-// posix_spawn (never a fork of the threaded program), the plug-in loaded and
-// validated there, requests sent and answers read against a deadline, and
-// how the child ended. Plug-in code never runs in the program's process.
+// The program's side of a plug-in child: the helper executable started as a
+// ChildProcess (child_process.h), the plug-in loaded and validated there,
+// requests sent and answers read within the child's limits, and how the
+// child ended. Plug-in code never runs in the program's process.
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "plugin_host/child_process.h"
 #include "plugin_host/protocol.h"
 
 namespace rijndael::plugin {
@@ -28,28 +27,31 @@ std::string helperExecutable();
 struct Launch {
     std::string helper;                                           // helperExecutable(), or a test's own
     std::string plugin;                                           // pluginFile() of the argument
-    std::chrono::milliseconds timeout{std::chrono::minutes(10)};  // from the start of a child
-    std::string role = "plug-in";                                 // for messages: "plug-in", "peer"
+    std::chrono::milliseconds timeout{std::chrono::minutes(10)};  // a child's processor time
+    long memoryMiB = 2048;                                        // a child's resident size
+    bool blockFunction = false;    // the plug-in's calls are named as a block function's in messages
+    std::string role = "plug-in";  // for messages: "plug-in", "peer"
+
+    // The processor time of a program behind a pipe is not the child's: its
+    // child is held to `timeout` of elapsed time.
+    ChildLimits limits() const;
 };
 
-// How a child ended, or why it could not be used.
-struct ChildEnd {
-    enum Kind { Finished, Refused, Crashed, Exited, TimedOut, Broken, NotStarted, Overran } kind = Finished;
-    int signal = 0;    // Crashed
-    int status = 0;    // Exited: its exit status
-    std::string text;  // Refused: the child's reason; NotStarted, Broken: what went wrong; Overran: the write
-
-    // "crashed with SIGSEGV", "ended with exit status 3", "ran past the time
-    // limit of 10 seconds", the reason a plug-in is refused ...
-    std::string describe(std::chrono::milliseconds timeout) const;
+// How a child that does a whole piece of work (the --write-reports and
+// --respond runs) ended.
+struct WorkEnd {
+    bool done = false;      // it reported the end of its work, then exited with the code it reported
+    bool reported = false;  // it reported the end of its work (and when not done, ended otherwise)
+    int code = 0;           // that code
+    std::string message;    // the message it reported with it
+    std::string step;       // the last step of its work it announced (a file being answered), or ""
+    ChildEnd end;           // when not done: how it ended, "before the end of its work" or "after its work"
 };
 
-// Starts `helper` with `args` (argv[1] onward) on the program's standard
-// streams and signal dispositions, and waits for it, at most `timeout` (then
-// it is killed: TimedOut). Finished when it ended with status 0; Exited with
-// its status; Crashed with the signal.
-ChildEnd runHelper(const std::string& helper, const std::vector<std::string>& args,
-                   std::chrono::milliseconds timeout);
+// Starts `helper args...` (ChildProcess) on the program's standard streams
+// and waits for the end of its work (reportEndOfWork) and of the child.
+WorkEnd runWork(const std::string& helper, const std::vector<std::string>& args, const ChildLimits& limits,
+                const ChildSetup& setup = {});
 
 class PluginChild {
 public:
@@ -57,35 +59,32 @@ public:
     // saying why, when the helper cannot be started, the plug-in is refused
     // or the child fails before its Hello.
     static std::unique_ptr<PluginChild> start(const Launch& launch, ChildEnd& end);
-    ~PluginChild();
-    PluginChild(const PluginChild&) = delete;
-    PluginChild& operator=(const PluginChild&) = delete;
 
     const HelloInfo& hello() const { return hello_; }
 
-    bool send(MessageType type, const void* payload, std::size_t size);
+    bool send(MessageType type, const void* payload, std::size_t size) {
+        return process_.send(type, payload, size);
+    }
     template <typename T>
     bool sendValue(MessageType type, const T& value) {
         return send(type, &value, sizeof value);
     }
-    // The next answer, by the child's deadline.
-    ReadStatus next(MessageType& type, std::vector<unsigned char>& payload);
+    // The next answer, within the child's limits.
+    ReadStatus next(MessageType& type, std::vector<unsigned char>& payload) {
+        return process_.next(type, payload);
+    }
 
-    // Kills the child at once (finish() then reaps it).
-    void kill();
+    // Kills the child's group at once (finish() then reaps it).
+    void kill() { process_.kill(); }
 
-    // Ends the child: its requests closed, waited for until the deadline,
-    // then killed. Finished when it ended by itself with status 0.
-    ChildEnd finish();
+    // Ends the child: its requests closed, waited for within its limits,
+    // then its group killed. Finished when it ended by itself with status 0.
+    ChildEnd finish() { return process_.finish(); }
 
 private:
     PluginChild() = default;
 
-    pid_t pid_ = -1;
-    int requests_ = -1;
-    int replies_ = -1;
-    std::chrono::steady_clock::time_point deadline_;
-    bool timedOut_ = false;
+    ChildProcess process_;
     HelloInfo hello_;
 };
 

@@ -15,11 +15,13 @@
 namespace rijndael {
 
 int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin,
-                             int timeoutSeconds) {
+                             int timeoutSeconds, long memoryMiB) {
     using namespace plugin;
     Launch launch;
     launch.helper = helperExecutable();
     launch.plugin = pluginFile(plugin);
+    launch.timeout = std::chrono::seconds(timeoutSeconds);
+    launch.memoryMiB = memoryMiB;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         sayError("", why);  // the report run's own prefix: no subcommand
@@ -37,17 +39,16 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     }
     if (settings.quiet) args.emplace_back("-q");
     if (json) args.emplace_back("--json");
-    const std::chrono::milliseconds timeout = std::chrono::seconds(timeoutSeconds);
-    const ChildEnd run = runHelper(launch.helper, args, timeout);
-    switch (run.kind) {
-        case ChildEnd::Finished: waitForEnter(); return 0;
-        case ChildEnd::Exited: fatalExit();  // the child wrote its message
-        default:
-            fatalMessage(
-                (std::string(isPeerTarget(launch.plugin) ? "The program's run " : "The plug-in's run ") +
-                 run.describe(timeout))
-                    .c_str());
+    const WorkEnd run = runWork(launch.helper, args, launch.limits());
+    if (!run.done) {
+        fatalMessage((std::string(isPeerTarget(launch.plugin) ? "The program's run " : "The plug-in's run ") +
+                      run.end.describe(launch.timeout))
+                         .c_str());
     }
+    if (!run.message.empty()) consoleWrite((run.message + "\r\n").c_str());
+    if (run.code != 0) fatalExit();  // the child wrote its message
+    waitForEnter();
+    return 0;
 }
 
 }  // namespace rijndael

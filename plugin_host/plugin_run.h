@@ -14,9 +14,11 @@ namespace rijndael {
 // own cipher, then writes the reports in a second child. A plug-in that
 // crashes or hangs ends the run like any failure: a message, the prompt, exit
 // code 1.
-// A child that runs longer than timeoutSeconds is killed, and that too ends
-// the run as a failure.
+// A child that uses more than timeoutSeconds of processor time (or ten times
+// that of elapsed time) or more than memoryMiB of memory is killed, and that
+// too ends the run as a failure, as does a child that ends before it reports
+// the end of its work.
 int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const std::string& plugin,
-                             int timeoutSeconds);
+                             int timeoutSeconds, long memoryMiB);
 
 }  // namespace rijndael

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin_host/peer_target.h"
+#include "text/escape.h"
 
 namespace rijndael::plugin {
 
@@ -35,6 +36,9 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         }
         if (type == MessageType::RecordBegins && payload.size() == sizeof(std::int32_t)) {
             std::memcpy(&answer.lastBegun, payload.data(), sizeof answer.lastBegun);
+            answer.lastCall = -1;
+        } else if (type == MessageType::CallBegins && payload.size() == 1) {
+            answer.lastCall = payload[0];
         } else if (type == MessageType::Overrun) {
             overrun.assign(payload.begin(), payload.end());
             if (overrun.empty()) overrun = "wrote past a guard";
@@ -57,8 +61,11 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
     } else if (!peerFault.empty()) {
         answer.end = {ChildEnd::Refused, 0, 0, peerFault};
     } else if (!answer.complete && !answer.stopped && answer.end.kind == ChildEnd::Finished) {
-        answer.end = {ChildEnd::Broken, 0, 0,
-                      status == ReadStatus::Malformed ? "a malformed message" : "an answer out of order"};
+        answer.end = status == ReadStatus::End
+                         ? ChildEnd{ChildEnd::Exited, 0, 0, "before its answer was complete"}
+                         : ChildEnd{ChildEnd::Broken, 0, 0,
+                                    status == ReadStatus::Malformed ? "a malformed message"
+                                                                    : "an answer out of order"};
     }
     return answer;
 }
@@ -90,6 +97,18 @@ Answer recordsOf(const Launch& launch, MessageType type, const void* request, st
 
 }  // namespace
 
+std::string callName(int call, bool blockFunction) {
+    switch (static_cast<PluginCall>(call)) {
+        case PluginCall::MakeKey: return blockFunction ? "set_key" : "makeKey";
+        case PluginCall::CipherInit: return "cipherInit";
+        case PluginCall::BlockEncrypt: return blockFunction ? "encrypt_block" : "blockEncrypt";
+        case PluginCall::BlockDecrypt: return blockFunction ? "decrypt_block" : "blockDecrypt";
+        case PluginCall::BlockRounds:
+            return blockFunction ? "encrypt_rounds or decrypt_rounds" : "blockRounds";
+    }
+    return "call " + std::to_string(call);
+}
+
 bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end) {
     std::unique_ptr<PluginChild> child = PluginChild::start(launch, end);
     if (child == nullptr) return false;
@@ -103,11 +122,14 @@ std::string loadPlugin(const Launch& launch, HelloInfo& hello) {
         return "cannot find rijndael-vectors-plugin-host, the helper that runs plug-ins";
     }
     ChildEnd end;
+    hello = {};
     if (describePlugin(launch, hello, end)) return {};
+    // A Hello read: the plug-in loaded, and the child failed after it.
+    const bool loaded = hello.pairs != 0;
     return shownTarget(launch.plugin) + " " +
            (end.kind == ChildEnd::Refused || end.kind == ChildEnd::NotStarted
                 ? end.text
-                : end.describe(launch.timeout) + " while it was loaded");
+                : end.describe(launch.timeout) + (loaded ? " after it was loaded" : " while it was loaded"));
 }
 
 Answer computeSection(const Launch& launch, const SectionRequest& request, const RecordCallback& onRecord) {
@@ -126,6 +148,10 @@ Answer randomCases(const Launch& launch, const RandomRequest& request, const Rec
 Answer multiBlockCases(const Launch& launch, const MultiBlockRequest& request,
                        const RecordCallback& onRecord) {
     return recordsOf(launch, MessageType::MultiBlock, &request, sizeof request, onRecord);
+}
+
+Answer pairTurns(const Launch& launch, const TurnsRequest& request, const RecordCallback& onRecord) {
+    return recordsOf(launch, MessageType::PairTurns, &request, sizeof request, onRecord);
 }
 
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace) {

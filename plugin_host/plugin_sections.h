@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plugin_host/extra_checks.h"
+#include "plugin_host/pair_turns.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/protocol.h"
 
@@ -26,13 +27,19 @@ bool describePlugin(const Launch& launch, HelloInfo& hello, ChildEnd& end);
 std::string loadPlugin(const Launch& launch, HelloInfo& hello);
 
 // How far a request got: `lastBegun` is the last record the child said it
-// began (-1: none), so a crash or hang can be placed.
+// began (-1: none), and `lastCall` the last call it began in it, so a crash
+// or hang can be placed.
 struct Answer {
     bool complete = false;
     bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
-    ChildEnd end;  // Overran: the plug-in wrote past a guard (in `lastBegun`)
+    int lastCall = -1;  // the last PluginCall the child said it began in that record (-1: none)
+    ChildEnd end;       // Overran: the plug-in wrote past a guard (in `lastBegun`)
 };
+
+// The name of a PluginCall as the plug-in's kind calls it: "makeKey", or
+// "set_key" for a block function.
+std::string callName(int call, bool blockFunction);
 
 // Computes the section; onRecord receives each record's index and values
 // (their layout in protocol.h) as they arrive, and returns false to stop the
@@ -48,6 +55,9 @@ Answer conformanceCalls(const Launch& launch, const ConformanceRequest& request,
 Answer randomCases(const Launch& launch, const RandomRequest& request, const RecordCallback& onRecord);
 Answer multiBlockCases(const Launch& launch, const MultiBlockRequest& request,
                        const RecordCallback& onRecord);
+
+// The turns of the state-across-pairs check (pair_turns.h), all in one child.
+Answer pairTurns(const Launch& launch, const TurnsRequest& request, const RecordCallback& onRecord);
 
 // The plug-in's outputs of one Monte Carlo record, and the round states of one block.
 Answer traceRecord(const Launch& launch, const TraceRequest& request, MonteCarloTrace& trace);

@@ -23,6 +23,7 @@
 #include "driver/table_reader.h"
 #include "messages/messages.h"
 #include "plugin_host/extra_tests.h"
+#include "plugin_host/pairs_test.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
@@ -31,6 +32,7 @@
 #include "plugin_host/test_json.h"
 #include "plugin_host/test_settings.h"
 #include "records/report_set.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
@@ -174,6 +176,7 @@ int runPluginTest(const PluginTestSettings& settings) {
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
     launch.plugin = settings.exec.empty() ? pluginFile(settings.plugin) : peerTarget(settings.exec);
     launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    launch.memoryMiB = settings.memoryMiB;
     const bool peer = !settings.exec.empty();
     if (peer) launch.role = "peer";
     HelloInfo hello;
@@ -182,6 +185,7 @@ int runPluginTest(const PluginTestSettings& settings) {
         return ExitBadInput;
     }
 
+    launch.blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
     TestResults results;
     results.plugin = shownTarget(launch.plugin);
     results.name = hello.name;
@@ -261,7 +265,8 @@ int runPluginTest(const PluginTestSettings& settings) {
             {"ecb_iv.txt",
              "the plug-in gives no round states, so the first differing round is not named either"});
     }
-    std::printf("Testing %s: \"%s\", %s%s%s\n", results.plugin.c_str(), echoed(results.name).c_str(),
+    // The path and the name are the user's and the plug-in's bytes: escaped.
+    std::printf("Testing %s: \"%s\", %s%s%s\n", results.plugin.c_str(), escapedText(results.name).c_str(),
                 results.kind.c_str(), hello.hasRounds ? " with round states" : " without round states",
                 !peer             ? ""
                 : hello.innerLoop ? ", Monte Carlo records run by the peer"
@@ -356,6 +361,10 @@ int runPluginTest(const PluginTestSettings& settings) {
                        "interface"
                      : "a block function is called through the program's own interface"});
         }
+        const unsigned long long seed =
+            settings.seedGiven
+                ? settings.seed
+                : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^ std::random_device{}();
         std::set<std::pair<std::int32_t, std::int32_t>> pairs;
         for (const auto& request : requests) pairs.insert({request->blockLen, request->keyLen});
         const bool blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
@@ -381,10 +390,7 @@ int runPluginTest(const PluginTestSettings& settings) {
             results.multiBlock.push_back(std::move(r));
         }
         if (settings.randomCount > 0) {
-            results.seed = settings.seedGiven
-                               ? settings.seed
-                               : (static_cast<unsigned long long>(std::random_device{}()) << 32) ^
-                                     std::random_device{}();
+            results.seed = seed;
             results.randomCount = settings.randomCount;
             std::printf("random cases: %d per pair, seed %llu (repeat with --seed %llu)\n",
                         settings.randomCount, results.seed, results.seed);
@@ -404,6 +410,25 @@ int runPluginTest(const PluginTestSettings& settings) {
                 std::fflush(stdout);
                 results.random.push_back(std::move(r));
             }
+        }
+        // One child for every pair in turn: state one length leaves behind.
+        if (pairs.size() >= 2) {
+            std::vector<std::pair<std::int32_t, std::int32_t>> tested;
+            for (const auto& [b, k] : pairs) tested.push_back({k, b});
+            const TurnsRequest turns = turnsOver(tested, seed);
+            PairsResult& p = results.statePairs;
+            p = testStateAcrossPairs(launch, turns, static_cast<int>(tested.size()));
+            if (p.first.empty() && p.end.empty()) {
+                std::printf("state across pairs: ok, %d turns over %d pairs\n", p.turns, p.pairs);
+            } else {
+                if (!p.first.empty()) std::printf("state across pairs: DIFFERS\n");
+                for (const std::string& line : p.first) std::printf("  %s\n", line.c_str());
+                if (!p.end.empty()) std::printf("state across pairs: FAILED\n  %s\n", p.end.c_str());
+                extraFailed = true;
+            }
+            std::fflush(stdout);
+        } else {
+            results.notTested.push_back({"state across pairs", "one pair is tested"});
         }
     }
 
@@ -439,6 +464,9 @@ int runPluginTest(const PluginTestSettings& settings) {
     if (randomFailed > 0) {
         extras += "; random cases failed for " + std::to_string(randomFailed) + " of " +
                   std::to_string(results.random.size()) + " pairs";
+    }
+    if (!results.statePairs.first.empty() || !results.statePairs.end.empty()) {
+        extras += "; state across pairs failed";
     }
     const auto plural = [](int n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);

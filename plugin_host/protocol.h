@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -28,6 +30,9 @@ enum class MessageType : std::uint32_t {
     Rounds,        // RoundStates
     Overrun,       // text: a write past a guard (guard_bytes.h), the end of one line; the request ends
     PeerFailed,    // text: what a program behind a pipe did wrong, the end of a sentence about it
+    WorkDone,      // std::int32_t exit code, then a message (may be empty): the end of a child's work
+    WorkStep,      // text: the step of its work a child begins ("answering FILE"), for a message
+    CallBegins,    // std::uint8_t, a PluginCall: the first call of its kind in the record begun
     // program -> child
     ComputeSection = 100,  // SectionRequest
     TraceRecord,           // TraceRequest
@@ -37,7 +42,13 @@ enum class MessageType : std::uint32_t {
     RandomCases,  // RandomRequest: RecordBegins and Record (a RandomOutcome) per case, then SectionDone
     MultiBlock,   // MultiBlockRequest: RecordBegins and Record (a MultiBlockOutcome) per case, then
                   // SectionDone
+    PairTurns,    // TurnsRequest (pair_turns.h): RecordBegins and Record (a TurnOutcome) per turn, then
+                  // SectionDone
 };
+
+// The calls a child announces once per record (CallBegins), so that a crash
+// is placed at its call.
+enum class PluginCall : std::uint8_t { MakeKey, CipherInit, BlockEncrypt, BlockDecrypt, BlockRounds };
 
 // The kind of a program behind a pipe, beside the plug-in kinds.
 inline constexpr std::uint32_t PipePeerKind = 100;
@@ -130,6 +141,20 @@ enum class ReadStatus { Ok, End, TimedOut, Malformed };
 // the time point's maximum). End: the other side closed the pipe.
 ReadStatus readMessage(int fd, std::chrono::steady_clock::time_point deadline, MessageType& type,
                        std::vector<unsigned char>& payload);
+
+// Reads one message as above, with no deadline but a watcher asked at least
+// every `interval` whether to go on, told whether nothing came in the last
+// one: a status other than Ok ends the read with that status (End in the
+// middle of a message is Malformed).
+using Watcher = std::function<ReadStatus(bool quiet)>;
+ReadStatus readMessage(int fd, MessageType& type, std::vector<unsigned char>& payload,
+                       std::chrono::milliseconds interval, const Watcher& watcher);
+
+// The end of a child's work, the one way every child reports it: the exit
+// code it is about to end with and the message of a failure, if it has
+// one. A child that ends without this message failed, whatever its exit
+// status.
+bool reportEndOfWork(int fd, std::int32_t code, std::string_view message = {});
 
 // The largest payload either side sends (a trace), with room to spare.
 inline constexpr std::size_t MaxPayload = sizeof(MonteCarloTrace) + 4096;

@@ -1,6 +1,6 @@
 // The child that answers validation requests with a plug-in's cipher
 // (`respond --cipher`): the helper executable in its --respond mode, started
-// by runHelper (plugin_child.h) on the program's standard streams, so that
+// by runWork (plugin_child.h) on the program's standard streams, so that
 // its console text and exit code are the command's.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
+#include "text/escape.h"
 
 namespace rijndael {
 
@@ -23,6 +24,8 @@ int respondWithPlugin(const ValidationSettings& settings) {
     } else {
         launch.plugin = pluginFile(settings.cipher);
     }
+    launch.timeout = std::chrono::seconds(settings.cipherTimeout);
+    launch.memoryMiB = settings.cipherMemory;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         sayError(RespondCommand, why);
@@ -30,25 +33,26 @@ int respondWithPlugin(const ValidationSettings& settings) {
     }
     std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir, "--"};
     args.insert(args.end(), settings.files.begin(), settings.files.end());
-    const std::chrono::milliseconds timeout = std::chrono::seconds(settings.cipherTimeout);
     std::fflush(stdout);
-    const ChildEnd run = runHelper(launch.helper, args, timeout);
-    switch (run.kind) {
-        case ChildEnd::Finished: return ValidationOk;
-        case ChildEnd::Exited:
-            // respond's own failures, whose message the child wrote; any
-            // other status is the plug-in ending the child.
-            if (run.status == ValidationWriteFailed || run.status == ValidationBadInput) {
-                return run.status;
-            }
-            [[fallthrough]];
-        default:
-            sayError(RespondCommand, shownTarget(launch.plugin) + ": the " +
-                                         (isPeerTarget(launch.plugin) ? "program" : "plug-in") + "'s run " +
-                                         run.describe(timeout) +
-                                         "; the file it was answering is not written");
-            return ValidationWriteFailed;
+    const WorkEnd run = runWork(launch.helper, args, launch.limits());
+    if (run.done) {
+        if (!run.message.empty()) sayError(RespondCommand, run.message);
+        return run.code;
     }
+    const char* role = isPeerTarget(launch.plugin) ? "program" : "plug-in";
+    if (run.reported) {
+        // Every answer is written; the child failed after them.
+        sayError(RespondCommand,
+                 shownTarget(launch.plugin) + ": the " + role + "'s run " + run.end.describe(launch.timeout));
+        return ValidationWriteFailed;
+    }
+    // The answers written before stay, each complete; the one being computed is not written.
+    sayError(
+        RespondCommand,
+        shownTarget(launch.plugin) + ": the " + role + "'s run " + run.end.describe(launch.timeout) +
+            escapedText(run.step.empty() ? "" : " " + run.step) + "; " +
+            (run.step.empty() ? "no file it was answering is written" : "that file's answer is not written"));
+    return ValidationWriteFailed;
 }
 
 }  // namespace rijndael

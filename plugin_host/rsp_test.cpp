@@ -148,6 +148,8 @@ int testResponseFiles(const PluginTestSettings& settings) {
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
     launch.plugin = settings.exec.empty() ? pluginFile(settings.plugin) : peerTarget(settings.exec);
+    launch.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    launch.memoryMiB = settings.memoryMiB;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
@@ -161,7 +163,6 @@ int testResponseFiles(const PluginTestSettings& settings) {
         return ExitBadInput;
     }
     const fs::path scratch = scratchName;
-    const std::chrono::milliseconds timeout = std::chrono::seconds(settings.timeoutSeconds);
     int tested = 0;
     int failed = 0;
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -176,14 +177,14 @@ int testResponseFiles(const PluginTestSettings& settings) {
         // One child per file, answering into a directory of its own.
         const fs::path out = scratch / std::to_string(k);
         std::fflush(stdout);
-        const ChildEnd run = runHelper(
-            launch.helper, {"--respond", launch.plugin, "-q", "-o", out.string(), "--", path}, timeout);
-        if (run.kind != ChildEnd::Finished) {
+        const WorkEnd run =
+            runWork(launch.helper, {"--respond", launch.plugin, "-q", "-o", out.string(), "--", path},
+                    launch.limits());
+        if (!run.done || run.code != 0) {
             ++failed;
             std::printf("%s: FAILED: %s\n", echoed(path).c_str(),
-                        run.kind == ChildEnd::Exited && run.status == 1
-                            ? "the plug-in's answer failed (its message is above)"
-                            : ("the plug-in's run " + run.describe(timeout)).c_str());
+                        run.done ? "the plug-in's answer failed (its message is above)"
+                                 : ("the plug-in's run " + run.end.describe(launch.timeout)).c_str());
             continue;
         }
         cavp::File answer;

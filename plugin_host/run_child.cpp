@@ -10,6 +10,7 @@
 #include "plugin_host/child_target.h"
 #include "plugin_host/guard_bytes.h"
 #include "plugin_host/peer_target.h"
+#include "plugin_host/work_child.h"
 #include "records/record_sink.h"
 
 namespace rijndael::plugin {
@@ -33,7 +34,7 @@ std::string peerShown;
 }  // namespace
 
 int writeReportsInChild(int argc, char** argv) {
-    if (argc < 1) return 2;
+    if (argc < 1) return endWork(2);
     ReportSettings settings;
     settings.waitForEnter = false;  // the program waits, after the child
     settings.jobs = 1;              // one thread calls the plug-in, as its header promises
@@ -56,15 +57,16 @@ int writeReportsInChild(int argc, char** argv) {
             json = true;
         } else {
             std::fprintf(stderr, "rijndael-vectors-plugin-host: unknown argument %s\n", word.c_str());
-            return 2;
+            return endWork(2);
         }
     }
     setConsoleOptions(settings.quiet, false);
+    beginWork();
     std::string why;
     CipherImplementation cipher;
     HelloInfo hello;
     peerShown = shownTarget(argv[0]);
-    if (!openTarget(argv[0], peerFailed, cipher, hello, why)) {
+    if (!openForWork(argv[0], peerFailed, cipher, hello, why)) {
         fatalMessage((peerShown + " " + why).c_str());
     }
     setOverrunHandler(endTheRun);
@@ -73,7 +75,7 @@ int writeReportsInChild(int argc, char** argv) {
         sink = makeJsonSink(settings.outputDir);
         settings.sink = sink.get();
     }
-    return writeReportSet(settings, cipher);
+    return endWork(writeReportSet(settings, cipher));
 }
 
 }  // namespace rijndael::plugin

@@ -1,5 +1,5 @@
 // The child that writes a report set with a plug-in's cipher (`--cipher`):
-// the helper executable in its --write-reports mode, started by runHelper
+// the helper executable in its --write-reports mode, started by runWork
 // (plugin_child.h) on the program's standard streams, so that its console
 // text is the run's.
 #pragma once

@@ -491,7 +491,12 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
             } else if (monteCarlo || kind == ReportKind::VariableText) {
                 verb = layout.file->direction == DIR_DECRYPT ? "decrypting" : "encrypting";
             }
-            where = std::string(" while ") + verb + " " + sectionName(result.id) +
+            // A program behind a pipe is named by its requests instead
+            // (peer_link.h); a write past a guard names its call itself.
+            where = (answer.lastCall >= 0 && launch.role != "peer" && end.kind != ChildEnd::Overran
+                         ? " while in " + callName(answer.lastCall, launch.blockFunction) + " for"
+                         : std::string(" while ") + verb) +
+                    " " + sectionName(result.id) +
                     (kind == ReportKind::IntermediateValue ? "" : ", I=" + std::to_string(answer.lastBegun));
         } else {
             where = " before its first record of " + sectionName(result.id);

@@ -137,6 +137,15 @@ std::string testJsonText(const TestResults& results) {
         }
         doc["random"] = {{"seed", results.seed}, {"casesPerPair", results.randomCount}, {"pairs", pairs}};
     }
+    if (results.statePairs.run) {
+        const PairsResult& p = results.statePairs;
+        nlohmann::ordered_json state{
+            {"pairs", p.pairs}, {"turns", p.turns}, {"expectedTurns", p.expectedTurns}};
+        if (!p.first.empty()) state["firstDifference"] = p.first;
+        if (!p.end.empty()) state["end"] = p.end;
+        doc["stateAcrossPairs"] = state;
+        passed = passed && p.first.empty() && p.end.empty();
+    }
     doc["stoppedEarly"] = results.stoppedEarly;
     doc["passed"] = passed;
     return doc.dump(2) + "\n";

@@ -88,6 +88,16 @@ struct RandomResult {
     std::string end;
 };
 
+// The state-across-pairs check (pair_turns.h).
+struct PairsResult {
+    bool run = false;
+    int turns = 0;  // compared
+    int expectedTurns = 0;
+    int pairs = 0;
+    std::vector<std::string> first;  // the first record that differs, line by line, with the pair before it
+    std::string end;
+};
+
 // A pair or a file not tested, and why.
 struct NotTested {
     std::string what;  // "192-bit key, 128-bit blocks", "ecb_iv.txt"
@@ -111,6 +121,7 @@ struct TestResults {
     bool strict = false;  // conformance notes count as failures
     std::vector<RandomResult> random;
     std::vector<MultiBlockResult> multiBlock;
+    PairsResult statePairs;
     unsigned long long seed = 0;
     int randomCount = 0;
 };

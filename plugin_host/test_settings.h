@@ -24,7 +24,8 @@ struct PluginTestSettings {
     bool firstFailure = false;            // stop at the first section that is not ok
     unsigned jobs = 1;                    // sections tested at once, at least 1
     std::string jsonFile;                 // also write the results there; empty: no document
-    int timeoutSeconds = 300;             // a section's child is stopped after this
+    int timeoutSeconds = 300;             // a child is stopped after this much processor time
+    long memoryMiB = 2048;                // ... or when it uses more memory than this
     std::string tablesDir;                // read table.128/192/256 there; empty: the built-in tables
     bool strict = false;                  // conformance notes are failures
     bool conformanceNull = false;         // the conformance table's calls through null pointers too

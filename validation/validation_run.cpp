@@ -378,6 +378,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
     }
     for (const Request& request : requests) {
         const std::string target = inDir(settings.outputDir, request.answerName);
+        if (settings.answering != nullptr) settings.answering(request.path);
         std::string bytes;
         if (request.json) {
             const acvp::Answer answer = acvp::answerVectorSet(request.set, cipher);
@@ -400,7 +401,12 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             return ValidationWriteFailed;
         }
         if (!settings.quiet) {
-            std::printf("%s: answered in %s\n", echoed(request.path).c_str(), echoed(target).c_str());
+            // Each line as its file is written: a run that ends later still
+            // names every answer it left.
+            std::FILE* console = settings.console != nullptr ? settings.console : stdout;
+            std::fprintf(console, "%s: answered in %s\n", echoed(request.path).c_str(),
+                         echoed(target).c_str());
+            std::fflush(console);
         }
     }
     return ValidationOk;

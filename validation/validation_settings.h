@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "messages/messages.h"
@@ -23,8 +24,11 @@ struct ValidationSettings {
     std::string cipher;                 // respond --cipher PLUGIN: answered in a child on the plug-in
     std::string exec;                   // respond --exec PROGRAM: on a program behind a pipe instead
     std::vector<std::string> execArgs;  // respond --exec-arg, in order
-    int cipherTimeout = 3600;           // respond --timeout S: the child's time limit
+    int cipherTimeout = 3600;           // respond --timeout S: the child's processor-time limit
+    long cipherMemory = 2048;           // respond --memory MiB: the child's memory limit
     bool quiet = false;                 // respond: no "answered in" lines (the plug-in test's children)
+    std::FILE* console = nullptr;       // respond: where the "answered in" lines go; null: standard output
+    void (*answering)(const std::string& path) = nullptr;  // respond: told of each file as it is answered
 };
 
 // Exit codes of the three subcommands.

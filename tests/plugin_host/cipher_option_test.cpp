@@ -83,7 +83,7 @@ TEST(CipherOption, EachFailureEndsTheRunWithAMessage) {
         {testPlugin("hang_when_decrypting"),
          {"--timeout", "1", "--no-wait"},
          1,
-         "The plug-in's run ran past the time limit of 1 second\r\n",
+         "The plug-in's run ran past the time limit of 1 second of processor time\r\n",
          {}},
     };
     for (const Case& c : cases) {

@@ -102,7 +102,7 @@ TEST(PipePeer, EachFaultOfAPeerIsNamed) {
          {"ecb_tbl.txt, 128-bit key: DIFFERS, I=1 (line 25 of the project's ecb_tbl.txt)\n",
           "  expected CT=F4AFF059D7F7FBA5EBCA9995827AFA8E\n  received CT=E9D257FF5EE732381BEB3C0374892C84\n",
           "  encryption: the state after round 6 is the first to differ\n"}},
-        {"hang", 1, table, {tables + "ran past the time limit of 2 seconds" + where}},
+        {"hang", 1, table, {tables + "ran past the time limit of 2 seconds of elapsed time" + where}},
         {"exit",
          1,
          table,
@@ -122,7 +122,10 @@ TEST(PipePeer, EachFaultOfAPeerIsNamed) {
          table,
          {"rijndael-vectors test: " + std::string(RIJNDAEL_PYTHON) + " " + PythonPeer +
           " wrong-pair declares a key/block pair that is none of the nine: \"128/64\"\n"}},
-        {"no-hello", 2, table, {" no-hello ran past the time limit of 2 seconds while it was loaded\n"}},
+        {"no-hello",
+         2,
+         table,
+         {" no-hello ran past the time limit of 2 seconds of elapsed time while it was loaded\n"}},
         {"pairs=128/256",
          1,
          {"-b", "128", "-b", "256", "-k", "128", "-f", "ecb_vt"},
@@ -172,6 +175,9 @@ TEST(PipePeer, UsageErrors) {
         {{"--cipher", "x.so", "--exec", "python3"}, "excludes"},
         {{"respond", "a.req", "-o", "out", "--timeout", "5"}, "--timeout requires --cipher or --exec"},
         {{"respond", "a.req", "-o", "out", "--cipher", "x.so", "--exec", "p"}, "excludes"},
+        {{"--memory", "64"}, "--memory requires --cipher or --exec"},
+        {{"respond", "a.req", "-o", "out", "--memory", "64"}, "--memory requires --cipher or --exec"},
+        {{"test", "x.so", "--memory", "0"}, "--memory: '0' is less than 1"},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -305,7 +305,7 @@ TEST(PluginChild, CrashesAbortsExitsAndHangsArePlaced) {
         {"abort_for_256_bit_keys", "ecb_tbl.txt", 256, 60s, ChildEnd::Crashed, "crashed with SIGABRT", 1},
         {"exit_for_256_bit_keys", "ecb_e_m.txt", 256, 60s, ChildEnd::Exited, "ended with exit status 3", 0},
         {"hang_when_decrypting", "ecb_d_m.txt", 128, 1s, ChildEnd::TimedOut,
-         "ran past the time limit of 1 second", 0},
+         "ran past the time limit of 1 second of processor time", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugin);
@@ -321,6 +321,41 @@ TEST(PluginChild, CrashesAbortsExitsAndHangsArePlaced) {
     // The same plug-ins work for the other key lengths.
     SectionRequest fine = sectionOf("ecb_vk.txt", 128, 128);
     EXPECT_TRUE(compute(launchOf(testPlugin("crash_for_192_bit_keys")), fine).answer.complete);
+}
+
+// Each pair twice, and from each turn to the next both lengths change where
+// the pairs allow it, else one of them.
+TEST(PairTurns, EveryPairTwiceWithTheLengthsChangingEveryTurn) {
+    using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    Pairs all;
+    for (const std::int32_t b : {128, 192, 256}) {
+        for (const std::int32_t k : {128, 192, 256}) all.push_back({k, b});
+    }
+    const struct {
+        Pairs pairs;
+        bool both;  // key and block length change every turn
+    } cases[] = {
+        {all, true},
+        {{{128, 128}, {192, 128}, {256, 128}}, false},
+        {{{128, 128}, {256, 128}, {128, 256}, {256, 256}}, false},
+        {{{128, 128}, {192, 192}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pairs.size());
+        const TurnsRequest turns = turnsOver(c.pairs, 7);
+        ASSERT_EQ(turns.count, static_cast<int>(2 * c.pairs.size()));
+        for (const auto& [k, b] : c.pairs) {
+            int seen = 0;
+            for (int t = 0; t < turns.count; ++t)
+                seen += turns.keyLen[t] == k && turns.blockLen[t] == b ? 1 : 0;
+            EXPECT_EQ(seen, 2) << k << "/" << b;
+        }
+        for (int t = 1; t < turns.count; ++t) {
+            const bool key = turns.keyLen[t] != turns.keyLen[t - 1];
+            const bool block = turns.blockLen[t] != turns.blockLen[t - 1];
+            EXPECT_TRUE(c.both ? key && block : key || block) << "turn " << t + 1;
+        }
+    }
 }
 
 }  // namespace

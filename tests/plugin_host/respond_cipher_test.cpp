@@ -125,8 +125,8 @@ TEST(RespondCipher, AFaultyPluginAnswersDifferentlyOrFails) {
          1,
          {"CBCMCT128.rsp"},
          {},
-         "crash_for_192_bit_keys.so: the plug-in's run crashed with SIGSEGV; the file it was answering is not "
-         "written\n"},
+         "crash_for_192_bit_keys.so: the plug-in's run crashed with SIGSEGV while answering keysbox192.req; "
+         "that file's answer is not written\n"},
         {"exit_for_256_bit_keys", 1, {"CBCMCT128.rsp", "keysbox192.rsp"}, {}, "ended with exit status 3"},
         // The 256-bit blocks of the prompt: refused before anything is written.
         {"rijndael_blocks_128_only",

@@ -4,8 +4,8 @@
 Usage: results_match_schema.py SCHEMA PROGRAM PLUGINS_DIR EXAMPLES_DIR WORK_DIR
 
 Writes the results of a passing test, of one with a difference, a crash, a
-conformance note and differing random cases, and of a block function with
-pairs not tested, and validates each document (draft 2020-12).
+conformance note, differing random cases and state carried across pairs,
+and of a block function with pairs not tested, and validates each document (draft 2020-12).
 """
 import json
 import os
@@ -32,6 +32,7 @@ def main():
         ("in place", os.path.join(plugins, "rijndael_decrypt_wrong_in_place.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
         ("conformance crash", os.path.join(plugins, "abort_in_a_conformance_call.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
         ("overrun", os.path.join(plugins, "writes_past_its_output.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
+        ("state", os.path.join(plugins, "wrong_after_another_key_length.so"), ["-f", "ecb_vt", "-b", "128", "--random", "0"], 1),
     ]
     failed = False
     for name, plugin, args, code in runs:

@@ -78,13 +78,16 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"-f", "ecb_tbl", "-b", "128", "-k", "128", "-k", "192"},
          {"ecb_tbl.txt, 128-bit key: ok, 128 records\n",
           "ecb_tbl.txt, 192-bit key: FAILED after 0 of 128 records\n"
-          "  plug-in crashed with SIGSEGV while encrypting ecb_tbl.txt, 192-bit key, I=1\n",
+          "  plug-in crashed with SIGSEGV while in makeKey for ecb_tbl.txt, 192-bit key, I=1\n",
+          "state across pairs: FAILED\n  plug-in crashed with SIGSEGV while in makeKey in turn 2 of 4: 192-bit key, "
+          "128-bit blocks, after 128-bit key, 128-bit blocks\n",
           "1 of 2 sections ok, 0 differ, 1 crashed, hung or failed; 7 pairs left out by -b or -k; "
-          "multi-block cases failed for 1 of 2 pairs\n"}},
+          "multi-block cases failed for 1 of 2 pairs; state across pairs failed\n"}},
         {"hang_when_decrypting",
          {"-f", "ecb_tbl", "-b", "128", "-k", "128", "--timeout", "1"},
          {"ecb_tbl.txt, 128-bit key: FAILED after 64 of 128 records\n"
-          "  plug-in ran past the time limit of 1 second while decrypting ecb_tbl.txt, 128-bit key, I=65\n"}},
+          "  plug-in ran past the time limit of 1 second of processor time while in blockDecrypt for ecb_tbl.txt, "
+          "128-bit key, I=65\n"}},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.plugin);
@@ -269,6 +272,7 @@ TEST(TestCommand, GlobalStateAndPairsNotDeclaredAreNeverPassed) {
         << narrow.out;
     EXPECT_TRUE(holds(narrow.out,
                       "multi-block cases, 256-bit key, 128-bit blocks: ok, 80 cases\n"
+                      "state across pairs: ok, 6 turns over 3 pairs\n"
                       "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"))
         << narrow.out;
     EXPECT_TRUE(holds(narrow.out, "not tested: 256-bit key, 256-bit blocks"));

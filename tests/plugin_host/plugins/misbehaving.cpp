@@ -1,10 +1,14 @@
 // The project's cipher as a plug-in that misbehaves as one macro says
 // (tests/plugin_host/CMakeLists.txt builds each): the children's crashes,
 // hangs and exits that the program must survive and place.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "cipher_api/cipher_api.h"
 
@@ -13,6 +17,13 @@
 namespace {
 
 using namespace rijndael;
+
+#ifdef WRONG_AFTER_ANOTHER_KEY_LENGTH
+bool mixedLengths = false;
+#endif
+#ifdef EXIT_86_AFTER_WORK
+bool keyMade = false;
+#endif
 
 std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
                             const char* keyMaterial) {
@@ -24,6 +35,30 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
 #endif
 #ifdef EXIT_FOR_256_BIT_KEYS
     if (keyLen == 256) std::exit(3);
+#endif
+#ifdef EXIT_STATUS_FOR_256_BIT_KEYS
+    if (keyLen == 256) std::exit(EXIT_STATUS_FOR_256_BIT_KEYS);
+#endif
+#ifdef ALLOCATE_WITHOUT_END
+    // Every page touched, so that it is resident.
+    for (std::vector<char*> kept;;) {
+        kept.push_back(static_cast<char*>(std::malloc(1 << 20)));
+        if (kept.back() != nullptr) std::memset(kept.back(), 1, 1 << 20);
+    }
+#endif
+#ifdef WRONG_AFTER_ANOTHER_KEY_LENGTH
+    // A table set up for the first key length and kept: right for every key
+    // of that length, wrong for the next length and all keys after it.
+    static std::int32_t firstKeyLen = 0;
+    if (firstKeyLen == 0) firstKeyLen = keyLen;
+    if (keyLen != firstKeyLen) mixedLengths = true;
+#endif
+#ifdef FORK_AND_SPIN
+    for (volatile bool forever = true; forever;) {
+    }
+#endif
+#ifdef EXIT_86_AFTER_WORK
+    keyMade = true;
 #endif
 #ifdef KEY_MATERIAL_FOR_A_BAD_DIRECTION
     // The direction looked at after the key text: another code than due.
@@ -52,6 +87,9 @@ std::int32_t encryptOrMiscount(const CipherInstance* cipher, const KeyInstance* 
     }
 #endif
     const std::int32_t result = blockEncrypt(cipher, key, input, inputLen, outBuffer);
+#ifdef WRONG_AFTER_ANOTHER_KEY_LENGTH
+    if (mixedLengths && result > 0) outBuffer[0] ^= 0x01;
+#endif
 #ifdef WRITES_PAST_ITS_OUTPUT
     // The right blocks, then 8 bytes more: room the caller never gave.
     if (result > 0) std::memset(outBuffer + result / 8, 0, 8);
@@ -106,7 +144,67 @@ const bool loaded = [] {
 }();
 #endif
 
+#ifdef LOOP_AT_LOAD
+const bool loaded = [] {
+    for (volatile bool forever = true; forever;) {
+    }
+    return true;
+}();
+#endif
+
+#ifdef CHDIR_AT_LOAD
+// Into the directory the tests name, where nothing of the run may land.
+const bool loaded = [] {
+    const char* elsewhere = std::getenv("RV_TEST_ELSEWHERE");
+    return elsewhere != nullptr && ::chdir(elsewhere) == 0;
+}();
+#endif
+
+#ifdef PRINT_TO_STDOUT
+// Through standard output's stream and its descriptor both.
+const bool loaded = [] {
+    std::printf("a plug-in's own line on standard output\n");
+    std::fflush(stdout);
+    return ::write(STDOUT_FILENO, "and one on descriptor 1\n", 24) == 24;
+}();
+#endif
+
+#ifdef FORK_AND_SPIN
+// A grandchild that spins for ever, its id and the child's added to the
+// file the tests name; the child itself then hangs in its first makeKey.
+const bool loaded = [] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (volatile bool forever = true; forever;) {
+        }
+    }
+    if (const char* file = std::getenv("RV_TEST_PID_FILE"); file != nullptr && pid > 0) {
+        if (std::FILE* out = std::fopen(file, "a")) {
+            std::fprintf(out, "%d %d\n", static_cast<int>(::getpid()), static_cast<int>(pid));
+            std::fclose(out);
+        }
+    }
+    return true;
+}();
+#endif
+
+#ifdef EXIT_86_AFTER_WORK
+// Once a key was made, the process ends with a status of the plug-in's own.
+const bool loaded = [] {
+    return std::atexit([] {
+               if (keyMade) ::_exit(86);
+           }) == 0;
+}();
+#endif
+
+#ifndef PLUGIN_NAME
+#define PLUGIN_NAME "misbehaving"
+#endif
+#ifndef PLUGIN_PAIRS
+#define PLUGIN_PAIRS RV_ALL_PAIRS
+#endif
+
 }  // namespace
 
-RV_CIPHER_INTERFACE_PLUGIN("misbehaving", RV_ALL_PAIRS, KeyInstance, blockLen, CipherInstance, blockLen,
+RV_CIPHER_INTERFACE_PLUGIN(PLUGIN_NAME, PLUGIN_PAIRS, KeyInstance, blockLen, CipherInstance, blockLen,
                            makeKeyOrCrash, initOrAbort, encryptOrMiscount, decryptOrHang, blockRounds)
