@@ -22,12 +22,15 @@
 
 #include "driver/table_reader.h"
 #include "messages/messages.h"
+#include "plugin_host/component_probe.h"
+#include "plugin_host/diagnosis_lines.h"
 #include "plugin_host/extra_tests.h"
 #include "plugin_host/pairs_test.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/rsp_test.h"
+#include "plugin_host/sbox_inference.h"
 #include "plugin_host/section_test.h"
 #include "plugin_host/test_json.h"
 #include "plugin_host/test_settings.h"
@@ -141,6 +144,10 @@ void printSection(const SectionResult& s) {
             std::printf("  expected %s=%s\n  received %s=%s\n", d.value.c_str(), d.expected.c_str(),
                         d.value.c_str(), d.received.c_str());
         }
+        if (d.diagnosis) {
+            for (const std::string& line : diagnosisLines(*d.diagnosis)) std::printf("  %s\n", line.c_str());
+        }
+        for (const std::string& line : d.withoutRoundStates) std::printf("  %s\n", line.c_str());
         if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
         for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
         // The records compared after the first that differs; none when the
@@ -162,6 +169,60 @@ void printSection(const SectionResult& s) {
         }
         std::printf("  %s\n", s.end.c_str());
     }
+}
+
+// test --diagnose: the component table of each pair chosen that the plug-in
+// declares, probed one after the other.
+int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vector<std::int32_t>& blocks,
+                  const std::vector<std::int32_t>& keys, TestResults& results, const std::string& jsonFile) {
+    if (!hello.hasRounds) {
+        fail(results.plugin +
+             " gives no round states, which a diagnosis needs (blockRounds, encrypt_rounds and "
+             "decrypt_rounds, or a program's rounds); test without --diagnose names the first differing "
+             "record instead");
+        return ExitBadInput;
+    }
+    std::printf("Diagnosing %s: \"%s\", %s with round states%s\n", results.plugin.c_str(),
+                escapedText(results.name).c_str(), results.kind.c_str(),
+                hello.hasRoundKeys ? " and round keys" : "");
+    results.diagnosed = true;
+    int standard = 0;
+    int faulty = 0;
+    int other = 0;
+    for (const std::int32_t b : blocks) {
+        for (const std::int32_t k : keys) {
+            if ((hello.pairs & pairBit(k, b)) == 0) continue;
+            diagnosis::Diagnosis d = diagnosePlugin(launch, k, b, hello.hasRoundKeys);
+            for (const std::string& line : componentTableLines(d)) std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            standard += d.outcome == diagnosis::Diagnosis::Outcome::Standard ? 1 : 0;
+            faulty += d.outcome == diagnosis::Diagnosis::Outcome::Faults ? 1 : 0;
+            other += d.outcome == diagnosis::Diagnosis::Outcome::Unexplained ||
+                             d.outcome == diagnosis::Diagnosis::Outcome::Failed
+                         ? 1
+                         : 0;
+            results.diagnoses.push_back(std::move(d));
+        }
+    }
+    for (const NotTested& n : results.notTested) {
+        std::printf("not diagnosed: %s (%s)\n", n.what.c_str(), n.why.c_str());
+    }
+    if (results.diagnoses.empty()) {
+        std::fflush(stdout);
+        fail("the plug-in supports none of the key and block lengths chosen");
+        return ExitBadInput;
+    }
+    std::printf("%d pairs as the standard, %d with faults, %d not explained or not probed\n", standard,
+                faulty, other);
+    std::fflush(stdout);
+    if (!jsonFile.empty()) {
+        std::string error;
+        if (!writeTestJson(jsonFile, results, error)) {
+            fail(error);
+            return ExitBadInput;
+        }
+    }
+    return faulty == 0 && other == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace
@@ -193,6 +254,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                    : hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function"
                                                           : "cipher interface";
     results.hasRounds = hello.hasRounds;
+    results.hasRoundKeys = hello.hasRoundKeys;
     results.innerLoop = hello.innerLoop;
     results.quick = settings.quick;
     results.pairs = hello.pairs;
@@ -236,6 +298,9 @@ int runPluginTest(const PluginTestSettings& settings) {
                 ++leftOut;
             }
         }
+    }
+    if (settings.diagnose) {
+        return diagnosePairs(launch, hello, blocks, keys, results, settings.jsonFile);
     }
     std::vector<std::unique_ptr<SectionRequest>> requests;
     for (const std::int32_t b : blocks) {
@@ -323,9 +388,24 @@ int runPluginTest(const PluginTestSettings& settings) {
                 }
             });
         }
+        bool probed = false;
         for (std::size_t k = 0; k < count && k <= stopAfter; ++k) {
             std::unique_lock lock(mutex);
             ready.wait(lock, [&] { return done[k].has_value(); });
+            SectionResult& section = *done[k];
+            // One probe a run, of the first section (in output order) whose
+            // values differ, when there are round states to probe.
+            if (!probed && section.first && section.first->resultFault.empty()) {
+                probed = true;
+                lock.unlock();
+                if (hello.hasRounds) {
+                    section.first->diagnosis =
+                        diagnosePlugin(launch, section.id.keyLen, section.id.blockLen, hello.hasRoundKeys);
+                } else {
+                    section.first->withoutRoundStates = withoutRoundStatesLines(*requests[k], section);
+                }
+                lock.lock();
+            }
             printSection(*done[k]);
             std::fflush(stdout);
             results.sections.push_back(*done[k]);

@@ -86,6 +86,9 @@ const std::vector<Entry>& sessionTable() {
          "/usr/lib/python3/dist-packages/cryptography_vectors/ciphers/AES/ECB/ECBVarTxt128.rsp",
          "cp \"$SBOX_WRONG_PLUGIN\" sbox_wrong.so\n", Needs::PublishedVectors},
         {"rijndael-vectors test ./new.so", "cp \"$OLD_VERSION_PLUGIN\" new.so\n"},
+        // doc/diagnosis.md: the same S-box fault, diagnosed.
+        {"rijndael-vectors test my_broken.so -f ecb_vk -k 256 -b 128 --first-failure --random 0",
+         "cp \"$SBOX_WRONG_PLUGIN\" my_broken.so\n"},
         // README, leaks: the deterministic method, which needs valgrind.
         {"rijndael-vectors leaks builtin_cipher.so -k 128 -b 128",
          "cp \"$BUILTIN_PLUGIN\" builtin_cipher.so\n", Needs::Valgrind},
@@ -274,7 +277,7 @@ TEST(DocumentedSessions, EverySessionHasItsSetUpAndGivesWhatItShows) {
     ASSERT_FALSE(sets.path().empty());
     const test::Outcome written = shell("set -e\n" + SetsWritten, sets.path(), bin.path(), sets.path());
     ASSERT_EQ(written.exitCode, 0) << written.describe();
-    const bool published = test::publishedAesMissing().empty();
+    const bool published = !test::publishedAesDirectory().empty();
     for (const Session& session : sessions) {
         SCOPED_TRACE(session.where + ": $ " + session.commands.front().text);
         const Entry* entry = entryOf(session);
