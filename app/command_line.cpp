@@ -175,7 +175,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(countFrom(1));
     testCommand->add_option("--json", test.jsonFile, "also write the results to FILE as JSON")
         ->type_name("FILE")
-        ->check(checkedBy(checkPluginPath));
+        ->check(checkedBy(checkFilePath));
     testCommand
         ->add_option("--timeout", test.timeoutSeconds,
                      "stop a child that uses more than S seconds of processor time (or ten times "

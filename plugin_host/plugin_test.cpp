@@ -21,6 +21,7 @@
 #include <rijndael-vectors/plugin.h>
 
 #include "driver/table_reader.h"
+#include "messages/messages.h"
 #include "plugin_host/component_probe.h"
 #include "plugin_host/diagnosis_lines.h"
 #include "plugin_host/extra_tests.h"
@@ -69,7 +70,7 @@ void inBlockFunctionWords(SectionResult& s) {
 }
 
 void fail(const std::string& text) {
-    std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str());
+    sayError(TestCommand, text);
 }
 
 // The 128 inputs of a tables section, read as the report run reads them.
@@ -84,7 +85,7 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
         path = settings.tablesDir + "/" + name;
         const int error = openTable(table, path.c_str());
         if (error != 0) {
-            fail("cannot open the table file " + path + ": " + std::strerror(error));
+            fail("cannot open the table file " + echoed(path) + ": " + failedCall(error));
             return false;
         }
     }
@@ -94,8 +95,8 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
         in.encrypting = k < TableEncryptionRecords;
         TableRecordResult result;
         if (readTableRecord(table, keyLen, blockLen, in.keyText, in.in, result) != TABLE_RECORD_OK) {
-            fail(std::string("the table file ") + (path.empty() ? name : path.c_str()) +
-                 " cannot be read at record " + std::to_string(k + 1));
+            fail("the table file " + echoed(path.empty() ? name : path) + " cannot be read at record " +
+                 std::to_string(k + 1));
             closeTable(table);
             return false;
         }
@@ -149,8 +150,14 @@ void printSection(const SectionResult& s) {
         for (const std::string& line : d.withoutRoundStates) std::printf("  %s\n", line.c_str());
         if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
         for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
-        if (s.further >= 0) {
-            const int later = s.records - 1;
+        // The records compared after the first that differs; none when the
+        // section ended there (ecb_iv.txt's one record, a Monte Carlo chain
+        // stopped by a wrong result code), and then the line says nothing.
+        const ReportKind kind = ReportFiles[s.id.file].kind;
+        const bool fromZero = kind == ReportKind::IntermediateValue || kind == ReportKind::EcbMonteCarlo ||
+                              kind == ReportKind::CbcMonteCarlo;
+        const int later = s.records - (d.index - (fromZero ? 0 : 1)) - 1;
+        if (s.further >= 0 && later > 0) {
             std::printf("  further records that differ: %s of %s\n", withCommas(s.further).c_str(),
                         withCommas(later).c_str());
         }
@@ -173,10 +180,11 @@ int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vecto
              " gives no round states, which a diagnosis needs (blockRounds, encrypt_rounds and "
              "decrypt_rounds, or a program's rounds); test without --diagnose names the first differing "
              "record instead");
-        return 2;
+        return ExitBadInput;
     }
     std::printf("Diagnosing %s: \"%s\", %s with round states%s\n", results.plugin.c_str(),
-                results.name.c_str(), results.kind.c_str(), hello.hasRoundKeys ? " and round keys" : "");
+                escapedText(results.name).c_str(), results.kind.c_str(),
+                hello.hasRoundKeys ? " and round keys" : "");
     results.diagnosed = true;
     int standard = 0;
     int faulty = 0;
@@ -202,7 +210,7 @@ int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vecto
     if (results.diagnoses.empty()) {
         std::fflush(stdout);
         fail("the plug-in supports none of the key and block lengths chosen");
-        return 2;
+        return ExitBadInput;
     }
     std::printf("%d pairs as the standard, %d with faults, %d not explained or not probed\n", standard,
                 faulty, other);
@@ -211,10 +219,10 @@ int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vecto
         std::string error;
         if (!writeTestJson(jsonFile, results, error)) {
             fail(error);
-            return 2;
+            return ExitBadInput;
         }
     }
-    return faulty == 0 && other == 0 ? 0 : 1;
+    return faulty == 0 && other == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace
@@ -235,7 +243,7 @@ int runPluginTest(const PluginTestSettings& settings) {
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
-        return 2;
+        return ExitBadInput;
     }
 
     launch.blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
@@ -311,7 +319,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                     request->monteCarloSteps = QuickMonteCarloSteps;
                 }
                 if (ReportFiles[f].kind == ReportKind::Tables && !readTables(settings, k, b, *request)) {
-                    return 2;
+                    return ExitBadInput;
                 }
                 requests.push_back(std::move(request));
             }
@@ -333,9 +341,19 @@ int runPluginTest(const PluginTestSettings& settings) {
                     QuickMonteCarloRecords, withCommas(QuickMonteCarloSteps).c_str());
     }
     if (requests.empty()) {
-        std::fflush(stdout);
-        fail("the plug-in supports none of the key and block lengths chosen");
-        return 2;
+        // Every file chosen is ecb_iv.txt, of pairs the plug-in declares.
+        const bool onlyRounds =
+            !hello.hasRounds && !files.empty() &&
+            std::all_of(files.begin(), files.end(),
+                        [](int f) { return ReportFiles[f].kind == ReportKind::IntermediateValue; }) &&
+            std::any_of(blocks.begin(), blocks.end(), [&](std::int32_t b) {
+                return std::any_of(keys.begin(), keys.end(),
+                                   [&](std::int32_t k) { return (hello.pairs & pairBit(k, b)) != 0; });
+            });
+        fail(onlyRounds
+                 ? "the plug-in gives no round states, so ecb_iv.txt, the only file chosen, cannot be tested"
+                 : "the plug-in supports none of the key and block lengths chosen");
+        return ExitBadInput;
     }
 
     // The sections on `jobs` threads, each in a child of its own.
@@ -553,10 +571,10 @@ int runPluginTest(const PluginTestSettings& settings) {
         std::string error;
         if (!writeTestJson(settings.jsonFile, results, error)) {
             fail(error);
-            return 2;
+            return ExitBadInput;
         }
     }
-    return passed ? 0 : 1;
+    return passed ? ExitOk : ExitFailed;
 }
 
 }  // namespace rijndael

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cipher_api/cipher_implementation.h"
+#include "messages/messages.h"
 #include "records/report_set.h"
 #include "rijndael_version.h"
 
@@ -190,12 +191,12 @@ bool writeTestJson(const std::string& path, const TestResults& results, std::str
     const std::string text = testJsonText(results);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + echoed(path) + ": " + failedCall(errno);
         return false;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (std::fclose(file) != 0 || !written) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + echoed(path) + ": " + failedCall(errno);
         return false;
     }
     return true;

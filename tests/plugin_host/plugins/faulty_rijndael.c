@@ -217,7 +217,9 @@ static void shift_rows(const schedule* s, uint8_t* b, int inverse) {
             t[4 * c + r] = b[4 * from + r];
         }
     }
-    memcpy(b, t, (size_t)(4 * s->Nb));
+    /* A loop, not memcpy: at -O3 with _FORTIFY_SOURCE GCC 12 cannot see that
+       4 * Nb is positive here and warns of a huge copy. */
+    for (int k = 0; k < 4 * s->Nb; ++k) b[k] = t[k];
 }
 
 static void mix_columns(const schedule* s, uint8_t* b, int inverse) {
