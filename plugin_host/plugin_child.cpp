@@ -24,6 +24,13 @@ std::string pluginFile(const std::string& argument) {
     return argument.find('/') == std::string::npos ? "./" + argument : argument;
 }
 
+std::vector<std::string> pathsFromHere() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error || here.empty()) return {};
+    return {"--paths-from", here.string()};
+}
+
 std::string helperExecutable() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
