@@ -115,7 +115,8 @@ WorkEnd runWork(const std::string& helper, const std::vector<std::string>& args,
     }
     work.end = end;
     if (end.kind == ChildEnd::Finished) work.end = {ChildEnd::Exited, 0, 0, {}};
-    if (work.end.kind == ChildEnd::Exited || work.end.kind == ChildEnd::Crashed)
+    if (work.end.kind == ChildEnd::Exited || work.end.kind == ChildEnd::Crashed ||
+        work.end.kind == ChildEnd::TimedOut || work.end.kind == ChildEnd::OverMemory)
         work.end.text = "after its work";
     return work;
 }

@@ -129,6 +129,19 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
          {"f8/mmt128.rsp"}},
         // The work reported done, then another exit status.
         {"exit_86_after_work",
+         Command::Test,
+         with({"-k", "128"}),
+         1,
+         {"ecb_vt.txt, 128-bit key: FAILED after its 128 records\n"
+          "  plug-in ended with exit status 86 after its work\n"
+          "interface conformance: 14 calls, 14 as expected",
+          "  FAILED: plug-in ended with exit status 86 after its work\n",
+          "multi-block cases, 128-bit key, 128-bit blocks: FAILED\n"
+          "  plug-in ended with exit status 86 after its work\n",
+          "0 of 1 sections ok, 0 differ, 1 crashed, hung or failed; 8 pairs left out by -b or -k; "
+          "conformance: 0 notes, failed after its calls; multi-block cases failed for 1 of 1 pairs\n"},
+         {}},
+        {"exit_86_after_work",
          Command::Respond,
          {},
          1,
