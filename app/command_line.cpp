@@ -175,7 +175,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->check(countFrom(1));
     testCommand->add_option("--json", test.jsonFile, "also write the results to FILE as JSON")
         ->type_name("FILE")
-        ->check(checkedBy(checkPluginPath));
+        ->check(checkedBy(checkFilePath));
     testCommand
         ->add_option("--timeout", test.timeoutSeconds,
                      "stop a child that uses more than S seconds of processor time (or ten times "
@@ -210,12 +210,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->type_name("S")
         ->check(checkedBy(checkSeed))
         ->each([&test](const std::string&) { test.seedGiven = true; });
+    CLI::Option* diagnose =
+        testCommand->add_flag("--diagnose", test.diagnose,
+                              "probe the plug-in's components (S-box, ShiftRows, MixColumns, key "
+                              "expansion, rounds ...) through its round states for each pair, "
+                              "instead of the report sets");
     testCommand
         ->add_option(
             "--rsp", test.rspFiles,
             "test against the response files FILE... (.rsp, after PLUGIN) instead of the report sets")
         ->type_name("FILE")
-        ->check(checkedBy(checkReportPath));
+        ->check(checkedBy(checkReportPath))
+        ->excludes(diagnose);
     testCommand
         ->add_option_function<std::string>(
             "--level", [&test](const std::string& level) { test.quick = level == "quick"; },

@@ -94,11 +94,16 @@ std::string checkCount(const std::string& text, int minimum) {
 }
 
 std::string checkSeed(const std::string& text) {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return quoted(text) + " is not a whole number of at most 20 digits";
+    if (text.empty()) {
+        return "an empty text is not a whole number";
     }
-    if (text.size() == 20 && text > "18446744073709551615") {
-        return quoted(text) + " is too large";
+    if (text.find_first_not_of("0123456789") != std::string::npos) {
+        return quoted(text) + " is not a whole number";
+    }
+    const std::size_t digits =
+        text.find_first_not_of('0') == std::string::npos ? 1 : text.size() - text.find_first_not_of('0');
+    if (digits > 20 || (digits == 20 && text.substr(text.size() - 20) > "18446744073709551615")) {
+        return quoted(text) + " is larger than 2^64 - 1, the largest seed";
     }
     return "";
 }
@@ -115,6 +120,10 @@ std::string checkReportName(const std::string& text) {
 
 std::string checkPluginPath(const std::string& path) {
     return path.empty() ? "an empty path names no plug-in" : "";
+}
+
+std::string checkFilePath(const std::string& path) {
+    return path.empty() ? "an empty path names no file" : "";
 }
 
 std::string checkBlockBits(const std::string& text) {

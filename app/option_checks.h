@@ -23,7 +23,8 @@ std::string checkReportPath(const std::string& path);
 // enough for an int.
 std::string checkCount(const std::string& text, int minimum);
 
-// A seed: decimal digits alone, at most 2^64 - 1.
+// A seed: decimal digits alone, at most 2^64 - 1 (leading zeros allowed), in
+// the same words for every subcommand that takes one.
 std::string checkSeed(const std::string& text);
 
 // One of 128, 192 and 256.
@@ -35,5 +36,8 @@ std::string checkReportName(const std::string& text);
 // A plug-in file: anything but an empty path (what it names is loaded, and
 // judged, in a child process).
 std::string checkPluginPath(const std::string& path);
+
+// A file to write: anything but an empty path.
+std::string checkFilePath(const std::string& path);
 
 }  // namespace rijndael

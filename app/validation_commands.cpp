@@ -17,17 +17,6 @@ CLI::Validator checkedBy(std::string (*check)(const std::string&)) {
     return CLI::Validator([check](std::string& value) { return check(value); }, "");
 }
 
-// Decimal digits alone, at most 2^64 - 1.
-std::string checkSeed(const std::string& text) {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return "'" + text + "' is not a whole number below 2^64";
-    }
-    if (text.size() == 20 && text > "18446744073709551615") {
-        return "'" + text + "' is not a whole number below 2^64";
-    }
-    return "";
-}
-
 void addOutput(CLI::App* command, ValidationSettings& settings, const char* what) {
     command
         ->add_option("-o,--output", settings.outputDir,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "messages/messages.h"
 #include "records/report_set.h"
 
 namespace rijndael::check {
@@ -54,7 +55,7 @@ PathFiles filesOfPath(const std::string& path) {
     PathFiles out;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        out.error = std::strerror(errno);
+        out.error = "cannot read: " + failedCall(errno);
         return out;
     }
     if (!S_ISDIR(info.st_mode)) {
@@ -100,7 +101,7 @@ PathFiles filesOfPath(const std::string& path) {
 bool readReportFile(const std::string& path, std::string& bytes, std::string& error) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
-        error = std::string("cannot open: ") + std::strerror(errno);
+        error = "cannot read: " + failedCall(errno);
         return false;
     }
     bytes.clear();
@@ -118,7 +119,7 @@ bool readReportFile(const std::string& path, std::string& bytes, std::string& er
         }
     }
     if (std::ferror(file.get())) {
-        error = std::string("cannot read: ") + std::strerror(errno);
+        error = "cannot read: " + failedCall(errno);
         return false;
     }
     return true;

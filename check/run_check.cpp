@@ -17,6 +17,7 @@
 #include "check/report_files.h"
 #include "formats/registry.h"
 #include "formats/report_reader.h"
+#include "messages/messages.h"
 #include "text/escape.h"
 
 namespace rijndael {
@@ -56,7 +57,7 @@ public:
     bool file(const std::string& name);
     bool cannotCheck(const std::string& where, const std::string& why);
 
-    int exitCode() const { return unchecked_ ? 2 : found_ ? 1 : 0; }
+    int exitCode() const { return unchecked_ ? ExitBadInput : found_ ? ExitFailed : ExitOk; }
 
 private:
     bool flushResults();
@@ -79,7 +80,7 @@ bool CheckRun::flushResults() {
     }
     const int error = errno;
     progress_.clear();
-    std::fprintf(stderr, "check: cannot write the results on standard output: %s\n", std::strerror(error));
+    sayError(CheckCommand, "cannot write the results on standard output: " + failedCall(error));
     unchecked_ = true;
     return false;
 }
@@ -90,7 +91,7 @@ bool CheckRun::cannotCheck(const std::string& where, const std::string& why) {
     if (!flushResults()) {
         return false;
     }
-    std::fprintf(stderr, "%s: %s\n", escapedText(where).c_str(), why.c_str());
+    sayError(CheckCommand, echoed(where) + ": " + why);
     return true;
 }
 
@@ -169,8 +170,8 @@ bool CheckRun::file(const std::string& name) {
 
 int runCheck(const CheckSettings& settings, const CipherImplementation& cipher) {
     if (settings.paths.empty()) {
-        std::fprintf(stderr, "check: no report file or directory given\n");
-        return 2;
+        sayError(CheckCommand, "no report file or directory given");
+        return ExitBadInput;
     }
     std::vector<check::PathFiles> scans;
     std::size_t files = 0;

@@ -14,6 +14,7 @@
 #include "formats/acvp/acvp_reader.h"
 #include "formats/cavp/cavp_reader.h"
 #include "formats/registry.h"
+#include "messages/messages.h"
 #include "text/escape.h"
 
 namespace rijndael {
@@ -26,8 +27,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 }
 
 void cannotCheck(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    sayError(CheckCommand, message);
 }
 
 // Prompts and response files are read up to 16 MiB, as reports are; a
@@ -45,10 +45,11 @@ enum class Read : std::uint8_t { Whole, Larger, Failed };
 Read readUpTo(const std::string& path, std::size_t limit, std::string& bytes) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
-        cannotCheck(path + ": cannot open: " + std::strerror(errno));
+        cannotCheck(cannotRead(path, errno));
         return Read::Failed;
     }
     bytes.clear();
+    errno = 0;
     char buffer[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
@@ -61,7 +62,7 @@ Read readUpTo(const std::string& path, std::size_t limit, std::string& bytes) {
         }
     }
     if (std::ferror(file.get())) {
-        cannotCheck(path + ": cannot read: " + std::strerror(errno));
+        cannotCheck(cannotRead(path, errno != 0 ? errno : EIO));
         return Read::Failed;
     }
     return Read::Whole;
@@ -119,34 +120,35 @@ int runValidationCheck(const CheckSettings& settings) {
             const bool prompt = bytes.find("\"testType\"") != std::string::npos;
             const acvp::ReadResult read = prompt ? acvp::readPrompt(bytes) : acvp::readResponse(bytes);
             if (!read.ok) {
-                cannotCheck(acvp::located(path, read));
+                cannotCheck(acvp::located(echoed(path), read));
                 return false;
             }
             if (prompt && bytes.size() > MaxFileBytes) {
-                cannotCheck(path + ": a prompt larger than " + mebibytes(MaxFileBytes) + ": not read");
+                cannotCheck(echoed(path) + ": a prompt larger than " + mebibytes(MaxFileBytes) +
+                            ": not read");
                 return false;
             }
             (prompt ? prompts : responses).push_back({path, read.set, bytes.size(), read.duplicates});
             return true;
         }
         if (bytes.size() > MaxFileBytes) {
-            cannotCheck(path + ": larger than " + mebibytes(MaxFileBytes) +
+            cannotCheck(echoed(path) + ": larger than " + mebibytes(MaxFileBytes) +
                         ", which only a JSON response may be: not read");
             return false;
         }
         if (endsWith(path, ".req")) {
-            cannotCheck(path + ": a request holds no results to check; check its answer (.rsp)");
+            cannotCheck(echoed(path) + ": a request holds no results to check; check its answer (.rsp)");
             return false;
         }
         if (!endsWith(path, ".rsp")) {
-            cannotCheck(path +
+            cannotCheck(echoed(path) +
                         ": neither a response file (.rsp) nor a JSON vector set; report files are "
                         "checked in a call of their own");
             return false;
         }
         cavp::ReadResult read = cavp::readFile(bytes);
         if (!read.ok) {
-            cannotCheck(cavp::located(path, read.error));
+            cannotCheck(cavp::located(echoed(path), read.error));
             return false;
         }
         files.push_back({path, std::move(read)});
@@ -172,7 +174,7 @@ int runValidationCheck(const CheckSettings& settings) {
         std::string bytes;
         const Read read = readUpTo(path, limit, bytes);
         if (read == Read::Larger) {
-            cannotCheck(path + ": larger than " + mebibytes(limit) +
+            cannotCheck(echoed(path) + ": larger than " + mebibytes(limit) +
                         ", the most a response to the prompts given may be: not read");
         }
         if (read != Read::Whole || !take(path, bytes)) {
@@ -201,21 +203,22 @@ int runValidationCheck(const CheckSettings& settings) {
     for (const JsonFile& response : responses) {
         const auto it = byId.find(response.set.vsId);
         if (it == byId.end()) {
-            cannotCheck(response.path + ": no prompt of vsId " + std::to_string(response.set.vsId) +
+            cannotCheck(echoed(response.path) + ": no prompt of vsId " + std::to_string(response.set.vsId) +
                         " given");
             unchecked = true;
             continue;
         }
         if (it->second->set.mode != response.set.mode) {
-            cannotCheck(response.path + ": the algorithm is not its prompt's (" + it->second->path + ")");
+            cannotCheck(echoed(response.path) + ": the algorithm is not its prompt's (" +
+                        echoed(it->second->path) + ")");
             unchecked = true;
             continue;
         }
         answered[response.set.vsId] = true;
         const std::size_t due = std::max(MaxFileBytes, ResponsePerPromptByte * it->second->size);
         if (response.size > due) {
-            cannotCheck(response.path + ": larger than " + mebibytes(due) + ", the most a response to " +
-                        it->second->path + " may be: not checked");
+            cannotCheck(echoed(response.path) + ": larger than " + mebibytes(due) +
+                        ", the most a response to " + echoed(it->second->path) + " may be: not checked");
             unchecked = true;
             continue;
         }
@@ -231,12 +234,13 @@ int runValidationCheck(const CheckSettings& settings) {
     }
     for (const JsonFile& prompt : prompts) {
         if (!answered[prompt.set.vsId]) {
-            cannotCheck(prompt.path + ": no response of vsId " + std::to_string(prompt.set.vsId) + " given");
+            cannotCheck(echoed(prompt.path) + ": no response of vsId " + std::to_string(prompt.set.vsId) +
+                        " given");
             unchecked = true;
         }
     }
     std::fflush(stdout);
-    return unchecked ? 2 : found ? 1 : 0;
+    return unchecked ? ExitBadInput : found ? ExitFailed : ExitOk;
 }
 
 }  // namespace rijndael

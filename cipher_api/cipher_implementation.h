@@ -76,6 +76,12 @@ struct CipherImplementation {
                                     std::int32_t blockLen, std::int32_t steps, const std::uint8_t* iv,
                                     const std::uint8_t* data, std::uint8_t* last,
                                     std::uint8_t* previous) = nullptr;
+
+    // Null, or the expanded key of a key made for encryption: round keys 0 ..
+    // Nr one after the other, each blockLen / 8 bytes laid out as a block,
+    // at most outSize bytes written. Returns the bytes of the whole expanded
+    // key, or a negative number when the implementation cannot tell.
+    std::int32_t (*roundKeys)(const void* key, std::uint8_t* out, std::size_t outSize) = nullptr;
 };
 
 // The project's own cipher (cipher_api.h), all nine pairs.

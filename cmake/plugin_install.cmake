@@ -25,14 +25,18 @@ install(FILES "${PROJECT_BINARY_DIR}/package/RijndaelVectorsConfig.cmake"
               "${PROJECT_BINARY_DIR}/package/RijndaelVectorsConfigVersion.cmake"
         DESTINATION "${RIJNDAEL_CMAKE_PACKAGE_DIR}")
 
-# pkg-config: the prefix is set at install time, so the file holds the one
-# the install was made to.
-install(CODE "
-  set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  set(RIJNDAEL_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
-  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/cmake/rijndael-vectors-plugin.pc.in\"
-    \"${PROJECT_BINARY_DIR}/package/rijndael-vectors-plugin.pc\" @ONLY)")
+# pkg-config: the prefix is found from the file's own place (${pcfiledir}), so
+# a prefix moved after the install, or a DESTDIR stage used where it stands,
+# still gives its own include directory, as the CMake package does.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(RIJNDAEL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH up "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  set(RIJNDAEL_PC_PREFIX "\${pcfiledir}/${up}")
+endif()
+set(RIJNDAEL_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/rijndael-vectors-plugin.pc.in"
+  "${PROJECT_BINARY_DIR}/package/rijndael-vectors-plugin.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/package/rijndael-vectors-plugin.pc"
         DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 

@@ -221,6 +221,13 @@ void releaseKey(void* keyRoom) {
     checkContext(keyRoom, "destroy_context");
 }
 
+std::int32_t roundKeys(const void* keyRoom, std::uint8_t* out, std::size_t outSize) {
+    if (!keyOf(keyRoom)->ready) return 0;
+    const std::int32_t bytes = active->round_keys(contextOf(keyRoom), out, outSize);
+    checkContext(keyRoom, "round_keys");
+    return bytes;
+}
+
 }  // namespace
 
 CipherImplementation blockFunctionCipher(const rv_block_function& functions, std::uint16_t pairs,
@@ -243,6 +250,7 @@ CipherImplementation blockFunctionCipher(const rv_block_function& functions, std
                                 functions.encrypt_rounds != nullptr ? blockRounds : nullptr,
                                 pairs};
     if (functions.destroy_context != nullptr) cipher.releaseKey = releaseKey;
+    if (functions.round_keys != nullptr) cipher.roundKeys = roundKeys;
     return cipher;
 }
 

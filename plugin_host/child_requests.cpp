@@ -39,6 +39,20 @@ bool read(const std::vector<unsigned char>& payload, T& value) {
     return true;
 }
 
+// The expanded key of a key made for encryption on fresh instances: -1
+// without roundKeys, 0 when the key is refused.
+void expandedKey(const CipherImplementation& cipher, const RoundKeysRequest& request, ExpandedKey& out) {
+    out.size = -1;
+    if (cipher.roundKeys == nullptr || (pairBit(request.keyLen, request.blockLen) & cipher.pairs) == 0)
+        return;
+    Instances in(cipher, request.blockLen);
+    if (cipher.makeKey(in.key(), DIR_ENCRYPT, request.keyLen, request.keyText) != RESULT_OK) {
+        out.size = 0;
+        return;
+    }
+    out.size = cipher.roundKeys(in.key(), out.bytes, sizeof out.bytes);
+}
+
 }  // namespace
 
 bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
@@ -109,6 +123,14 @@ bool serveRequest(int out, const CipherImplementation& cipher, MessageType type,
                 if (!guardsHeld(out) || !sendRecord(out, k, outcome.get(), sizeof *outcome)) return false;
             }
             return writeMessage(out, MessageType::SectionDone, nullptr, 0);
+        }
+        case MessageType::RoundKeys: {
+            RoundKeysRequest request;
+            if (!read(payload, request)) return false;
+            request.keyText[sizeof request.keyText - 1] = '\0';
+            auto expanded = std::make_unique<ExpandedKey>();
+            expandedKey(cipher, request, *expanded);
+            return writeValue(out, MessageType::KeySchedule, *expanded);
         }
         case MessageType::PairTurns: {
             TurnsRequest request;

@@ -23,6 +23,7 @@ bool openTarget(const char* target, PeerFaultHandler onFault, CipherImplementati
         hello.pairs = peer.pairs;
         hello.hasRounds = cipher.blockRounds != nullptr;
         hello.innerLoop = cipher.monteCarloSteps != nullptr;
+        hello.hasRoundKeys = cipher.roundKeys != nullptr;
         std::strncpy(hello.name, peer.name.c_str(), sizeof hello.name - 1);
         return true;
     }
@@ -32,6 +33,7 @@ bool openTarget(const char* target, PeerFaultHandler onFault, CipherImplementati
     hello.kind = plugin->kind;
     hello.pairs = cipher.pairs;
     hello.hasRounds = cipher.blockRounds != nullptr;
+    hello.hasRoundKeys = cipher.roundKeys != nullptr;
     if (plugin->name != nullptr) std::strncpy(hello.name, plugin->name, sizeof hello.name - 1);
     return true;
 }

@@ -263,6 +263,22 @@ std::int32_t monteCarloSteps(const void* keyRoom, std::uint8_t mode, std::uint8_
     return RESULT_OK;
 }
 
+// The peer's round keys of the key set, Nr + 1 blocks.
+std::int32_t roundKeys(const void* keyRoom, std::uint8_t* out, std::size_t outSize) {
+    const auto* key = static_cast<const PeerKey*>(keyRoom);
+    if (key == nullptr || !key->ready) return 0;
+    const auto B = static_cast<std::size_t>(key->blockLen / 8);
+    const auto count = static_cast<std::size_t>(roundsFor(key->keyLen, key->blockLen) + 1);
+    if (count * B > outSize) return -1;
+    useKey(*key);
+    std::vector<std::string> fields;
+    link->ask("round-keys", fields);
+    std::vector<std::uint8_t*> outputs;
+    for (std::size_t r = 0; r < count; ++r) outputs.push_back(out + r * B);
+    readValues(fields, count, B, outputs.data());
+    return static_cast<std::int32_t>(count * B);
+}
+
 }  // namespace
 
 CipherImplementation peerCipher(PeerLink& peer, const PeerHello& hello, const char* name) {
@@ -283,6 +299,7 @@ CipherImplementation peerCipher(PeerLink& peer, const PeerHello& hello, const ch
                                 (hello.capabilities & PeerRounds) != 0 ? blockRounds : nullptr,
                                 hello.pairs};
     if ((hello.capabilities & PeerInnerLoop) != 0) cipher.monteCarloSteps = monteCarloSteps;
+    if ((hello.capabilities & PeerRoundKeys) != 0) cipher.roundKeys = roundKeys;
     return cipher;
 }
 

@@ -108,12 +108,13 @@ std::string readVersion1(const version1::Descriptor& old, PluginDescriptor& d) {
                              c->block_decrypt,
                              c->block_rounds,
                              nullptr,
+                             nullptr,
                              nullptr};
     }
     if (const version1::BlockFunction* f = old.block_function) {
         d.blockFunction = {
             sizeof(rv_block_function), f->context_size,   f->context_alignment, f->set_key, f->encrypt_block,
-            f->decrypt_block,          f->encrypt_rounds, f->decrypt_rounds,    nullptr};
+            f->decrypt_block,          f->encrypt_rounds, f->decrypt_rounds,    nullptr,    nullptr};
     }
     return {};
 }
@@ -209,6 +210,8 @@ CipherImplementation implementationOf(const PluginDescriptor& plugin, const char
                                 pairs};
     cipher.releaseKey = c.release_key;
     cipher.releaseCipher = c.release_cipher;
+    // Called on the key instance as it is: the guards follow it.
+    cipher.roundKeys = c.round_keys;
     return guardedInterface(cipher);
 }
 

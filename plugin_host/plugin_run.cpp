@@ -6,6 +6,7 @@
 #include "cipher_api/cipher_implementation.h"
 #include "driver/console.h"
 #include "driver/self_test.h"
+#include "messages/messages.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
@@ -23,7 +24,7 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     launch.memoryMiB = memoryMiB;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
-        std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
+        sayError("", why);  // the report run's own prefix: no subcommand
         return 2;
     }
     setConsoleOptions(settings.quiet, settings.waitForEnter);

@@ -21,12 +21,16 @@
 #include <rijndael-vectors/plugin.h>
 
 #include "driver/table_reader.h"
+#include "messages/messages.h"
+#include "plugin_host/component_probe.h"
+#include "plugin_host/diagnosis_lines.h"
 #include "plugin_host/extra_tests.h"
 #include "plugin_host/pairs_test.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
 #include "plugin_host/rsp_test.h"
+#include "plugin_host/sbox_inference.h"
 #include "plugin_host/section_test.h"
 #include "plugin_host/test_json.h"
 #include "plugin_host/test_settings.h"
@@ -66,7 +70,7 @@ void inBlockFunctionWords(SectionResult& s) {
 }
 
 void fail(const std::string& text) {
-    std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str());
+    sayError(TestCommand, text);
 }
 
 // The 128 inputs of a tables section, read as the report run reads them.
@@ -81,7 +85,7 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
         path = settings.tablesDir + "/" + name;
         const int error = openTable(table, path.c_str());
         if (error != 0) {
-            fail("cannot open the table file " + path + ": " + std::strerror(error));
+            fail("cannot open the table file " + echoed(path) + ": " + failedCall(error));
             return false;
         }
     }
@@ -91,8 +95,8 @@ bool readTables(const PluginTestSettings& settings, std::int32_t keyLen, std::in
         in.encrypting = k < TableEncryptionRecords;
         TableRecordResult result;
         if (readTableRecord(table, keyLen, blockLen, in.keyText, in.in, result) != TABLE_RECORD_OK) {
-            fail(std::string("the table file ") + (path.empty() ? name : path.c_str()) +
-                 " cannot be read at record " + std::to_string(k + 1));
+            fail("the table file " + echoed(path.empty() ? name : path) + " cannot be read at record " +
+                 std::to_string(k + 1));
             closeTable(table);
             return false;
         }
@@ -140,10 +144,20 @@ void printSection(const SectionResult& s) {
             std::printf("  expected %s=%s\n  received %s=%s\n", d.value.c_str(), d.expected.c_str(),
                         d.value.c_str(), d.received.c_str());
         }
+        if (d.diagnosis) {
+            for (const std::string& line : diagnosisLines(*d.diagnosis)) std::printf("  %s\n", line.c_str());
+        }
+        for (const std::string& line : d.withoutRoundStates) std::printf("  %s\n", line.c_str());
         if (!d.roundNote.empty()) std::printf("  %s\n", d.roundNote.c_str());
         for (const std::string& line : d.grid) std::printf("    %s\n", line.c_str());
-        if (s.further >= 0) {
-            const int later = s.records - 1;
+        // The records compared after the first that differs; none when the
+        // section ended there (ecb_iv.txt's one record, a Monte Carlo chain
+        // stopped by a wrong result code), and then the line says nothing.
+        const ReportKind kind = ReportFiles[s.id.file].kind;
+        const bool fromZero = kind == ReportKind::IntermediateValue || kind == ReportKind::EcbMonteCarlo ||
+                              kind == ReportKind::CbcMonteCarlo;
+        const int later = s.records - (d.index - (fromZero ? 0 : 1)) - 1;
+        if (s.further >= 0 && later > 0) {
             std::printf("  further records that differ: %s of %s\n", withCommas(s.further).c_str(),
                         withCommas(later).c_str());
         }
@@ -159,6 +173,60 @@ void printSection(const SectionResult& s) {
         }
         std::printf("  %s\n", s.end.c_str());
     }
+}
+
+// test --diagnose: the component table of each pair chosen that the plug-in
+// declares, probed one after the other.
+int diagnosePairs(const Launch& launch, const HelloInfo& hello, const std::vector<std::int32_t>& blocks,
+                  const std::vector<std::int32_t>& keys, TestResults& results, const std::string& jsonFile) {
+    if (!hello.hasRounds) {
+        fail(results.plugin +
+             " gives no round states, which a diagnosis needs (blockRounds, encrypt_rounds and "
+             "decrypt_rounds, or a program's rounds); test without --diagnose names the first differing "
+             "record instead");
+        return ExitBadInput;
+    }
+    std::printf("Diagnosing %s: \"%s\", %s with round states%s\n", results.plugin.c_str(),
+                escapedText(results.name).c_str(), results.kind.c_str(),
+                hello.hasRoundKeys ? " and round keys" : "");
+    results.diagnosed = true;
+    int standard = 0;
+    int faulty = 0;
+    int other = 0;
+    for (const std::int32_t b : blocks) {
+        for (const std::int32_t k : keys) {
+            if ((hello.pairs & pairBit(k, b)) == 0) continue;
+            diagnosis::Diagnosis d = diagnosePlugin(launch, k, b, hello.hasRoundKeys);
+            for (const std::string& line : componentTableLines(d)) std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            standard += d.outcome == diagnosis::Diagnosis::Outcome::Standard ? 1 : 0;
+            faulty += d.outcome == diagnosis::Diagnosis::Outcome::Faults ? 1 : 0;
+            other += d.outcome == diagnosis::Diagnosis::Outcome::Unexplained ||
+                             d.outcome == diagnosis::Diagnosis::Outcome::Failed
+                         ? 1
+                         : 0;
+            results.diagnoses.push_back(std::move(d));
+        }
+    }
+    for (const NotTested& n : results.notTested) {
+        std::printf("not diagnosed: %s (%s)\n", n.what.c_str(), n.why.c_str());
+    }
+    if (results.diagnoses.empty()) {
+        std::fflush(stdout);
+        fail("the plug-in supports none of the key and block lengths chosen");
+        return ExitBadInput;
+    }
+    std::printf("%d pairs as the standard, %d with faults, %d not explained or not probed\n", standard,
+                faulty, other);
+    std::fflush(stdout);
+    if (!jsonFile.empty()) {
+        std::string error;
+        if (!writeTestJson(jsonFile, results, error)) {
+            fail(error);
+            return ExitBadInput;
+        }
+    }
+    return faulty == 0 && other == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace
@@ -179,7 +247,7 @@ int runPluginTest(const PluginTestSettings& settings) {
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
-        return 2;
+        return ExitBadInput;
     }
 
     launch.blockFunction = hello.kind == RV_KIND_BLOCK_FUNCTION;
@@ -190,6 +258,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                    : hello.kind == RV_KIND_BLOCK_FUNCTION ? "block function"
                                                           : "cipher interface";
     results.hasRounds = hello.hasRounds;
+    results.hasRoundKeys = hello.hasRoundKeys;
     results.innerLoop = hello.innerLoop;
     results.quick = settings.quick;
     results.pairs = hello.pairs;
@@ -234,6 +303,9 @@ int runPluginTest(const PluginTestSettings& settings) {
             }
         }
     }
+    if (settings.diagnose) {
+        return diagnosePairs(launch, hello, blocks, keys, results, settings.jsonFile);
+    }
     std::vector<std::unique_ptr<SectionRequest>> requests;
     for (const std::int32_t b : blocks) {
         for (const int f : files) {
@@ -251,7 +323,7 @@ int runPluginTest(const PluginTestSettings& settings) {
                     request->monteCarloSteps = QuickMonteCarloSteps;
                 }
                 if (ReportFiles[f].kind == ReportKind::Tables && !readTables(settings, k, b, *request)) {
-                    return 2;
+                    return ExitBadInput;
                 }
                 requests.push_back(std::move(request));
             }
@@ -273,9 +345,19 @@ int runPluginTest(const PluginTestSettings& settings) {
                     QuickMonteCarloRecords, withCommas(QuickMonteCarloSteps).c_str());
     }
     if (requests.empty()) {
-        std::fflush(stdout);
-        fail("the plug-in supports none of the key and block lengths chosen");
-        return 2;
+        // Every file chosen is ecb_iv.txt, of pairs the plug-in declares.
+        const bool onlyRounds =
+            !hello.hasRounds && !files.empty() &&
+            std::all_of(files.begin(), files.end(),
+                        [](int f) { return ReportFiles[f].kind == ReportKind::IntermediateValue; }) &&
+            std::any_of(blocks.begin(), blocks.end(), [&](std::int32_t b) {
+                return std::any_of(keys.begin(), keys.end(),
+                                   [&](std::int32_t k) { return (hello.pairs & pairBit(k, b)) != 0; });
+            });
+        fail(onlyRounds
+                 ? "the plug-in gives no round states, so ecb_iv.txt, the only file chosen, cannot be tested"
+                 : "the plug-in supports none of the key and block lengths chosen");
+        return ExitBadInput;
     }
 
     // The sections on `jobs` threads, each in a child of its own.
@@ -310,9 +392,24 @@ int runPluginTest(const PluginTestSettings& settings) {
                 }
             });
         }
+        bool probed = false;
         for (std::size_t k = 0; k < count && k <= stopAfter; ++k) {
             std::unique_lock lock(mutex);
             ready.wait(lock, [&] { return done[k].has_value(); });
+            SectionResult& section = *done[k];
+            // One probe a run, of the first section (in output order) whose
+            // values differ, when there are round states to probe.
+            if (!probed && section.first && section.first->resultFault.empty()) {
+                probed = true;
+                lock.unlock();
+                if (hello.hasRounds) {
+                    section.first->diagnosis =
+                        diagnosePlugin(launch, section.id.keyLen, section.id.blockLen, hello.hasRoundKeys);
+                } else {
+                    section.first->withoutRoundStates = withoutRoundStatesLines(*requests[k], section);
+                }
+                lock.lock();
+            }
             printSection(*done[k]);
             std::fflush(stdout);
             results.sections.push_back(*done[k]);
@@ -480,10 +577,10 @@ int runPluginTest(const PluginTestSettings& settings) {
         std::string error;
         if (!writeTestJson(settings.jsonFile, results, error)) {
             fail(error);
-            return 2;
+            return ExitBadInput;
         }
     }
-    return passed ? 0 : 1;
+    return passed ? ExitOk : ExitFailed;
 }
 
 }  // namespace rijndael

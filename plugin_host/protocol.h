@@ -29,6 +29,7 @@ enum class MessageType : std::uint32_t {
     Trace,         // MonteCarloTrace
     Rounds,        // RoundStates
     Overrun,       // text: a write past a guard (guard_bytes.h), the end of one line; the request ends
+    KeySchedule,   // ExpandedKey
     PeerFailed,    // text: what a program behind a pipe did wrong, the end of a sentence about it
     WorkDone,      // std::int32_t exit code, then a message (may be empty): the end of a child's work
     WorkStep,      // text: the step of its work a child begins ("answering FILE"), for a message
@@ -44,6 +45,7 @@ enum class MessageType : std::uint32_t {
                   // SectionDone
     PairTurns,    // TurnsRequest (pair_turns.h): RecordBegins and Record (a TurnOutcome) per turn, then
                   // SectionDone
+    RoundKeys,    // RoundKeysRequest: KeySchedule
 };
 
 // The calls a child announces once per record (CallBegins), so that a crash
@@ -57,8 +59,9 @@ struct HelloInfo {
     std::uint32_t kind = 0;  // RV_KIND_CIPHER_INTERFACE, RV_KIND_BLOCK_FUNCTION or PipePeerKind
     std::uint16_t pairs = 0;
     bool hasRounds = false;
-    bool innerLoop = false;  // the implementation runs the Monte Carlo steps itself
-    char name[128] = {};     // the descriptor's name, cut to fit
+    bool innerLoop = false;     // the implementation runs the Monte Carlo steps itself
+    char name[128] = {};        // the descriptor's name, cut to fit
+    bool hasRoundKeys = false;  // the implementation gives its expanded key
 };
 
 struct BlockValue {
@@ -120,6 +123,20 @@ struct RoundStates {
     std::int32_t Nr = 0;
     std::int32_t results[15] = {};
     std::uint8_t states[15][MaxBlockBytes] = {};
+};
+
+// The expanded key of an encryption key, through the plug-in's round_keys.
+struct RoundKeysRequest {
+    std::int32_t keyLen = 128;
+    std::int32_t blockLen = 128;
+    char keyText[MaxHexText] = {};
+};
+struct ExpandedKey {
+    // The bytes of the whole expanded key as round_keys says (round keys 0 ..
+    // Nr, each laid out as a block); negative: it could not tell; 0: the key
+    // was refused.
+    std::int32_t size = 0;
+    std::uint8_t bytes[15 * MaxBlockBytes] = {};
 };
 
 static_assert(std::is_trivially_copyable_v<SectionRequest> && std::is_trivially_copyable_v<MonteCarloTrace> &&

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
@@ -27,7 +28,7 @@ int respondWithPlugin(const ValidationSettings& settings) {
     launch.memoryMiB = settings.cipherMemory;
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
-        std::fprintf(stderr, "rijndael-vectors: %s\n", why.c_str());
+        sayError(RespondCommand, why);
         return ValidationBadInput;
     }
     std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir};
@@ -38,22 +39,22 @@ int respondWithPlugin(const ValidationSettings& settings) {
     std::fflush(stdout);
     const WorkEnd run = runWork(launch.helper, args, launch.limits());
     if (run.done) {
-        if (!run.message.empty()) std::fprintf(stderr, "rijndael-vectors respond: %s\n", run.message.c_str());
+        if (!run.message.empty()) sayError(RespondCommand, run.message);
         return run.code;
     }
     const char* role = isPeerTarget(launch.plugin) ? "program" : "plug-in";
     if (run.reported) {
         // Every answer is written; the child failed after them.
-        std::fprintf(stderr, "rijndael-vectors respond: %s: the %s's run %s\n",
-                     shownTarget(launch.plugin).c_str(), role, run.end.describe(launch.timeout).c_str());
+        sayError(RespondCommand,
+                 shownTarget(launch.plugin) + ": the " + role + "'s run " + run.end.describe(launch.timeout));
         return ValidationWriteFailed;
     }
     // The answers written before stay, each complete; the one being computed is not written.
-    std::fprintf(
-        stderr, "rijndael-vectors respond: %s: the %s's run %s%s; %s\n", shownTarget(launch.plugin).c_str(),
-        role, run.end.describe(launch.timeout).c_str(),
-        escapedText(run.step.empty() ? "" : " " + run.step).c_str(),
-        run.step.empty() ? "no file it was answering is written" : "that file's answer is not written");
+    sayError(
+        RespondCommand,
+        shownTarget(launch.plugin) + ": the " + role + "'s run " + run.end.describe(launch.timeout) +
+            escapedText(run.step.empty() ? "" : " " + run.step) + "; " +
+            (run.step.empty() ? "no file it was answering is written" : "that file's answer is not written"));
     return ValidationWriteFailed;
 }
 

@@ -2,16 +2,17 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "formats/cavp/cavp_reader.h"
 #include "formats/cavp/cavp_test_records.h"
+#include "messages/messages.h"
 #include "plugin_host/peer_target.h"
 #include "plugin_host/plugin_child.h"
 #include "plugin_host/plugin_sections.h"
@@ -24,40 +25,46 @@ namespace fs = std::filesystem;
 using namespace plugin;
 
 void fail(const std::string& text) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "rijndael-vectors test: %s\n", text.c_str());
+    sayError(TestCommand, text);
 }
 
-bool readBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// The whole file; 0, or the errno of the open or read that failed (a
+// directory opens and fails its first read).
+int readBytes(const std::string& path, std::string& bytes) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!in) return errno;
+    char buffer[1 << 16];
+    errno = 0;
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+        bytes.append(buffer, got);
+    }
+    return std::ferror(in.get()) != 0 ? (errno != 0 ? errno : EIO) : 0;
 }
 
 bool readResponse(const std::string& path, cavp::File& file) {
     std::string bytes;
-    if (!readBytes(path, bytes)) {
-        fail(path + ": cannot be read");
+    if (const int error = readBytes(path, bytes); error != 0) {
+        fail(cannotRead(path, error));
         return false;
     }
     const cavp::ReadResult read = cavp::readFile(bytes);
     if (!read.ok) {
-        fail(cavp::located(path, read.error));
+        fail(cavp::located(echoed(path), read.error));
         return false;
     }
     // As respond refuses it, which the child answering it runs.
     if (isKnownAnswerTest(read.file.suite.test)) {
         const std::vector<cavp::RecordFault> faults = cavp::testRecordFaults(read.file);
         if (!faults.empty()) {
-            fail(cavp::located(path, {faults.front().line, cavp::faultText(faults.front())}));
+            fail(cavp::located(echoed(path), {faults.front().line, cavp::faultText(faults.front())}));
             return false;
         }
     }
     for (const cavp::Section& section : read.file.sections) {
         for (const cavp::Record& record : section.records) {
             if (!cavp::resultOf(section, record).present()) {
-                fail(cavp::located(path, {record.line, "a record without its result: not a response file"}));
+                fail(cavp::located(echoed(path),
+                                   {record.line, "a record without its result: not a response file"}));
                 return false;
             }
         }
@@ -105,7 +112,8 @@ bool compare(const std::string& path, const cavp::File& expected, const cavp::Fi
             if (shown) continue;
             shown = true;
             const char* section = want.direction == DIR_ENCRYPT ? "[ENCRYPT]" : "[DECRYPT]";
-            std::printf("%s:%zu: DIFFERS, %s COUNT = %d\n", path.c_str(), record.line, section, record.count);
+            std::printf("%s:%zu: DIFFERS, %s COUNT = %d\n", echoed(path).c_str(), record.line, section,
+                        record.count);
             std::printf("  KEY = %s\n", lowerHex(record.key.bytes).c_str());
             if (record.iv.present()) std::printf("  IV = %s\n", lowerHex(record.iv.bytes).c_str());
             std::printf("  %s = %s\n", dataName(want.direction),
@@ -120,7 +128,7 @@ bool compare(const std::string& path, const cavp::File& expected, const cavp::Fi
         }
     }
     if (differing == 0) {
-        std::printf("%s: ok, %zu records\n", path.c_str(), records);
+        std::printf("%s: ok, %zu records\n", echoed(path).c_str(), records);
         return true;
     }
     std::printf("  records that differ: %zu of %zu\n", differing, records);
@@ -135,7 +143,7 @@ int testResponseFiles(const PluginTestSettings& settings) {
     for (std::size_t k = 0; k < files.size(); ++k) {
         unread = !readResponse(settings.rspFiles[k], files[k]) || unread;
     }
-    if (unread) return 2;
+    if (unread) return ExitBadInput;
 
     Launch launch;
     launch.helper = settings.helper.empty() ? helperExecutable() : settings.helper;
@@ -145,13 +153,14 @@ int testResponseFiles(const PluginTestSettings& settings) {
     HelloInfo hello;
     if (const std::string why = loadPlugin(launch, hello); !why.empty()) {
         fail(why);
-        return 2;
+        return ExitBadInput;
     }
 
     std::string scratchName = (fs::temp_directory_path() / "rijndael-vectors-rsp-XXXXXX").string();
     if (mkdtemp(scratchName.data()) == nullptr) {
-        fail("cannot make a temporary directory in " + fs::temp_directory_path().string());
-        return 2;
+        fail("cannot make a temporary directory in " + echoed(fs::temp_directory_path().string()) + ": " +
+             failedCall(errno));
+        return ExitBadInput;
     }
     const fs::path scratch = scratchName;
     int tested = 0;
@@ -161,7 +170,7 @@ int testResponseFiles(const PluginTestSettings& settings) {
         const ValidationSuite& suite = files[k].suite;
         if ((hello.pairs & pairBit(suite.keyLen, suite.blockLen)) == 0) {
             std::printf("%s: not tested: the plug-in does not declare %d-bit keys with %d-bit blocks\n",
-                        path.c_str(), suite.keyLen, suite.blockLen);
+                        echoed(path).c_str(), suite.keyLen, suite.blockLen);
             continue;
         }
         ++tested;
@@ -175,7 +184,7 @@ int testResponseFiles(const PluginTestSettings& settings) {
         const WorkEnd run = runWork(launch.helper, args, launch.limits());
         if (!run.done || run.code != 0) {
             ++failed;
-            std::printf("%s: FAILED: %s\n", path.c_str(),
+            std::printf("%s: FAILED: %s\n", echoed(path).c_str(),
                         run.done ? "the plug-in's answer failed (its message is above)"
                                  : ("the plug-in's run " + run.end.describe(launch.timeout)).c_str());
             continue;
@@ -185,7 +194,7 @@ int testResponseFiles(const PluginTestSettings& settings) {
         fs::directory_iterator entries(out, error);
         if (error || entries == fs::directory_iterator() || !readResponse(entries->path().string(), answer)) {
             ++failed;
-            std::printf("%s: FAILED: the plug-in's run wrote no answer\n", path.c_str());
+            std::printf("%s: FAILED: the plug-in's run wrote no answer\n", echoed(path).c_str());
             continue;
         }
         if (!compare(path, files[k], answer)) {
@@ -198,9 +207,9 @@ int testResponseFiles(const PluginTestSettings& settings) {
                 static_cast<int>(files.size()) - tested);
     if (tested == 0) {
         fail("the plug-in declares the pair of none of the files");
-        return 2;
+        return ExitBadInput;
     }
-    return failed == 0 ? 0 : 1;
+    return failed == 0 ? ExitOk : ExitFailed;
 }
 
 }  // namespace rijndael

@@ -149,6 +149,8 @@ void localiseRound(const Launch& launch, const BlockCall& call, RecordDifference
         }
         columns.push_back({roundTitle(r, "expected"), expected.states[r], nullptr});
         columns.push_back({roundTitle(r, "received"), received.states[r], expected.states[r]});
+        std::uint8_t xored[MaxBlockBytes];
+        columns.push_back(differenceColumn(expected.states[r], received.states[r], bits, xored));
         difference.grid = gridLines(columns, bits);
         difference.roundNote = std::string(encrypting ? "encryption" : "decryption") +
                                ": the state after round " + std::to_string(r) + " is the first to differ" +
@@ -298,9 +300,11 @@ void describeIntermediate(const Comparison& c, const std::vector<unsigned char>&
             d.round = half == 0 ? position : Nr - position;
             d.roundNote = std::string(half == 0 ? "encryption" : "decryption") + ": " + name +
                           " is the first state to differ";
+            std::uint8_t xored[MaxBlockBytes];
             d.grid = gridLines({{"before (both)", before, nullptr},
                                 {"expected " + name, w, nullptr},
-                                {"received " + name, g, w}},
+                                {"received " + name, g, w},
+                                differenceColumn(w, g, c.blockLen, xored)},
                                c.blockLen);
             return;
         }
@@ -455,6 +459,8 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
         result.first = std::move(d);
         result.status = SectionResult::Status::Differs;
         compared = firstAt + 1;
+        result.recordDiffers.assign(firstAt, false);
+        result.recordDiffers.push_back(true);
         if (countFurther) {
             result.further = 0;
             for (std::size_t k = firstAt + 1; k < received.size() && k < expected.size(); ++k, ++compared) {
@@ -473,6 +479,7 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
                     differs = !sameRecord(c, expected[k], received[k]);
                 }
                 result.further += differs ? 1 : 0;
+                result.recordDiffers.push_back(differs);
             }
         }
     }

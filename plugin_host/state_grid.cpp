@@ -22,8 +22,12 @@ std::vector<std::string> gridLines(const std::vector<GridColumn>& columns, std::
             std::string row;
             for (int c = 0; c < Nb; ++c) {
                 const int k = 4 * c + r;
-                row += HexPairs[column.state[k]][0];
-                row += HexPairs[column.state[k]][1];
+                if (column.zeroAsDots && column.state[k] == 0) {
+                    row += "..";
+                } else {
+                    row += HexPairs[column.state[k]][0];
+                    row += HexPairs[column.state[k]][1];
+                }
                 row += column.against != nullptr && column.against[k] != column.state[k] ? '*' : ' ';
             }
             lines[static_cast<std::size_t>(r) + 1] += pad(row);
@@ -33,6 +37,12 @@ std::vector<std::string> gridLines(const std::vector<GridColumn>& columns, std::
         line.erase(line.find_last_not_of(' ') + 1);
     }
     return lines;
+}
+
+GridColumn differenceColumn(const std::uint8_t* expected, const std::uint8_t* received, std::int32_t blockLen,
+                            std::uint8_t (&room)[32]) {
+    for (int k = 0; k < blockLen / 8; ++k) room[k] = static_cast<std::uint8_t>(expected[k] ^ received[k]);
+    return {"difference (XOR)", room, nullptr, true};
 }
 
 }  // namespace rijndael::plugin

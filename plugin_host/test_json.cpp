@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cipher_api/cipher_implementation.h"
+#include "messages/messages.h"
 #include "records/report_set.h"
 #include "rijndael_version.h"
 
@@ -25,6 +26,31 @@ const char* statusName(SectionResult::Status status) {
     return "failed";
 }
 
+const char* outcomeName(diagnosis::Diagnosis::Outcome outcome) {
+    switch (outcome) {
+        case diagnosis::Diagnosis::Outcome::Standard: return "as the standard";
+        case diagnosis::Diagnosis::Outcome::Faults: return "faults";
+        case diagnosis::Diagnosis::Outcome::Unexplained: return "not explained";
+        case diagnosis::Diagnosis::Outcome::Failed: return "failed";
+    }
+    return "failed";
+}
+
+nlohmann::ordered_json diagnosisJson(const diagnosis::Diagnosis& d) {
+    nlohmann::ordered_json out{{"keyBits", d.keyLen},
+                               {"blockBits", d.blockLen},
+                               {"outcome", outcomeName(d.outcome)},
+                               {"blocksProbed", d.queries}};
+    if (!d.note.empty()) out["note"] = d.note;
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (const diagnosis::ComponentRow& row : d.rows) {
+        components.push_back(
+            {{"component", row.component}, {"standard", row.faults.empty()}, {"faults", row.faults}});
+    }
+    out["components"] = components;
+    return out;
+}
+
 nlohmann::ordered_json differenceJson(const RecordDifference& d) {
     nlohmann::ordered_json out;
     out["record"] = d.index;
@@ -40,6 +66,8 @@ nlohmann::ordered_json differenceJson(const RecordDifference& d) {
     if (d.round >= 0) out["round"] = d.round;
     if (!d.roundNote.empty()) out["roundNote"] = d.roundNote;
     if (!d.grid.empty()) out["grid"] = d.grid;
+    if (d.diagnosis) out["diagnosis"] = diagnosisJson(*d.diagnosis);
+    if (!d.withoutRoundStates.empty()) out["withoutRoundStates"] = d.withoutRoundStates;
     return out;
 }
 
@@ -52,6 +80,7 @@ std::string testJsonText(const TestResults& results) {
     doc["name"] = results.name;
     doc["kind"] = results.kind;
     doc["roundStates"] = results.hasRounds;
+    doc["roundKeys"] = results.hasRoundKeys;
     doc["level"] = results.quick ? "quick" : "full";
     nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
     for (const std::int32_t b : KeyLengths) {
@@ -145,6 +174,14 @@ std::string testJsonText(const TestResults& results) {
         doc["stateAcrossPairs"] = state;
         passed = passed && p.first.empty() && p.end.empty();
     }
+    if (results.diagnosed) {
+        nlohmann::ordered_json diagnoses = nlohmann::ordered_json::array();
+        for (const diagnosis::Diagnosis& d : results.diagnoses) {
+            diagnoses.push_back(diagnosisJson(d));
+            passed = passed && d.outcome == diagnosis::Diagnosis::Outcome::Standard;
+        }
+        doc["diagnosis"] = diagnoses;
+    }
     doc["stoppedEarly"] = results.stoppedEarly;
     doc["passed"] = passed;
     return doc.dump(2) + "\n";
@@ -154,12 +191,12 @@ bool writeTestJson(const std::string& path, const TestResults& results, std::str
     const std::string text = testJsonText(results);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + echoed(path) + ": " + failedCall(errno);
         return false;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (std::fclose(file) != 0 || !written) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + echoed(path) + ": " + failedCall(errno);
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "plugin_host/diagnosis/diagnosis.h"
+
 namespace rijndael::plugin {
 
 // One section of one report file.
@@ -34,6 +36,12 @@ struct RecordDifference {
     int round = -1;                 // the first round whose state differs, -1: not localised
     std::string roundNote;          // why not, or what the round states show
     std::vector<std::string> grid;  // the states around that round (state_grid.h)
+    // The components of the section's pair, probed for the first section of
+    // a run that differs (in output order) when the plug-in gives round states.
+    std::optional<diagnosis::Diagnosis> diagnosis;
+    // Without round states, instead: that a diagnosis needs them, and the one
+    // S-box entry that explains the known-answer records, when one does.
+    std::vector<std::string> withoutRoundStates;
 };
 
 struct SectionResult {
@@ -42,7 +50,10 @@ struct SectionResult {
     int records = 0;  // records of the section compared
     int expectedRecords = 0;
     std::optional<RecordDifference> first;
-    int further = -1;   // records after the first that differ too; -1: not counted
+    int further = -1;  // records after the first that differ too; -1: not counted
+    // Whether each record compared differs, from the first on, when one does
+    // (up to the first alone when the later ones are not counted).
+    std::vector<bool> recordDiffers;
     std::string end;    // how the child ended when not by itself, with where
     int steps = 10000;  // Monte Carlo: operations a record (fewer at the quick level)
     // How the section was computed: "block by block", or "records run in the
@@ -111,8 +122,9 @@ struct TestResults {
     std::string name;    // the descriptor's name
     std::string kind;    // "cipher interface", "block function"
     bool hasRounds = false;
-    bool innerLoop = false;  // a program over a pipe that runs Monte Carlo records itself
-    bool quick = false;      // --level quick: shortened Monte Carlo sections
+    bool hasRoundKeys = false;  // it gives its expanded key
+    bool innerLoop = false;     // a program over a pipe that runs Monte Carlo records itself
+    bool quick = false;         // --level quick: shortened Monte Carlo sections
     std::uint16_t pairs = 0;
     std::vector<SectionResult> sections;  // in the order tested
     std::vector<NotTested> notTested;
@@ -124,6 +136,8 @@ struct TestResults {
     PairsResult statePairs;
     unsigned long long seed = 0;
     int randomCount = 0;
+    bool diagnosed = false;                       // test --diagnose: the pairs probed, no sections
+    std::vector<diagnosis::Diagnosis> diagnoses;  // one per pair, in the order probed
 };
 
 }  // namespace rijndael::plugin

@@ -34,6 +34,7 @@ struct PluginTestSettings {
     unsigned long long seed = 0;        // of the random cases when seedGiven
     std::string helper;                 // the child executable; empty: found beside the program
     std::vector<std::string> rspFiles;  // --rsp: test against these response files instead
+    bool diagnose = false;              // --diagnose: probe the components of each pair instead
 };
 
 // Tests the plug-in and writes the results on standard output. Returns 0

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "formats/cavp/cavp_writer.h"
 #include "formats/json/document_file.h"
 #include "formats/registry.h"
+#include "messages/messages.h"
 #include "rijndael_version.h"
 #include "text/escape.h"
 #include "validation/validation_settings.h"
@@ -35,9 +37,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The subcommand being run, which every message names: set once by the entry
+// points at the end of this file.
+std::string_view command = RespondCommand;
+
 void failure(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    sayError(command, message);
 }
 
 std::string programLine() {
@@ -91,7 +96,7 @@ bool makeOutputDir(const std::string& dir, const std::string& from = "") {
     std::error_code error;
     fs::create_directories(placed(from, dir), error);
     if (error) {
-        failure("Cannot create output directory " + dir + ": " + error.message());
+        failure("cannot create output directory " + echoed(dir) + ": " + error.message());
         return false;
     }
     return true;
@@ -100,8 +105,7 @@ bool makeOutputDir(const std::string& dir, const std::string& from = "") {
 // One run at a time in DIR, with the lock the report run takes: two runs into
 // one directory could leave a prompt beside the other run's expected
 // response, both ending well. Held until the process ends.
-bool lockOutputDir(const char* subcommand, const std::string& dir, const std::string& from = "") {
-    const std::string prefix = std::string(ProgramName) + " " + subcommand + ": ";
+bool lockOutputDir(const std::string& dir, const std::string& from = "") {
     const int fd = ::open(placed(from, dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const DirectoryLock lock = fd < 0 ? DirectoryLock::Failed : lockDirectory(fd);
     const int error = errno;
@@ -111,17 +115,25 @@ bool lockOutputDir(const char* subcommand, const std::string& dir, const std::st
     if (lock == DirectoryLock::Taken) {
         return true;
     }
-    failure(prefix + (lock == DirectoryLock::HeldByAnother
-                          ? "another run is writing in " + escapedText(dir)
-                          : "cannot lock " + escapedText(dir) + ": " + std::strerror(error)));
+    failure(lock == DirectoryLock::HeldByAnother ? "another run is writing in " + echoed(dir)
+                                                 : "cannot lock " + echoed(dir) + ": " + failedCall(error));
     return false;
 }
 
-// The file at `path` (taken from `from`), whole or not at all: "Cannot write
-// file DIR/NAME: why".
+// The file at `path` (taken from `from`), whole or not at all: "cannot
+// write file DIR/NAME: why".
 bool write(const std::string& path, const std::string& bytes, const std::string& from = "") {
     std::string message;
     if (!writeFileAtomically(from, path, bytes, message, "file")) {
+        // The message names the path as given ("Cannot write file PATH: why"):
+        // echoed here, and in the subcommands' lower case.
+        const std::string named = " " + path + ": ";
+        if (const std::size_t at = message.find(named); at != std::string::npos) {
+            message.replace(at, named.size(), " " + echoed(path) + ": ");
+        }
+        if (!message.empty()) {
+            message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+        }
         failure(message);
         return false;
     }
@@ -152,7 +164,7 @@ int writeCavpSet(const ValidationSettings& settings) {
     if (!generationDate(date)) {
         return ValidationBadInput;
     }
-    if (!makeOutputDir(settings.outputDir) || !lockOutputDir("cavp", settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir(settings.outputDir)) {
         return ValidationWriteFailed;
     }
     const std::uint64_t seed = seedOf(settings);
@@ -194,12 +206,12 @@ int writeCavpSet(const ValidationSettings& settings) {
             }
         }
     }
-    std::printf("%d files written to %s\n", written, settings.outputDir.c_str());
+    std::printf("%d files written to %s\n", written, echoed(settings.outputDir).c_str());
     return ValidationOk;
 }
 
 int writeAcvpSet(const ValidationSettings& settings) {
-    if (!makeOutputDir(settings.outputDir) || !lockOutputDir("acvp", settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir) || !lockOutputDir(settings.outputDir)) {
         return ValidationWriteFailed;
     }
     const std::uint64_t seed = seedOf(settings);
@@ -221,7 +233,7 @@ int writeAcvpSet(const ValidationSettings& settings) {
         }
         written += 2;
     }
-    std::printf("%d files written to %s\n", written, settings.outputDir.c_str());
+    std::printf("%d files written to %s\n", written, echoed(settings.outputDir).c_str());
     return ValidationOk;
 }
 
@@ -260,22 +272,25 @@ bool readRequest(const std::string& path, const std::string& from, Request& requ
     {
         std::FILE* in = std::fopen(placed(from, path).c_str(), "rb");
         if (in == nullptr) {
-            failure(path + ": cannot be read: " + std::strerror(errno));
+            failure(cannotRead(path, errno));
             return false;
         }
         char buffer[65536];
         std::size_t got = 0;
+        errno = 0;
         while (bytes.size() <= MaxRequestBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
             bytes.append(buffer, got);
         }
+        // A directory opens and fails its first read (EISDIR).
         const bool bad = std::ferror(in) != 0;
+        const int error = errno != 0 ? errno : EIO;
         std::fclose(in);
         if (bad) {
-            failure(path + ": cannot be read");
+            failure(cannotRead(path, error));
             return false;
         }
         if (bytes.size() > MaxRequestBytes) {
-            failure(path + ": larger than 16 MiB, which no request is: not read");
+            failure(echoed(path) + ": larger than 16 MiB, which no request is: not read");
             return false;
         }
     }
@@ -285,7 +300,7 @@ bool readRequest(const std::string& path, const std::string& from, Request& requ
     if (request.json) {
         const acvp::ReadResult read = acvp::readPrompt(bytes);
         if (!read.ok) {
-            failure(acvp::located(path, read));
+            failure(acvp::located(echoed(path), read));
             return false;
         }
         request.set = read.set;
@@ -293,7 +308,7 @@ bool readRequest(const std::string& path, const std::string& from, Request& requ
     }
     const cavp::ReadResult read = cavp::readFile(bytes);
     if (!read.ok) {
-        failure(cavp::located(path, read.error));
+        failure(cavp::located(echoed(path), read.error));
         return false;
     }
     // A known-answer test is its fixed records: answering other inputs under
@@ -301,7 +316,7 @@ bool readRequest(const std::string& path, const std::string& from, Request& requ
     if (isKnownAnswerTest(read.file.suite.test)) {
         const std::vector<cavp::RecordFault> faults = cavp::testRecordFaults(read.file);
         if (!faults.empty()) {
-            failure(cavp::located(path, {faults.front().line, cavp::faultText(faults.front())}));
+            failure(cavp::located(echoed(path), {faults.front().line, cavp::faultText(faults.front())}));
             return false;
         }
     }
@@ -322,7 +337,7 @@ bool declaresPairs(const CipherImplementation& cipher, const Request& request) {
     }
     for (const ValidationSuite& suite : suites) {
         if ((cipher.pairs & pairBit(suite.keyLen, suite.blockLen)) == 0) {
-            failure(request.path + ": " + cipher.name + " does not declare the pair of a " +
+            failure(echoed(request.path) + ": " + echoed(cipher.name) + " does not declare the pair of a " +
                     std::to_string(suite.keyLen) + "-bit key and " + std::to_string(suite.blockLen) +
                     "-bit blocks");
             return false;
@@ -346,13 +361,14 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
         std::error_code error;
         if (fs::equivalent(placed(settings.pathsFrom, inDir(settings.outputDir, requests[k].answerName)),
                            placed(settings.pathsFrom, requests[k].path), error)) {
-            failure(requests[k].path + ": the answer would replace the file itself; choose another -o DIR");
+            failure(echoed(requests[k].path) +
+                    ": the answer would replace the file itself; choose another -o DIR");
             return ValidationBadInput;
         }
         for (std::size_t j = 0; j < k; ++j) {
             if (requests[j].answerName == requests[k].answerName) {
-                failure(requests[k].path + ": answered as " + requests[k].answerName + " like " +
-                        requests[j].path + "; answer them into different directories");
+                failure(echoed(requests[k].path) + ": answered as " + echoed(requests[k].answerName) +
+                        " like " + echoed(requests[j].path) + "; answer them into different directories");
                 return ValidationBadInput;
             }
         }
@@ -367,7 +383,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
         }
     }
     if (!makeOutputDir(settings.outputDir, settings.pathsFrom) ||
-        !lockOutputDir("respond", settings.outputDir, settings.pathsFrom)) {
+        !lockOutputDir(settings.outputDir, settings.pathsFrom)) {
         return ValidationWriteFailed;
     }
     for (const Request& request : requests) {
@@ -377,15 +393,16 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
         if (request.json) {
             const acvp::Answer answer = acvp::answerVectorSet(request.set, cipher);
             if (!answer.ok) {
-                failure(request.path + ": " + answer.path + ": " + failedCallName(answer.failure.call) +
-                        " returned " + std::to_string(answer.failure.result));
+                failure(echoed(request.path) + ": " + answer.path + ": " +
+                        failedCallName(answer.failure.call) + " returned " +
+                        std::to_string(answer.failure.result));
                 return ValidationWriteFailed;
             }
             bytes = acvp::writeResponse(answer.set);
         } else {
             const cavp::Answer answer = cavp::answerFile(request.file, date, cipher);
             if (!answer.ok) {
-                failure(cavp::located(request.path, {answer.line, cavp::failureText(answer)}));
+                failure(cavp::located(echoed(request.path), {answer.line, cavp::failureText(answer)}));
                 return ValidationWriteFailed;
             }
             bytes = cavp::writeFile(answer.file);
@@ -397,7 +414,8 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             // Each line as its file is written: a run that ends later still
             // names every answer it left.
             std::FILE* console = settings.console != nullptr ? settings.console : stdout;
-            std::fprintf(console, "%s: answered in %s\n", request.path.c_str(), target.c_str());
+            std::fprintf(console, "%s: answered in %s\n", echoed(request.path).c_str(),
+                         echoed(target).c_str());
             std::fflush(console);
         }
     }
@@ -407,6 +425,9 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
 }  // namespace
 
 int runValidationCommand(const ValidationSettings& settings) {
+    command = settings.command == ValidationSettings::Command::Cavp   ? CavpCommand
+              : settings.command == ValidationSettings::Command::Acvp ? AcvpCommand
+                                                                      : RespondCommand;
     switch (settings.command) {
         case ValidationSettings::Command::Cavp: return writeCavpSet(settings);
         case ValidationSettings::Command::Acvp: return writeAcvpSet(settings);
@@ -417,6 +438,7 @@ int runValidationCommand(const ValidationSettings& settings) {
 }
 
 int respondWithCipher(const ValidationSettings& settings, const CipherImplementation& cipher) {
+    command = RespondCommand;
     return respond(settings, cipher);
 }
 

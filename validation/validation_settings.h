@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "messages/messages.h"
 
 #include "cipher_api/cipher_implementation.h"
 
@@ -35,9 +36,9 @@ struct ValidationSettings {
 };
 
 // Exit codes of the three subcommands.
-inline constexpr int ValidationOk = 0;
-inline constexpr int ValidationWriteFailed = 1;  // a write failed, or a cipher call or plug-in
-inline constexpr int ValidationBadInput = 2;     // a malformed file or environment value
+inline constexpr int ValidationOk = ExitOk;
+inline constexpr int ValidationWriteFailed = ExitFailed;  // a write failed, or a cipher call or plug-in
+inline constexpr int ValidationBadInput = ExitBadInput;   // a malformed file or environment value
 
 // cavp: for each block length, the response files of every test, mode and key
 // length into outputDir (GFSbox for 128-bit blocks only), and with

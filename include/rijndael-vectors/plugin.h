@@ -203,6 +203,15 @@ typedef struct rv_cipher_interface {
      * up, when it is done with it, whatever it held. */
     void (*release_key)(void* key);
     void (*release_cipher)(void* cipher);
+    /* The expanded key of a key instance made for encryption, for `test
+     * --diagnose`: round keys 0 to Nr one after the other, each block_bits /
+     * 8 bytes laid out as a block (byte 4c + r is row r of column c; word t
+     * of the key schedule is round key t / Nb, column t % Nb), at most
+     * out_size bytes written to out. Returns the bytes of the whole expanded
+     * key (also when that is more than out_size), or a negative number when
+     * it cannot tell. The key schedule is then compared word by word before
+     * anything else. */
+    int32_t (*round_keys)(const void* key, uint8_t* out, size_t out_size);
 } rv_cipher_interface;
 
 /* ---- The block function ------------------------------------------------ */
@@ -237,6 +246,9 @@ typedef struct rv_block_function {
     /* Called once for each context the program gave to set_key, when it is
      * done with it, however many keys it held. */
     void (*destroy_context)(void* context);
+    /* The expanded key of the context's key, as the interface's round_keys
+     * gives that of a key instance. */
+    int32_t (*round_keys)(const void* context, uint8_t* out, size_t out_size);
 } rv_block_function;
 
 /* ---- The descriptor ---------------------------------------------------- */

@@ -78,6 +78,7 @@
                                                              rv_adapter_block_decrypt,                 \
                                                              roundsFn,                                 \
                                                              NULL,                                     \
+                                                             NULL,                                     \
                                                              NULL};                                    \
     RV_ADAPTER_EXTERN_C RV_PLUGIN_EXPORT const rv_plugin RV_PLUGIN_SYMBOL = {RV_PLUGIN_VERSION,        \
                                                                              sizeof(rv_plugin),        \

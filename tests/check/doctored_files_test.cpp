@@ -15,6 +15,7 @@
 #include "cipher_api/cipher_implementation.h"
 #include "tests/support/aes_oracle.h"
 #include "tests/support/bytes.h"
+#include "tests/support/console_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/report_lines.h"
 
@@ -101,7 +102,7 @@ void runCases(const std::vector<Case>& cases) {
         test::writeFile(path, bytes ? *bytes : report.text());
         const Outcome outcome = check(path, c.strict);
         EXPECT_EQ(outcome.out, expected.out);
-        EXPECT_EQ(outcome.err, expected.err);
+        EXPECT_EQ(outcome.err, test::subcommandLines("check", expected.err));
         EXPECT_EQ(outcome.exitCode, c.exitCode);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/console_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 #include "tests/support/report_lines.h"
@@ -114,7 +115,7 @@ void runPathCases(const std::vector<PathCase>& cases) {
         ASSERT_TRUE(outcome.exited) << outcome.describe();
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.describe();
         EXPECT_EQ(outcome.out, c.out);
-        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.err, test::subcommandLines("check", c.err));
     }
 }
 
@@ -133,7 +134,7 @@ TEST(CheckProgram, WhatAPathStandsFor) {
          nothing,
          {"missing.txt"},
          "",
-         "missing.txt: No such file or directory\n",
+         "missing.txt: cannot read: No such file or directory\n",
          2},
         {"a directory without any report",
          nothing,
@@ -225,7 +226,9 @@ TEST(CheckProgram, ResultsThatCannotBeWritten) {
     const test::Outcome outcome = test::run(launch);
     ASSERT_TRUE(outcome.exited) << outcome.describe();
     EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(outcome.err, "check: cannot write the results on standard output: No space left on device\n");
+    EXPECT_EQ(
+        outcome.err,
+        "rijndael-vectors check: cannot write the results on standard output: No space left on device\n");
 }
 
 }  // namespace

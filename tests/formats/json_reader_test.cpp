@@ -280,15 +280,16 @@ TEST(JsonReader, RepeatedNamesSpellingWidthAndDepth) {
          "ecb_vt.json",
          "sections[0] 128: KEY=K | I=1: \"x0\"=0 \"x1\"=0 \"x2\"=0 \"x3\"=0 \"x4\"=0 \"x5\"=0 +39994 more\n"},
         {"more values than a report could hold, in any shape",
-         documentOf(
-             "ecb_vt", "[" +
-                           [] {
-                               std::string records;
-                               for (int k = 0; k < 60000; ++k) {
-                                   records += "1, ";
-                               }
-                               return records;
-                           }()),
+         documentOf("ecb_vt",
+                    [] {
+                        // Built by appending: GCC 12 at -O3 takes "[" + a temporary for
+                        // an overlapping copy (-Wrestrict).
+                        std::string records = "[";
+                        for (int k = 0; k < 60000; ++k) {
+                            records += "1, ";
+                        }
+                        return records;
+                    }()),
          "ecb_vt.json",
          "no report document: more than 50000 values (members and items), far more than any report "
          "document holds"},

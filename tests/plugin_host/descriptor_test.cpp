@@ -33,7 +33,7 @@ std::int32_t operation(const void*, const void*, const std::uint8_t*, std::int32
 
 struct Descriptor {
     rv_block_function block{
-        sizeof(rv_block_function), 16, 8, setKey, copyBlock, copyBlock, nullptr, nullptr, nullptr};
+        sizeof(rv_block_function), 16, 8, setKey, copyBlock, copyBlock, nullptr, nullptr, nullptr, nullptr};
     rv_cipher_interface cipher{sizeof(rv_cipher_interface),
                                64,
                                8,
@@ -45,6 +45,7 @@ struct Descriptor {
                                cipherInit,
                                operation,
                                operation,
+                               nullptr,
                                nullptr,
                                nullptr,
                                nullptr};
@@ -194,6 +195,29 @@ TEST(Descriptor, OptionalFieldsAreReadOnlyWithinTheTablesSize) {
     EXPECT_EQ(read.cipherInterface.release_cipher, release);
     EXPECT_NE(implementationOf(read, "test").releaseCipher, nullptr) << "the release, behind the guards";
     EXPECT_EQ(implementationOf(read, "test").releaseKey, nullptr);
+}
+
+// round_keys, the last optional field, of a table built before it was added
+// (its size ends at destroy_context) is never read.
+TEST(Descriptor, RoundKeysAreReadOnlyFromATableThatHoldsThem) {
+    Descriptor d;
+    d.block.round_keys = [](const void*, std::uint8_t*, std::size_t) -> std::int32_t { return 176; };
+    PluginDescriptor read;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_NE(implementationOf(read, "test").roundKeys, nullptr);
+    d.block.size = offsetof(rv_block_function, round_keys);
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(read.blockFunction.round_keys, nullptr);
+    EXPECT_EQ(implementationOf(read, "test").roundKeys, nullptr);
+
+    d.asCipherInterface();
+    d.cipher.round_keys = d.block.round_keys;
+    d.cipher.size = offsetof(rv_cipher_interface, round_keys);
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(implementationOf(read, "test").roundKeys, nullptr);
+    d.cipher.size = sizeof d.cipher;
+    ASSERT_EQ(readDescriptor(&d.plugin, read), "");
+    EXPECT_EQ(implementationOf(read, "test").roundKeys, d.cipher.round_keys);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // <prefix>/share/rijndael-vectors/examples through find_package and by hand
 // through pkg-config, and the installed program testing them (a file and a
 // key length each: the one whole test runs elsewhere).
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,11 +42,13 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     }
     const std::string program = prefix.file("bin/rijndael-vectors");
 
-    const test::Outcome configured =
-        runIn(work.path(), RIJNDAEL_CMAKE,
-              {"-S", prefix.file("share/rijndael-vectors/examples"), "-B", "build", "-G", "Ninja",
-               "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + prefix.path()});
+    const test::Outcome configured = runIn(work.path(), RIJNDAEL_CMAKE,
+                                           {"-S", prefix.file("share/rijndael-vectors/examples"), "-B",
+                                            "build", "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + prefix.path()});
     ASSERT_EQ(configured.exitCode, 0) << configured.describe() << configured.out;
+    // No build type given, as a user configures them: optimised all the same.
+    EXPECT_NE(test::readFile(work.file("build/CMakeCache.txt")).find("\nCMAKE_BUILD_TYPE:STRING=Release\n"),
+              std::string::npos);
     const test::Outcome built = runIn(work.path(), RIJNDAEL_CMAKE, {"--build", "build"});
     ASSERT_EQ(built.exitCode, 0) << built.describe() << built.out;
 
@@ -76,11 +79,16 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     // By hand: the C example and the pkg-config file of the prefix.
     const std::string pc = prefix.file("lib/pkgconfig");
     const std::string libdirPc = std::filesystem::exists(pc) ? pc : prefix.file("lib64/pkgconfig");
-    const test::Outcome flags =
-        runIn(work.path(), "/usr/bin/pkg-config", {"--cflags", "rijndael-vectors-plugin"},
-              {"PKG_CONFIG_PATH=" + libdirPc});
-    ASSERT_EQ(flags.exitCode, 0) << flags.describe();
-    EXPECT_EQ(flags.out.substr(0, flags.out.find_last_not_of(" \n") + 1), "-I" + prefix.file("include"));
+    const auto includeOf = [&](const std::string& pcDir) {
+        const test::Outcome flags =
+            runIn(work.path(), "/usr/bin/pkg-config", {"--cflags", "rijndael-vectors-plugin"},
+                  {"PKG_CONFIG_PATH=" + pcDir});
+        EXPECT_EQ(flags.exitCode, 0) << flags.describe();
+        const std::string out = flags.out.substr(0, flags.out.find_last_not_of(" \n") + 1);
+        EXPECT_EQ(out.substr(0, 2), "-I") << out;
+        return std::filesystem::weakly_canonical(out.substr(std::min<std::size_t>(2, out.size()))).string();
+    };
+    EXPECT_EQ(includeOf(libdirPc), prefix.file("include"));
     const test::Outcome compiled = runIn(
         work.path(), "/usr/bin/cc",
         // Written against the public header alone, without a warning.
@@ -102,6 +110,17 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
                      "not tested: 128-bit key, 192-bit blocks (the plug-in does not declare the pair)\n"),
         std::string::npos)
         << aes.out;
+
+    // The prefix moved after the install: the .pc file finds the new place.
+    const std::string moved = prefix.file("moved");
+    std::filesystem::create_directory(moved);
+    for (const char* part : {"include", "lib", "lib64"}) {
+        if (std::filesystem::exists(prefix.file(part))) {
+            std::filesystem::rename(prefix.file(part), moved + "/" + part);
+        }
+    }
+    const std::string movedPc = moved + libdirPc.substr(prefix.path().size());
+    EXPECT_EQ(includeOf(movedPc), moved + "/include");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ Usage: results_match_schema.py SCHEMA PROGRAM PLUGINS_DIR EXAMPLES_DIR WORK_DIR
 
 Writes the results of a passing test, of one with a difference, a crash, a
 conformance note, differing random cases and state carried across pairs,
-and of a block function with pairs not tested, and validates each document (draft 2020-12).
+of a block function with pairs not tested, and of --diagnose, and validates
+each document (draft 2020-12).
 """
 import json
 import os
@@ -33,6 +34,9 @@ def main():
         ("conformance crash", os.path.join(plugins, "abort_in_a_conformance_call.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
         ("overrun", os.path.join(plugins, "writes_past_its_output.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
         ("state", os.path.join(plugins, "wrong_after_another_key_length.so"), ["-f", "ecb_vt", "-b", "128", "--random", "0"], 1),
+        ("diagnosed", os.path.join(plugins, "rijndael_sbox_entry_wrong.so"), ["--diagnose", "-b", "128", "-k", "128", "-k", "256"], 1),
+        ("without-round-states", os.path.join(plugins, "rijndael_sbox_one_entry_wrong_no_rounds.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
+        ("diagnosed-standard", os.path.join(plugins, "rijndael_correct.so"), ["--diagnose", "-b", "192", "-k", "192"], 0),
     ]
     failed = False
     for name, plugin, args, code in runs:

@@ -46,16 +46,31 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
          {"ecb_tbl.txt, 128-bit key: DIFFERS, I=1 (line 25 of the project's ecb_tbl.txt)\n",
           "  KEY=40EC1E6490C43F30BA99795E8032E995\n  PT=40ED1C6794C13937B29073558C3FE79A\n",
           "  expected CT=F4AFF059D7F7FBA5EBCA9995827AFA8E\n  received CT=F4AFF013D7F7FBEFEBCA99DF827AFAC4\n",
+          "  diagnosis of 128-bit keys and 128-bit blocks (549 blocks probed):\n"
+          "    for key 20202020202020202020202020202020: the key schedule differs first at word 4 (round key 1, "
+          "column 0)\n"
+          "    S-box entry 0x20 is 0xfd, expected 0xb7 (used by the rounds and by the key expansion)\n",
           "  encryption: the state after round 10 is the first to differ\n",
-          "    round 9 (both)      expected round 10   received round 10\n",
-          "    C6 2C B6 22         59 A5 95 8E         13*EF*DF*C4*\n",
+          "    round 9 (both)      expected round 10   received round 10   difference (XOR)\n",
+          "    E9 B4 12 3A         F4 D7 EB 82         F4 D7 EB 82         .. .. .. ..\n",
+          "    C6 2C B6 22         59 A5 95 8E         13*EF*DF*C4*        4A 4A 4A 4A\n",
           "  further records that differ: 101 of 127\n"}},
         {"rijndael_shift_rows_256_wrong",
          {"-f", "ecb_vt", "-k", "128", "-b", "256", "--first-failure"},
          {"ecb_vt.txt (256-bit blocks), 128-bit key: DIFFERS, I=1 (line 18 of the project's ecb_vt.txt for 256-bit "
           "blocks)\n",
+          "  diagnosis of 128-bit keys and 256-bit blocks (579 blocks probed):\n"
+          "    ShiftRows for 256-bit blocks shifts row 2 by 2 columns, expected 3\n",
           "  encryption: the state after round 1 is the first to differ\n",
-          "    80 00 00 00 62 62 62 62    27 9A F8 29 51 30 AB E1    BF*02*F8 29 C9*A8*AB E1\n"}},
+          "    80 00 00 00 62 62 62 62    27 9A F8 29 51 30 AB E1    BF*02*F8 29 C9*A8*AB E1    98 98 .. .. 98 98 .. "
+          "..\n"}},
+        {"rijndael_sbox_one_entry_wrong_no_rounds",
+         {"-f", "ecb_vt", "-k", "128", "-b", "128"},
+         {"ecb_vt.txt, 128-bit key: DIFFERS, I=1 (line 18 of the project's ecb_vt.txt)\n",
+          "  received CT=989672D6325C59BDFE3D87BC75FA3A24\n"
+          "  a diagnosis of the components needs round states, which the plug-in does not give\n"
+          "  S-box entry 0x9a is the only one read by every differing encryption record and by no agreeing one\n"
+          "  no round states: the plug-in has no encrypt_rounds\n"}},
         {"rijndael_key_256_step_missing",
          {"-f", "ecb_vk", "-k", "256", "-b", "128", "--first-failure"},
          {"ecb_vk.txt, 256-bit key: DIFFERS, I=1 (line 1310 of the project's ecb_vk.txt)\n",
@@ -103,6 +118,149 @@ TEST(TestCommand, EachFaultIsPlacedAtItsRecordOperationAndRound) {
             at = found == std::string::npos ? at : found + line.size();
         }
     }
+}
+
+// test --diagnose over the planted faults of the tests' own Rijndael, one
+// pair each: the component table with the fault's sentence in its row, every
+// other row as the standard.
+TEST(TestCommand, DiagnoseNamesThePlantedFaultInItsComponentRow) {
+    struct DiagnoseCase {
+        const char* plugin;
+        const char* keyBits;
+        const char* blockBits;
+        std::vector<std::string> rows;  // the rows not as the standard, in order
+    };
+    const DiagnoseCase cases[] = {
+        {"rijndael_sbox_one_entry_wrong",
+         "192",
+         "128",
+         {"  key schedule     for key 9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A9A: the key schedule differs "
+          "first at word 6 (round key 1, column 2)\n",
+          "  S-box            S-box entry 0x9a is 0xb9, expected 0xb8 (used by the rounds and by the key "
+          "expansion)\n"}},
+        {"rijndael_inverse_sbox_entry_wrong",
+         "128",
+         "192",
+         {"  inverse S-box    inverse S-box entry 0xb8 is 0x9b, expected 0x9a\n"}},
+        {"rijndael_row_shift_wrong",
+         "128",
+         "256",
+         {"  ShiftRows        ShiftRows for 256-bit blocks shifts row 2 by 2 columns, expected 3\n",
+          "  InvShiftRows     InvShiftRows for 256-bit blocks shifts row 2 by 2 columns, expected 3\n"}},
+        {"rijndael_mix_coefficient_wrong",
+         "128",
+         "128",
+         {"  MixColumns       MixColumns: row 2, column 3 multiplies by 0x02, expected 0x03 (rows and columns from "
+          "0)\n"}},
+        {"rijndael_inverse_mix_coefficient_wrong",
+         "192",
+         "192",
+         {"  InvMixColumns    InvMixColumns: row 1, column 0 multiplies by 0x0d, expected 0x09 (rows and columns "
+          "from 0)\n"}},
+        {"rijndael_rcon_256_wrong",
+         "256",
+         "128",
+         {"  key schedule             for key 000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F: "
+          "the key schedule differs first at word 8 (round key 2, column 0)\n",
+          "  round constants          round constant 1 of 256-bit keys is 0x02, expected 0x01\n"}},
+        {"rijndael_key_256_step_missing",
+         "256",
+         "256",
+         {"  key schedule             for key 000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F: "
+          "the key schedule differs first at word 12 (round key 1, column 4)\n",
+          "  SubWord of 256-bit keys  the key expansion of 256-bit keys lacks the SubWord step at word 4 of each "
+          "group\n"}},
+        {"rijndael_rot_word_missing",
+         "128",
+         "128",
+         {"  key schedule     for key 000102030405060708090A0B0C0D0E0F: the key schedule differs first at word 4 "
+          "(round key 1, column 0)\n",
+          "  RotWord          the key expansion of 128-bit keys lacks the RotWord step at word 0 of each group\n"}},
+        {"rijndael_one_round_too_few",
+         "128",
+         "192",
+         {"  rounds           the cipher does 11 rounds with 128-bit keys and 192-bit blocks, expected 12\n"}},
+        {"rijndael_last_round_mixes",
+         "256",
+         "256",
+         {"  last round               the last round mixes columns in encryption and in decryption, expected in "
+          "neither\n"}},
+        {"rijndael_inverse_shift_rows_backwards",
+         "128",
+         "128",
+         {"  InvShiftRows     decryption applies InvShiftRows in the encryption's direction\n"}},
+        {"rijndael_correct", "192", "256", {}},
+    };
+    for (const DiagnoseCase& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const test::Outcome outcome =
+            testCommand({testPlugin(c.plugin), "--diagnose", "-k", c.keyBits, "-b", c.blockBits});
+        ASSERT_TRUE(outcome.exited) << outcome.describe();
+        EXPECT_EQ(outcome.exitCode, c.rows.empty() ? 0 : 1) << outcome.out;
+        std::string rows;
+        std::size_t start = outcome.out.find('\n', outcome.out.find("\ndiagnosis of ") + 1);
+        for (std::size_t end; (end = outcome.out.find('\n', start + 1)) != std::string::npos; start = end) {
+            const std::string line = outcome.out.substr(start + 1, end - start);
+            if (line.rfind("  ", 0) == 0 && !holds(line, "as the standard")) rows += line;
+        }
+        std::string expected;
+        for (const std::string& row : c.rows) expected += row;
+        EXPECT_EQ(rows, expected) << outcome.out;
+        EXPECT_TRUE(holds(outcome.out, c.rows.empty() ? "1 pairs as the standard, 0 with faults"
+                                                      : "0 pairs as the standard, 1 with faults"))
+            << outcome.out;
+    }
+}
+
+// Round keys given by a plug-in (round_keys) or a program behind a pipe
+// (round-keys) are compared first, and the key schedule's difference is
+// named as given.
+TEST(TestCommand, DiagnoseComparesTheRoundKeysGiven) {
+    const test::Outcome plugin = testCommand(
+        {testPlugin("rijndael_rcon_256_wrong_round_keys"), "--diagnose", "-k", "256", "-b", "128"});
+    EXPECT_EQ(plugin.exitCode, 1) << plugin.describe() << plugin.out;
+    EXPECT_TRUE(holds(plugin.out, "block function with round states and round keys\n")) << plugin.out;
+    EXPECT_TRUE(holds(plugin.out,
+                      "  key schedule             in the round keys the plug-in gives for key "
+                      "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F: the key schedule "
+                      "differs first at word 8 (round key 2, column 0)\n"
+                      "  S-box                    as the standard\n"))
+        << plugin.out;
+    EXPECT_TRUE(holds(plugin.out,
+                      "  round constants          round constant 1 of 256-bit keys is 0x02, expected 0x01\n"))
+        << plugin.out;
+
+    const test::Outcome outcome = testCommand(
+        {"--exec", RIJNDAEL_PYTHON, "--exec-arg", std::string(RIJNDAEL_PEERS) + "/rijndael_peer.py",
+         "--exec-arg", "sbox-entry-wrong", "--diagnose", "-k", "128", "-b", "128"});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.describe() << outcome.out;
+    EXPECT_TRUE(holds(outcome.out, "program over a pipe with round states and round keys\n")) << outcome.out;
+    EXPECT_TRUE(
+        holds(outcome.out,
+              "  key schedule     in the round keys the plug-in gives for key "
+              "53535353535353535353535353535353: the key schedule differs first at word 4 (round key 1, "
+              "column 0)\n"
+              "  S-box            S-box entry 0x53 is 0xee, expected 0xed (used by the rounds and by the key "
+              "expansion)\n"))
+        << outcome.out;
+}
+
+// A plug-in without round states cannot be diagnosed, and one that crashes
+// while probed leaves the section's results standing.
+TEST(TestCommand, DiagnosisNeedsRoundStatesAndSurvivesACrash) {
+    const test::Outcome without =
+        testCommand({example("aes_block_function"), "--diagnose", "-k", "128", "-b", "128"});
+    EXPECT_EQ(without.exitCode, 2) << without.describe();
+    EXPECT_TRUE(holds(without.err, "gives no round states, which a diagnosis needs")) << without.err;
+
+    const test::Outcome crashed =
+        testCommand({testPlugin("crash_for_192_bit_keys"), "--diagnose", "-b", "128"});
+    EXPECT_EQ(crashed.exitCode, 1) << crashed.describe() << crashed.out;
+    EXPECT_TRUE(holds(crashed.out,
+                      "diagnosis of 192-bit keys and 128-bit blocks (0 blocks probed):\n"
+                      "  not diagnosed: the plug-in crashed with SIGSEGV during the probe\n"))
+        << crashed.out;
+    EXPECT_TRUE(holds(crashed.out, "diagnosis of 256-bit keys and 128-bit blocks")) << crashed.out;
 }
 
 // Faults in the plug-in author's own code that no report section shows: the

@@ -29,4 +29,15 @@ std::string knownAnswerDoneLines() {
     return doneLines(VariableKeyKat) + doneLines(VariableTextKat);
 }
 
+std::string subcommandLines(const std::string& subcommand, const std::string& lines) {
+    std::string out;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = lines.find('\n', at);
+        const std::size_t next = end == std::string::npos ? lines.size() : end + 1;
+        out += "rijndael-vectors " + subcommand + ": " + lines.substr(at, next - at);
+        at = next;
+    }
+    return out;
+}
+
 }  // namespace rijndael::test

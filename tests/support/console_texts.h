@@ -16,6 +16,10 @@ inline const std::vector<std::string> ReportNames = {"ecb_vk.txt",  "ecb_vt.txt"
                                                      "ecb_iv.txt",  "ecb_e_m.txt", "ecb_d_m.txt",
                                                      "cbc_e_m.txt", "cbc_d_m.txt"};
 
+// Each line of `lines` opened by "rijndael-vectors SUBCOMMAND: ", the voice of
+// the subcommands' messages on standard error ("" stays "").
+std::string subcommandLines(const std::string& subcommand, const std::string& lines);
+
 // The known-answer sections by the names their progress lines give them.
 inline constexpr const char* VariableKeyKat = "Variable-Key KAT";
 inline constexpr const char* VariableTextKat = "Variable-Text KAT";

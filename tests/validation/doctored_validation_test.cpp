@@ -6,6 +6,7 @@
 // "ok" or an answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "formats/acvp/acvp_writer.h"
 #include "formats/cavp/cavp_answer.h"
 #include "formats/cavp/cavp_writer.h"
+#include "tests/support/console_texts.h"
 #include "tests/support/files.h"
 #include "tests/validation/generated_prompts.h"
 #include "tests/validation/program_run.h"
@@ -87,7 +89,15 @@ void run(const Doctored& c) {
     const test::Outcome outcome = runProgram(c.args, dir.path());
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.describe();
     EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, c.err);
+    // The subcommand's voice before each message; usage errors have their own.
+    std::string err;
+    for (std::size_t at = 0; at < c.err.size();) {
+        const std::size_t next = std::min(c.err.find('\n', at), c.err.size() - 1) + 1;
+        const std::string line = c.err.substr(at, next - at);
+        err += line.rfind("rijndael-vectors", 0) == 0 ? line : test::subcommandLines(c.args.front(), line);
+        at = next;
+    }
+    EXPECT_EQ(outcome.err, err);
 }
 
 // ---- Response files: the records a test holds -------------------------------------

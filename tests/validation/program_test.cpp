@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/bytes.h"
+#include "tests/support/console_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/launcher.h"
 #include "tests/support/published_vectors.h"
@@ -234,9 +235,10 @@ TEST(Respond, MalformedRequestsAreRefusedAtTheirPlaceAndNothingIsAnswered) {
         EXPECT_EQ(outcome.exitCode, 2) << outcome.describe();
         EXPECT_EQ(outcome.out, "");
         if (c.message.empty()) {
-            EXPECT_EQ(outcome.err.rfind(name + ": not JSON: ", 0), 0u) << outcome.err;
+            EXPECT_EQ(outcome.err.rfind("rijndael-vectors respond: " + name + ": not JSON: ", 0), 0u)
+                << outcome.err;
         } else {
-            EXPECT_EQ(outcome.err, c.message);
+            EXPECT_EQ(outcome.err, test::subcommandLines("respond", c.message));
         }
         EXPECT_FALSE(fs::exists(dir.file("out")));
     }
@@ -265,7 +267,7 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
     ASSERT_EQ(::mkdir(dir.file("out/good.rsp").c_str(), 0777), 0);
     const test::Outcome blocked = runProgram({"respond", "good.req", "-o", "out"}, dir.path());
     EXPECT_EQ(blocked.exitCode, 1) << blocked.describe();
-    EXPECT_EQ(blocked.err, "Cannot rename file out/good.rsp: Is a directory\n");
+    EXPECT_EQ(blocked.err, "rijndael-vectors respond: cannot rename file out/good.rsp: Is a directory\n");
     EXPECT_EQ(test::filesBelow(dir.file("out")).size(), 1u);
 
     // Two files that would be answered under one name.
@@ -280,7 +282,9 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
     test::writeFile(dir.file("other.req"), GoodRequest);
     const test::Outcome itself = runProgram({"respond", "other.req", "good.rsp", "-o", "."}, dir.path());
     EXPECT_EQ(itself.exitCode, 2) << itself.describe();
-    EXPECT_EQ(itself.err, "good.rsp: the answer would replace the file itself; choose another -o DIR\n");
+    EXPECT_EQ(
+        itself.err,
+        "rijndael-vectors respond: good.rsp: the answer would replace the file itself; choose another -o DIR\n");
     EXPECT_EQ(test::readFile(dir.file("good.rsp")), GoodRequest);
     EXPECT_FALSE(fs::exists(dir.file("other.rsp")));
 
@@ -288,12 +292,13 @@ TEST(ValidationExits, WriteFailuresUsageErrorsAndTheEnvironment) {
     test::writeFile(dir.file("large.rsp"), std::string((16u << 20) + 1, '#'));
     const test::Outcome large = runProgram({"respond", "large.rsp", "-o", "big"}, dir.path());
     EXPECT_EQ(large.exitCode, 2) << large.describe();
-    EXPECT_EQ(large.err, "large.rsp: larger than 16 MiB, which no request is: not read\n");
+    EXPECT_EQ(large.err,
+              "rijndael-vectors respond: large.rsp: larger than 16 MiB, which no request is: not read\n");
     EXPECT_FALSE(fs::exists(dir.file("big")));
 
     const test::Outcome epoch = runProgram({"cavp", "-o", "set"}, dir.path(), {"SOURCE_DATE_EPOCH=soon"});
     EXPECT_EQ(epoch.exitCode, 2) << epoch.describe();
-    EXPECT_EQ(epoch.err, "SOURCE_DATE_EPOCH='soon' is not a count of seconds\n");
+    EXPECT_EQ(epoch.err, "rijndael-vectors cavp: SOURCE_DATE_EPOCH='soon' is not a count of seconds\n");
     EXPECT_FALSE(fs::exists(dir.file("set")));
 
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -34,6 +34,7 @@ static const rv_block_function functions = {sizeof(rv_block_function),
 #endif
                                             NULL,
                                             NULL,
+                                            NULL,
                                             NULL};
 
 #ifdef BAD_BOTH_TABLES
@@ -47,6 +48,7 @@ static const rv_cipher_interface interface = {sizeof(rv_cipher_interface),
                                               8,
                                               set_length,
                                               set_length,
+                                              NULL,
                                               NULL,
                                               NULL,
                                               NULL,
