@@ -24,6 +24,11 @@ struct ReportSettings {
     // warning on standard error, and the run goes on (writing what it
     // computes is the point).
     bool selfTestWarns = false;
+    // The directory relative outputDir and tablesDir are taken from, given
+    // as an absolute path by a program that runs the writer in a child whose
+    // plug-in may change the current directory; messages still name the
+    // paths as given. Empty: the current directory when each is opened.
+    std::string pathsFrom;
 };
 
 }  // namespace rijndael

@@ -41,21 +41,23 @@ void stopActivePool() {
 }
 
 // A descriptor on the directory, which outlives every report and table of the
-// run; CurrentDirectory for the current directory (an empty path).
-int openDirectory(const std::string& directory, bool create, const char* what) {
-    if (directory.empty()) {
+// run; CurrentDirectory for the current directory (an empty path and no
+// `from`). A relative path is taken from `from` when it is given.
+int openDirectory(const std::string& directory, const std::string& from, bool create, const char* what) {
+    const std::string path = (std::filesystem::path(from) / directory).string();
+    if (path.empty()) {
         return CurrentDirectory;
     }
-    if (create) {
+    if (create && !directory.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(directory, error);
+        std::filesystem::create_directories(path, error);
         if (error) {
             directoryFailure("create output", directory, error.value());
         }
     }
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        directoryFailure(what, directory, errno);
+        directoryFailure(what, directory.empty() ? "." : directory, errno);
     }
     return fd;
 }
@@ -63,10 +65,10 @@ int openDirectory(const std::string& directory, bool create, const char* what) {
 RunPlaces openPlaces(const ReportSettings& settings) {
     RunPlaces places;
     places.builtinTables = settings.builtinTables;
-    places.outputDirectory = openDirectory(settings.outputDir, true, "open output");
+    places.outputDirectory = openDirectory(settings.outputDir, settings.pathsFrom, true, "open output");
     lockOutputDirectory(places.outputDirectory, settings.outputDir);
     if (!settings.builtinTables) {
-        places.tablesDirectory = openDirectory(settings.tablesDir, false, "open table");
+        places.tablesDirectory = openDirectory(settings.tablesDir, settings.pathsFrom, false, "open table");
     }
     return places;
 }

@@ -83,8 +83,8 @@ std::string ChildEnd::describe(std::chrono::milliseconds timeout) const {
         case Exited: return "ended with exit status " + std::to_string(status) + when;
         case TimedOut:
             return "ran past the time limit of " + seconds(limit.count() > 0 ? limit : timeout) +
-                   (elapsed ? " of elapsed time" : " of processor time");
-        case OverMemory: return "used more than " + std::to_string(memoryMiB) + " MiB of memory";
+                   (elapsed ? " of elapsed time" : " of processor time") + when;
+        case OverMemory: return "used more than " + std::to_string(memoryMiB) + " MiB of memory" + when;
         case Broken: return "sent what the program cannot read (" + text + ")";
         case NotStarted: return text;
         case Overran: return text;

@@ -48,7 +48,7 @@ struct ChildEnd {
     int signal = 0;        // Crashed
     int status = 0;        // Exited: its exit status
     std::string text;      // Refused: the child's reason; NotStarted, Broken: what went wrong;
-                           // Crashed, Exited: when ("after its work"), or empty; Overran: the write
+                           // Crashed, Exited, at a limit: when ("after its work"); Overran: the write
     bool elapsed = false;  // TimedOut: by the elapsed-time limit, not the processor time
     std::chrono::milliseconds limit{};  // TimedOut: the limit passed (0: `timeout` below)
     long memoryMiB = 0;                 // OverMemory: the limit

@@ -73,6 +73,8 @@ ConformanceResult testConformance(const Launch& launch, bool nullPointers) {
                      (inCall ? std::string(" in the conformance call: ") +
                                    conformanceCall(answer.lastBegun, nullPointers).description
                              : std::string(" before the conformance calls"));
+    } else if (answer.endedAfterWork()) {
+        result.end = launch.role + " " + answer.end.describe(launch.timeout);
     }
     return result;
 }
@@ -124,6 +126,8 @@ RandomResult testRandomCases(const Launch& launch, std::int32_t keyLen, std::int
     if (!answer.complete) {
         result.end = "plug-in " + answer.end.describe(launch.timeout) + " in random case " +
                      std::to_string(answer.lastBegun + 1);
+    } else if (answer.endedAfterWork()) {
+        result.end = launch.role + " " + answer.end.describe(launch.timeout);
     }
     return result;
 }
@@ -242,6 +246,8 @@ MultiBlockResult testMultiBlockCases(const Launch& launch, std::int32_t keyLen, 
     if (!answer.complete) {
         result.end = "plug-in " + answer.end.describe(launch.timeout) + " in multi-block case " +
                      std::to_string(answer.lastBegun + 1);
+    } else if (answer.endedAfterWork()) {
+        result.end = launch.role + " " + answer.end.describe(launch.timeout);
     }
     return result;
 }

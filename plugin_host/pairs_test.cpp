@@ -99,6 +99,8 @@ PairsResult testStateAcrossPairs(const Launch& launch, const TurnsRequest& reque
                                 std::to_string(request.count) + ": " + pairOf(request, turn) +
                                 (turn > 0 ? ", after " + pairOf(request, turn - 1) : std::string())
                           : std::string(" before its first turn"));
+    } else if (answer.endedAfterWork()) {
+        result.end = launch.role + " " + answer.end.describe(launch.timeout);
     }
     return result;
 }

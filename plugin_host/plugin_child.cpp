@@ -24,6 +24,13 @@ std::string pluginFile(const std::string& argument) {
     return argument.find('/') == std::string::npos ? "./" + argument : argument;
 }
 
+std::vector<std::string> pathsFromHere() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error || here.empty()) return {};
+    return {"--paths-from", here.string()};
+}
+
 std::string helperExecutable() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -108,7 +115,8 @@ WorkEnd runWork(const std::string& helper, const std::vector<std::string>& args,
     }
     work.end = end;
     if (end.kind == ChildEnd::Finished) work.end = {ChildEnd::Exited, 0, 0, {}};
-    if (work.end.kind == ChildEnd::Exited || work.end.kind == ChildEnd::Crashed)
+    if (work.end.kind == ChildEnd::Exited || work.end.kind == ChildEnd::Crashed ||
+        work.end.kind == ChildEnd::TimedOut || work.end.kind == ChildEnd::OverMemory)
         work.end.text = "after its work";
     return work;
 }

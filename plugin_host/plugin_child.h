@@ -19,6 +19,15 @@ namespace rijndael::plugin {
 // target (peer_target.h) stays as it is.
 std::string pluginFile(const std::string& argument);
 
+// The words that tell a --write-reports or --respond child where the
+// program's relative paths are taken from: "--paths-from" and the program's
+// current directory as an absolute path, to which the child joins each
+// relative path as given (nothing made canonical: a symbolic link in a path
+// keeps its meaning), so that a plug-in that changes the child's current
+// directory cannot move what the run reads and writes. Empty when the
+// current directory cannot be named.
+std::vector<std::string> pathsFromHere();
+
 // The helper executable: beside the running program, or in
 // ../libexec/rijndael-vectors/ from its folder (an installed program). Empty
 // when neither exists.

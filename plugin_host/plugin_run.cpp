@@ -31,6 +31,8 @@ int writeReportSetWithPlugin(const ReportSettings& settings, bool json, const st
     runSelfTest(builtinCipher());
 
     std::vector<std::string> args{"--write-reports", launch.plugin, "-b", std::to_string(settings.blockBits)};
+    const std::vector<std::string> from = pathsFromHere();
+    args.insert(args.end(), from.begin(), from.end());
     if (!settings.outputDir.empty()) args.insert(args.end(), {"-o", settings.outputDir});
     if (settings.builtinTables) {
         args.emplace_back("--builtin-tables");

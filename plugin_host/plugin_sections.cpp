@@ -56,6 +56,11 @@ Answer exchange(const Launch& launch, MessageType requestType, const void* reque
         child->kill();
     }
     answer.end = child->finish();
+    if (answer.complete &&
+        (answer.end.kind == ChildEnd::Exited || answer.end.kind == ChildEnd::Crashed ||
+         answer.end.kind == ChildEnd::TimedOut || answer.end.kind == ChildEnd::OverMemory)) {
+        answer.end.text = "after its work";
+    }
     if (!overrun.empty()) {
         answer.end = {ChildEnd::Overran, 0, 0, overrun};
     } else if (!peerFault.empty()) {

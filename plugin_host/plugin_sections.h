@@ -30,11 +30,17 @@ std::string loadPlugin(const Launch& launch, HelloInfo& hello);
 // began (-1: none), and `lastCall` the last call it began in it, so a crash
 // or hang can be placed.
 struct Answer {
+    // The answer arrived whole. The child may still have failed after it
+    // (endedAfterWork): its exit is part of the plug-in's behaviour.
     bool complete = false;
     bool stopped = false;  // the caller stopped the child (RecordCallback returned false)
     std::int32_t lastBegun = -1;
     int lastCall = -1;  // the last PluginCall the child said it began in that record (-1: none)
     ChildEnd end;       // Overran: the plug-in wrote past a guard (in `lastBegun`)
+
+    // Complete, and then the child ended with a status other than 0, by a
+    // signal or at a limit: `end` says so, "... after its work".
+    bool endedAfterWork() const { return complete && end.kind != ChildEnd::Finished; }
 };
 
 // The name of a PluginCall as the plug-in's kind calls it: "makeKey", or

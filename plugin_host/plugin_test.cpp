@@ -163,7 +163,11 @@ void printSection(const SectionResult& s) {
         }
     }
     if (!s.end.empty()) {
-        if (!s.first) {
+        if (!s.first && s.records == s.expectedRecords) {
+            // Every record as expected; the child failed after them.
+            std::printf("%s: FAILED after its %s record%s\n", name.c_str(), withCommas(s.records).c_str(),
+                        s.records == 1 ? "" : "s");
+        } else if (!s.first) {
             std::printf("%s: FAILED after %s of %s records\n", name.c_str(), withCommas(s.records).c_str(),
                         withCommas(s.expectedRecords).c_str());
         }
@@ -530,7 +534,9 @@ int runPluginTest(const PluginTestSettings& settings) {
     if (!results.conformance.notes.empty() || !results.conformance.end.empty()) {
         extras += "; conformance: " + std::to_string(results.conformance.notes.size()) +
                   (settings.strict ? " failed" : " notes") +
-                  (results.conformance.end.empty() ? "" : ", stopped");
+                  (results.conformance.end.empty()                        ? ""
+                   : results.conformance.made < results.conformance.calls ? ", stopped"
+                                                                          : ", failed after its calls");
     }
     int multiFailed = 0;
     for (const MultiBlockResult& r : results.multiBlock)

@@ -59,6 +59,8 @@ int respondInChild(int argc, char** argv) {
             files = true;
         } else if (word == "-o" && k + 1 < argc) {
             settings.outputDir = argv[++k];
+        } else if (word == "--paths-from" && k + 1 < argc) {
+            settings.pathsFrom = argv[++k];
         } else if (word == "-q") {
             settings.quiet = true;
         } else {

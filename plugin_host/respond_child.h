@@ -7,7 +7,8 @@
 namespace rijndael::plugin {
 
 // The helper's side: argv[2] onward of `rijndael-vectors-plugin-host
-// --respond PLUGIN [-q] -o DIR -- FILE...` (-q: no "answered in" lines).
+// --respond PLUGIN [-q] -o DIR [--paths-from DIR] -- FILE...` (-q: no
+// "answered in" lines; --paths-from: pathsFromHere() in plugin_child.h).
 // Returns the exit code of respond.
 int respondInChild(int argc, char** argv);
 

@@ -31,7 +31,10 @@ int respondWithPlugin(const ValidationSettings& settings) {
         sayError(RespondCommand, why);
         return ValidationBadInput;
     }
-    std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir, "--"};
+    std::vector<std::string> args{"--respond", launch.plugin, "-o", settings.outputDir};
+    const std::vector<std::string> from = pathsFromHere();
+    args.insert(args.end(), from.begin(), from.end());
+    args.emplace_back("--");
     args.insert(args.end(), settings.files.begin(), settings.files.end());
     std::fflush(stdout);
     const WorkEnd run = runWork(launch.helper, args, launch.limits());

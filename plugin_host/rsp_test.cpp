@@ -177,9 +177,11 @@ int testResponseFiles(const PluginTestSettings& settings) {
         // One child per file, answering into a directory of its own.
         const fs::path out = scratch / std::to_string(k);
         std::fflush(stdout);
-        const WorkEnd run =
-            runWork(launch.helper, {"--respond", launch.plugin, "-q", "-o", out.string(), "--", path},
-                    launch.limits());
+        std::vector<std::string> args{"--respond", launch.plugin, "-q", "-o", out.string()};
+        const std::vector<std::string> from = pathsFromHere();
+        args.insert(args.end(), from.begin(), from.end());
+        args.insert(args.end(), {"--", path});
+        const WorkEnd run = runWork(launch.helper, args, launch.limits());
         if (!run.done || run.code != 0) {
             ++failed;
             std::printf("%s: FAILED: %s\n", echoed(path).c_str(),

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "driver/console.h"
@@ -49,6 +50,8 @@ int writeReportsInChild(int argc, char** argv) {
             settings.outputDir = argv[++k];
         } else if (word == "-t" && valued) {
             settings.tablesDir = argv[++k];
+        } else if (word == "--paths-from" && valued) {
+            settings.pathsFrom = argv[++k];
         } else if (word == "--builtin-tables") {
             settings.builtinTables = true;
         } else if (word == "-q") {
@@ -72,7 +75,7 @@ int writeReportsInChild(int argc, char** argv) {
     setOverrunHandler(endTheRun);
     std::unique_ptr<RecordSink> sink;
     if (json) {
-        sink = makeJsonSink(settings.outputDir);
+        sink = makeJsonSink((std::filesystem::path(settings.pathsFrom) / settings.outputDir).string());
         settings.sink = sink.get();
     }
     return endWork(writeReportSet(settings, cipher));

@@ -7,8 +7,9 @@
 namespace rijndael::plugin {
 
 // The helper's side: argv[2] onward of `rijndael-vectors-plugin-host
-// --write-reports PLUGIN -b B [-o DIR] [-t DIR | --builtin-tables] [-q]
-// [--json]`. Returns the exit code of the run (1 after a failure, which ends
+// --write-reports PLUGIN -b B [--paths-from DIR] [-o DIR] [-t DIR |
+// --builtin-tables] [-q] [--json]` (--paths-from: pathsFromHere() in
+// plugin_child.h). Returns the exit code of the run (1 after a failure, which ends
 // the process from inside as in the program).
 int writeReportsInChild(int argc, char** argv);
 

@@ -514,6 +514,14 @@ SectionResult testSection(const Launch& launch, const SectionRequest& request, b
         result.end = "the plug-in gave " + std::to_string(received.size()) + " records of " +
                      std::to_string(expected.size());
     }
+    if (answer.endedAfterWork()) {
+        // Every record arrived; a child that then fails is a plug-in that
+        // fails in use all the same (a leak checker's status, a destructor
+        // that crashes).
+        if (result.status == SectionResult::Status::Ok) result.status = SectionResult::Status::Failed;
+        result.end +=
+            (result.end.empty() ? "" : "; ") + launch.role + " " + answer.end.describe(launch.timeout);
+    }
     return result;
 }
 

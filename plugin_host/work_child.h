@@ -20,7 +20,9 @@ namespace rijndael::plugin {
 std::FILE* beginWork();
 
 // openTarget (child_target.h), then back to the directory the helper was
-// started in: every relative path of the run is taken from there.
+// started in. The run's own paths do not depend on it: they are taken from
+// --paths-from (pathsFromHere in plugin_child.h), which no later change of
+// the current directory by the plug-in can move.
 bool openForWork(const char* target, PeerFaultHandler onFault, CipherImplementation& cipher, HelloInfo& hello,
                  std::string& why);
 

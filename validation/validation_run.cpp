@@ -86,9 +86,15 @@ std::vector<std::int32_t> blockLengths(const ValidationSettings& settings) {
     return lengths.empty() ? std::vector<std::int32_t>{128} : lengths;
 }
 
-bool makeOutputDir(const std::string& dir) {
+// `path` taken from `from` when it is relative and `from` is given: where
+// the file is, whatever the current directory has become since.
+std::string placed(const std::string& from, const std::string& path) {
+    return (fs::path(from) / path).string();
+}
+
+bool makeOutputDir(const std::string& dir, const std::string& from = "") {
     std::error_code error;
-    fs::create_directories(dir, error);
+    fs::create_directories(placed(from, dir), error);
     if (error) {
         failure("cannot create output directory " + echoed(dir) + ": " + error.message());
         return false;
@@ -99,8 +105,8 @@ bool makeOutputDir(const std::string& dir) {
 // One run at a time in DIR, with the lock the report run takes: two runs into
 // one directory could leave a prompt beside the other run's expected
 // response, both ending well. Held until the process ends.
-bool lockOutputDir(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool lockOutputDir(const std::string& dir, const std::string& from = "") {
+    const int fd = ::open(placed(from, dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const DirectoryLock lock = fd < 0 ? DirectoryLock::Failed : lockDirectory(fd);
     const int error = errno;
     if (fd >= 0) {
@@ -114,10 +120,11 @@ bool lockOutputDir(const std::string& dir) {
     return false;
 }
 
-// The file at `path`, whole or not at all: "cannot write file DIR/NAME: why".
-bool write(const std::string& path, const std::string& bytes) {
+// The file at `path` (taken from `from`), whole or not at all: "cannot
+// write file DIR/NAME: why".
+bool write(const std::string& path, const std::string& bytes, const std::string& from = "") {
     std::string message;
-    if (!writeFileAtomically("", path, bytes, message, "file")) {
+    if (!writeFileAtomically(from, path, bytes, message, "file")) {
         // The message names the path as given ("Cannot write file PATH: why"):
         // echoed here, and in the subcommands' lower case.
         const std::string named = " " + path + ": ";
@@ -259,10 +266,11 @@ std::string answerName(const std::string& path, bool json) {
 // under 100 KB, so anything larger is no request and is not read to its end.
 constexpr std::size_t MaxRequestBytes = 16u << 20;
 
-bool readRequest(const std::string& path, Request& request) {
+// The request at `path`, opened from `from`.
+bool readRequest(const std::string& path, const std::string& from, Request& request) {
     std::string bytes;
     {
-        std::FILE* in = std::fopen(path.c_str(), "rb");
+        std::FILE* in = std::fopen(placed(from, path).c_str(), "rb");
         if (in == nullptr) {
             failure(cannotRead(path, errno));
             return false;
@@ -342,7 +350,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
     std::vector<Request> requests(settings.files.size());
     bool malformed = false;
     for (std::size_t k = 0; k < settings.files.size(); ++k) {
-        malformed = !readRequest(settings.files[k], requests[k]) || malformed;
+        malformed = !readRequest(settings.files[k], settings.pathsFrom, requests[k]) || malformed;
     }
     if (malformed) {
         return ValidationBadInput;
@@ -351,7 +359,8 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
     // must not replace its own request: both refused before anything is written.
     for (std::size_t k = 0; k < requests.size(); ++k) {
         std::error_code error;
-        if (fs::equivalent(inDir(settings.outputDir, requests[k].answerName), requests[k].path, error)) {
+        if (fs::equivalent(placed(settings.pathsFrom, inDir(settings.outputDir, requests[k].answerName)),
+                           placed(settings.pathsFrom, requests[k].path), error)) {
             failure(echoed(requests[k].path) +
                     ": the answer would replace the file itself; choose another -o DIR");
             return ValidationBadInput;
@@ -373,7 +382,8 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             return ValidationWriteFailed;
         }
     }
-    if (!makeOutputDir(settings.outputDir) || !lockOutputDir(settings.outputDir)) {
+    if (!makeOutputDir(settings.outputDir, settings.pathsFrom) ||
+        !lockOutputDir(settings.outputDir, settings.pathsFrom)) {
         return ValidationWriteFailed;
     }
     for (const Request& request : requests) {
@@ -397,7 +407,7 @@ int respond(const ValidationSettings& settings, const CipherImplementation& ciph
             }
             bytes = cavp::writeFile(answer.file);
         }
-        if (!write(target, bytes)) {
+        if (!write(target, bytes, settings.pathsFrom)) {
             return ValidationWriteFailed;
         }
         if (!settings.quiet) {

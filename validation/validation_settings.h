@@ -29,6 +29,10 @@ struct ValidationSettings {
     bool quiet = false;                 // respond: no "answered in" lines (the plug-in test's children)
     std::FILE* console = nullptr;       // respond: where the "answered in" lines go; null: standard output
     void (*answering)(const std::string& path) = nullptr;  // respond: told of each file as it is answered
+    // respond: the directory relative outputDir and files are taken from (an
+    // absolute path; messages still name them as given). Empty: the current
+    // directory when each is opened.
+    std::string pathsFrom;
 };
 
 // Exit codes of the three subcommands.

@@ -1,6 +1,6 @@
 // Plug-ins that misbehave as a correct cipher could not: they end their
 // child with exit(0), 1 or 2 in the middle of a run, change the current
-// directory as they load, loop as they load, allocate without end, print on
+// directory as they load or in their first key set-up, loop as they load, allocate without end, print on
 // standard output, fork a grandchild and spin, or carry state from one key
 // length to the next. Each through `test`, `--cipher` and `respond --cipher`
 // where it applies: the run fails with a message saying what happened (never
@@ -129,6 +129,19 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
          {"f8/mmt128.rsp"}},
         // The work reported done, then another exit status.
         {"exit_86_after_work",
+         Command::Test,
+         with({"-k", "128"}),
+         1,
+         {"ecb_vt.txt, 128-bit key: FAILED after its 128 records\n"
+          "  plug-in ended with exit status 86 after its work\n"
+          "interface conformance: 14 calls, 14 as expected",
+          "  FAILED: plug-in ended with exit status 86 after its work\n",
+          "multi-block cases, 128-bit key, 128-bit blocks: FAILED\n"
+          "  plug-in ended with exit status 86 after its work\n",
+          "0 of 1 sections ok, 0 differ, 1 crashed, hung or failed; 8 pairs left out by -b or -k; "
+          "conformance: 0 notes, failed after its calls; multi-block cases failed for 1 of 1 pairs\n"},
+         {}},
+        {"exit_86_after_work",
          Command::Respond,
          {},
          1,
@@ -144,6 +157,31 @@ TEST(MisbehavingPlugins, EachEndsTheRunWithItsMessage) {
          {},
          {"out/ecb_vk.txt"}},
         {"chdir_at_load",
+         Command::Respond,
+         {},
+         0,
+         {"mmt128.req: answered in f8/mmt128.rsp\nmmt256.req: answered in f8/mmt256.rsp\n"},
+         {},
+         {"f8/mmt128.rsp", "f8/mmt256.rsp"}},
+        // The same when it moves in its first key set-up, once the run is
+        // under way (its child then ends in the first Monte Carlo record):
+        // the documents, the reports and the tables where the run was
+        // started, and the answers named by the paths as given.
+        {"chdir_in_first_key",
+         Command::Cipher,
+         {"--json", "-o", "out", "-t", "tables", "-q"},
+         1,
+         {"The plug-in's run ended with exit status 1 before the end of its work\r\n"},
+         {},
+         {"out/ecb_vk.txt", "out/ecb_vk.json", "out/ecb_vt.json", "out/ecb_tbl.json", "out/ecb_iv.json"}},
+        {"chdir_in_first_key",
+         Command::Cipher,
+         {"--json", "-q"},
+         1,
+         {"The plug-in's run ended with exit status 1 before the end of its work\r\n"},
+         {},
+         {"ecb_vk.txt", "ecb_vk.json", "ecb_vt.json", "ecb_tbl.json", "ecb_iv.json"}},
+        {"chdir_in_first_key",
          Command::Respond,
          {},
          0,

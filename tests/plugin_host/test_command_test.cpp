@@ -365,6 +365,14 @@ TEST(TestCommand, AVersion1PlugInPassesAndContextsAreDestroyed) {
     EXPECT_TRUE(holds(leaking.err, "faulty rijndael: 1 key schedules still allocated\n") ||
                 holds(leaking.err, "LeakSanitizer: detected memory leaks"))
         << leaking.err;
+    // The checker's exit status, after a complete answer, fails the section.
+    if (holds(leaking.err, "LeakSanitizer: detected memory leaks")) {
+        EXPECT_EQ(leaking.exitCode, 1) << leaking.out;
+        EXPECT_TRUE(holds(leaking.out,
+                          "ecb_vt.txt, 128-bit key: FAILED after its 128 records\n"
+                          "  plug-in ended with exit status "))
+            << leaking.out;
+    }
 }
 
 // After the sections: the conformance calls (a note, a failure with

@@ -24,6 +24,9 @@ bool mixedLengths = false;
 #ifdef EXIT_86_AFTER_WORK
 bool keyMade = false;
 #endif
+#ifdef EXIT_1_IN_MONTE_CARLO
+int callsWithOneKey = 0;
+#endif
 
 std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32_t keyLen,
                             const char* keyMaterial) {
@@ -60,6 +63,20 @@ std::int32_t makeKeyOrCrash(KeyInstance* key, std::uint8_t direction, std::int32
 #ifdef EXIT_86_AFTER_WORK
     keyMade = true;
 #endif
+#ifdef CHDIR_IN_FIRST_KEY
+    // Into the directory the tests name, where nothing of the run may land,
+    // once the run is under way.
+    static bool moved = false;
+    if (!moved) {
+        moved = true;
+        if (const char* elsewhere = std::getenv("RV_TEST_ELSEWHERE");
+            elsewhere == nullptr || ::chdir(elsewhere) != 0)
+            return ERR_KEY_INSTANCE;
+    }
+#endif
+#ifdef EXIT_1_IN_MONTE_CARLO
+    callsWithOneKey = 0;
+#endif
 #ifdef KEY_MATERIAL_FOR_A_BAD_DIRECTION
     // The direction looked at after the key text: another code than due.
     if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_MATERIAL;
@@ -85,6 +102,11 @@ std::int32_t encryptOrMiscount(const CipherInstance* cipher, const KeyInstance* 
         }
         return blocks * cipher->blockLen;
     }
+#endif
+#ifdef EXIT_1_IN_MONTE_CARLO
+    // No known-answer section uses one key for a thousand blocks; a Monte
+    // Carlo record uses it for ten thousand.
+    if (++callsWithOneKey > 1000) std::exit(1);
 #endif
     const std::int32_t result = blockEncrypt(cipher, key, input, inputLen, outBuffer);
 #ifdef WRONG_AFTER_ANOTHER_KEY_LENGTH
