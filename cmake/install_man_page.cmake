@@ -13,7 +13,14 @@ foreach(kind DATADIR DOCDIR MANDIR)
   endif()
 endforeach()
 
-configure_file("${RIJNDAEL_MAN_INPUT}" "${RIJNDAEL_MAN_OUTPUT}" @ONLY)
+# Each destination gets a page of its own in the build tree: the tests run
+# several installs of one build at once, and configure_file of one path from
+# two of them at once can fail.
+string(MD5 destination "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+get_filename_component(folder "${RIJNDAEL_MAN_OUTPUT}" DIRECTORY)
+get_filename_component(name "${RIJNDAEL_MAN_OUTPUT}" NAME)
+set(page "${folder}/${destination}/${name}")
+configure_file("${RIJNDAEL_MAN_INPUT}" "${page}" @ONLY)
 # file(INSTALL) adds DESTDIR (cpack's staging folder) and lists the file in
 # install_manifest.txt, as install(FILES) would.
-file(INSTALL DESTINATION "${RIJNDAEL_FULL_MANDIR}/man1" TYPE FILE FILES "${RIJNDAEL_MAN_OUTPUT}")
+file(INSTALL DESTINATION "${RIJNDAEL_FULL_MANDIR}/man1" TYPE FILE FILES "${page}")

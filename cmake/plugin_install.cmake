@@ -60,3 +60,15 @@ install(FILES "${PROJECT_SOURCE_DIR}/cipher_api/cipher_api.h"
 install(FILES "${PROJECT_SOURCE_DIR}/examples/libcrypto_aes/aes_block_function.c"
               "${PROJECT_SOURCE_DIR}/examples/installed/libcrypto_aes/CMakeLists.txt"
         DESTINATION "${examples}/libcrypto_aes")
+
+# The pipe adapters with the protocol they speak: the C one over any
+# cipher-interface plug-in, built by the examples' CMakeLists.txt, and those
+# in Python, JavaScript, Rust and Java that an author copies.
+install(FILES "${PROJECT_SOURCE_DIR}/examples/pipe/plugin_peer.c"
+              "${PROJECT_SOURCE_DIR}/examples/installed/pipe/CMakeLists.txt"
+              "${PROJECT_SOURCE_DIR}/examples/pipe/pipe_adapter.py"
+              "${PROJECT_SOURCE_DIR}/examples/pipe/pipe_adapter.js"
+              "${PROJECT_SOURCE_DIR}/examples/pipe/pipe_adapter.rs"
+              "${PROJECT_SOURCE_DIR}/examples/pipe/PipeAdapter.java"
+              "${PROJECT_SOURCE_DIR}/doc/pipe-protocol.md"
+        DESTINATION "${examples}/pipe")

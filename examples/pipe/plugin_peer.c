@@ -1,10 +1,12 @@
 /*
- * A pipe peer (doc/pipe-protocol.md) over a cipher-interface plug-in:
- * `plugin_peer PLUGIN.so` serves the plug-in's cipher on standard input and
- * output, with its own ECB and CBC modes, the Monte Carlo steps run here
- * and, when the plug-in has blockRounds, round states. Run it as
- * `rijndael-vectors test --exec plugin_peer --exec-arg builtin_cipher.so`;
- * over the project's own cipher it measures what the pipe costs.
+ * A pipe peer (the pipe protocol: pipe-protocol.md, installed beside this
+ * file) over a cipher-interface plug-in: `plugin_peer PLUGIN.so` serves the
+ * plug-in's cipher on standard input and output, with its own ECB and CBC
+ * modes, the Monte Carlo steps run here and, when the plug-in has
+ * blockRounds, round states. Run it as `rijndael-vectors test --exec
+ * ./plugin_peer --exec-arg ./builtin_cipher.so` (a PLUGIN.so without a slash
+ * is looked for where dlopen looks, not in the working directory); over the
+ * project's own cipher it measures what the pipe costs.
  */
 #include <dlfcn.h>
 #include <stdio.h>

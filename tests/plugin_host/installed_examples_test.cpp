@@ -2,7 +2,8 @@
 // --install` of this build, the examples built from
 // <prefix>/share/rijndael-vectors/examples through find_package and by hand
 // through pkg-config, and the installed program testing them (a file and a
-// key length each: the one whole test runs elsewhere).
+// key length each, the C pipe adapter over the project's cipher at the quick
+// level on one pair: the one whole test runs elsewhere).
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -33,11 +34,12 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
     const test::Outcome installed =
         runIn(work.path(), RIJNDAEL_CMAKE, {"--install", RIJNDAEL_BUILD_DIR, "--prefix", prefix.path()});
     ASSERT_EQ(installed.exitCode, 0) << installed.describe();
-    for (const char* file : {"include/rijndael-vectors/plugin.h", "include/rijndael-vectors/plugin_adapter.h",
-                             "libexec/rijndael-vectors/rijndael-vectors-plugin-host",
-                             "share/rijndael-vectors/test_results.schema.json",
-                             "share/rijndael-vectors/leak_results.schema.json",
-                             "share/rijndael-vectors/examples/CMakeLists.txt"}) {
+    for (const char* file :
+         {"include/rijndael-vectors/plugin.h", "include/rijndael-vectors/plugin_adapter.h",
+          "libexec/rijndael-vectors/rijndael-vectors-plugin-host",
+          "share/rijndael-vectors/test_results.schema.json",
+          "share/rijndael-vectors/leak_results.schema.json", "share/rijndael-vectors/examples/CMakeLists.txt",
+          "share/rijndael-vectors/examples/pipe/pipe-protocol.md"}) {
         EXPECT_TRUE(std::filesystem::exists(prefix.file(file))) << file;
     }
     const std::string program = prefix.file("bin/rijndael-vectors");
@@ -75,6 +77,19 @@ TEST(InstalledPluginKit, TheExamplesBuildAgainstThePrefixAndPass) {
         EXPECT_NE(leaks.out.find("128-bit key, 128-bit blocks, encryption: "), std::string::npos)
             << leaks.describe() << leaks.out;
     }
+
+    // The C pipe adapter of the prefix over the same plug-in.
+    const test::Outcome piped = runIn(
+        work.path(), program,
+        {"test", "--exec", "build/pipe/plugin_peer", "--exec-arg", "build/builtin_cipher/builtin_cipher.so",
+         "-k", "192", "-b", "256", "--level", "quick", "--random", "4"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.describe() << piped.out;
+    EXPECT_NE(piped.out.find("cbc_d_m.txt (256-bit blocks), 192-bit key: ok, 100 records (shortened: 1,000 "
+                             "operations a record; records run in the implementation)\n"),
+              std::string::npos)
+        << piped.out;
+    EXPECT_NE(piped.out.find("8 of 8 sections ok; 8 pairs left out by -b or -k\n"), std::string::npos)
+        << piped.out;
 
     // By hand: the C example and the pkg-config file of the prefix.
     const std::string pc = prefix.file("lib/pkgconfig");
