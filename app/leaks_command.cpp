@@ -21,7 +21,7 @@ CLI::Validator countFrom(int minimum) {
 
 CLI::App* addLeaksCommand(CLI::App& app, LeakSettings& settings, const std::string& jobsDefault) {
     CLI::App* command = app.add_subcommand(
-        "leaks", "look for secret-dependent branches and memory indices in a plug-in's cipher");
+        "leaks", "find secret-dependent branches and memory indices");
     command->footer(
         "Exit codes: 0 nothing found, 1 a leak was found or a search could not finish, 2 the plug-in "
         "cannot be loaded or searched, or a usage error.");
