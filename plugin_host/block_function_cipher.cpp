@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cipher_api/cipher_api.h"
-#include "cipher_api/hex_digits.h"
 #include "plugin_host/guard_bytes.h"
+#include "plugin_host/wrapped_instance.h"
 
 namespace rijndael::plugin {
 
@@ -37,11 +37,7 @@ static_assert(sizeof(BlockKey) <= ContextOffset);
 static_assert(ContextOffset % RV_MAX_INSTANCE_ALIGNMENT == 0);
 static_assert(ContextOffset + RV_MAX_INSTANCE_SIZE + GuardBytes <= MaxInstanceSize);
 
-struct BlockCipher {
-    std::uint8_t mode = 0;
-    std::uint8_t IV[MaxBlockBytes] = {};
-    std::int32_t blockLen = 0;
-};
+using BlockCipher = WrappedCipher;
 
 BlockKey* keyOf(void* key) {
     return static_cast<BlockKey*>(key);
@@ -78,22 +74,10 @@ void setCipherBlockLength(void* cipher, std::int32_t blockLen) {
 std::int32_t makeKey(void* keyRoom, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
     if (keyRoom == nullptr) return ERR_KEY_INSTANCE;
     BlockKey& key = *keyOf(keyRoom);
-    if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
-    key.direction = direction;
-    if (!isSupportedLength(keyLen)) return ERR_KEY_MATERIAL;
-    key.keyLen = keyLen;
-    if (keyMaterial == nullptr) return ERR_KEY_MATERIAL;
-    if (keyMaterial[0] != '\0') {
-        std::uint32_t n = 0;
-        for (; n < static_cast<std::uint32_t>(keyLen / 4) && keyMaterial[n] != '\0'; ++n) {
-            key.keyMaterial[n] = keyMaterial[n];
-        }
-        key.keyMaterial[n] = '\0';
-    }
+    const std::int32_t kept = keepWrappedKeyText(key, direction, keyLen, keyMaterial);
+    if (kept != RESULT_OK) return kept;
     std::uint8_t bytes[MaxKeyBytes];
-    for (std::int32_t i = 0; i < keyLen / 8; ++i) {
-        if (!detail::decodeHexPair(&key.keyMaterial[2 * i], bytes[i])) return ERR_KEY_MATERIAL;
-    }
+    if (!decodeWrappedKey(key, bytes)) return ERR_KEY_MATERIAL;
     key.ready = false;
     if ((activePairs & pairBit(keyLen, key.blockLen)) != 0) {
         key.contextGiven = true;
@@ -103,41 +87,10 @@ std::int32_t makeKey(void* keyRoom, std::uint8_t direction, std::int32_t keyLen,
     return key.ready ? RESULT_OK : ERR_KEY_MATERIAL;
 }
 
-std::int32_t cipherInit(void* cipherRoom, std::uint8_t mode, const char* IV) {
-    if (cipherRoom == nullptr) return ERR_CIPHER_STATE;
-    BlockCipher& cipher = *static_cast<BlockCipher*>(cipherRoom);
-    if (mode != MODE_ECB && mode != MODE_CBC && mode != MODE_RESERVED) return ERR_CIPHER_MODE;
-    cipher.mode = mode;
-    if (IV == nullptr) return RESULT_OK;
-    const std::int32_t wanted = cipher.blockLen / 8;
-    const std::int32_t count = wanted < MaxBlockBytes ? wanted : MaxBlockBytes;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!detail::decodeHexPair(&IV[2 * i], cipher.IV[i])) return ERR_CIPHER_INSTANCE;
-    }
-    return RESULT_OK;
-}
-
-// The checks of blockEncrypt and blockDecrypt in cipher_api's order.
-std::int32_t refusal(bool encrypting, const BlockCipher* cipher, const BlockKey* key) {
-    if (encrypting) {
-        if (key == nullptr || key->direction != DIR_ENCRYPT || !isSupportedLength(key->keyLen)) {
-            return ERR_KEY_MATERIAL;
-        }
-        if (cipher == nullptr) return ERR_CIPHER_STATE;
-    } else {
-        if (cipher == nullptr || key == nullptr || key->direction == DIR_ENCRYPT) return ERR_CIPHER_STATE;
-        if (key->direction != DIR_DECRYPT || !isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
-    }
-    if (cipher->blockLen != key->blockLen || !isSupportedLength(cipher->blockLen)) return ERR_CIPHER_STATE;
-    if (cipher->mode != MODE_ECB && cipher->mode != MODE_CBC) return ERR_CIPHER_STATE;
-    if (!key->ready) return ERR_KEY_MATERIAL;
-    return RESULT_OK;
-}
-
 std::int32_t blockEncrypt(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input,
                           std::int32_t inputLen, std::uint8_t* outBuffer) {
     const auto* cipher = static_cast<const BlockCipher*>(cipherRoom);
-    const std::int32_t refused = refusal(true, cipher, keyOf(keyRoom));
+    const std::int32_t refused = wrappedRefusal(true, cipher, keyOf(keyRoom));
     if (refused != RESULT_OK) return refused;
     const std::int32_t blocks = inputLen > 0 ? inputLen / cipher->blockLen : 0;
     const std::size_t B = static_cast<std::size_t>(cipher->blockLen / 8);
@@ -167,7 +120,7 @@ std::int32_t blockEncrypt(const void* cipherRoom, const void* keyRoom, const std
 std::int32_t blockDecrypt(const void* cipherRoom, const void* keyRoom, const std::uint8_t* input,
                           std::int32_t inputLen, std::uint8_t* outBuffer) {
     const auto* cipher = static_cast<const BlockCipher*>(cipherRoom);
-    const std::int32_t refused = refusal(false, cipher, keyOf(keyRoom));
+    const std::int32_t refused = wrappedRefusal(false, cipher, keyOf(keyRoom));
     if (refused != RESULT_OK) return refused;
     const std::int32_t blocks = inputLen > 0 ? inputLen / cipher->blockLen : 0;
     const std::size_t B = static_cast<std::size_t>(cipher->blockLen / 8);
@@ -244,7 +197,7 @@ CipherImplementation blockFunctionCipher(const rv_block_function& functions, std
                                 setKeyBlockLength,
                                 setCipherBlockLength,
                                 makeKey,
-                                cipherInit,
+                                initWrappedCipher,
                                 blockEncrypt,
                                 blockDecrypt,
                                 functions.encrypt_rounds != nullptr ? blockRounds : nullptr,

@@ -1,6 +1,6 @@
-// The checks follow cipher_api/ call for call, as the block-function wrapper
-// does, so that a peer that computes the right blocks passes every record
-// and its result codes are never what a test looks at.
+// The checks are those of every wrapped cipher (wrapped_instance.h), so
+// that a peer that computes the right blocks passes every record and its
+// result codes are never what a test looks at.
 #include "plugin_host/peer_cipher.h"
 
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cipher_api/cipher_api.h"
-#include "cipher_api/hex_digits.h"
+#include "plugin_host/wrapped_instance.h"
 #include "text/hex.h"
 
 namespace rijndael::plugin {
@@ -28,11 +28,7 @@ struct PeerKey {
     std::uint8_t bytes[MaxKeyBytes] = {};
 };
 
-struct PeerCipher {
-    std::uint8_t mode = 0;
-    std::uint8_t IV[MaxBlockBytes] = {};
-    std::int32_t blockLen = 0;
-};
+using PeerCipher = WrappedCipher;
 
 // The key the peer holds: its requests work on the last key set, while the
 // program may hold several key instances at once.
@@ -112,55 +108,13 @@ void setCipherBlockLength(void* cipher, std::int32_t blockLen) {
 std::int32_t makeKey(void* keyRoom, std::uint8_t direction, std::int32_t keyLen, const char* keyMaterial) {
     if (keyRoom == nullptr) return ERR_KEY_INSTANCE;
     PeerKey& key = *static_cast<PeerKey*>(keyRoom);
-    if (direction != DIR_ENCRYPT && direction != DIR_DECRYPT) return ERR_KEY_DIRECTION;
-    key.direction = direction;
-    if (!isSupportedLength(keyLen)) return ERR_KEY_MATERIAL;
-    key.keyLen = keyLen;
-    if (keyMaterial == nullptr) return ERR_KEY_MATERIAL;
-    if (keyMaterial[0] != '\0') {
-        std::uint32_t n = 0;
-        for (; n < static_cast<std::uint32_t>(keyLen / 4) && keyMaterial[n] != '\0'; ++n) {
-            key.keyMaterial[n] = keyMaterial[n];
-        }
-        key.keyMaterial[n] = '\0';
-    }
+    const std::int32_t kept = keepWrappedKeyText(key, direction, keyLen, keyMaterial);
+    if (kept != RESULT_OK) return kept;
+    // The key's own bytes are decoded into: a bad text leaves no key.
     key.ready = false;
-    for (std::int32_t i = 0; i < keyLen / 8; ++i) {
-        if (!detail::decodeHexPair(&key.keyMaterial[2 * i], key.bytes[i])) return ERR_KEY_MATERIAL;
-    }
+    if (!decodeWrappedKey(key, key.bytes)) return ERR_KEY_MATERIAL;
     key.ready = (declaredPairs & pairBit(keyLen, key.blockLen)) != 0 && (holds(key) || setKey(key));
     return key.ready ? RESULT_OK : ERR_KEY_MATERIAL;
-}
-
-std::int32_t cipherInit(void* cipherRoom, std::uint8_t mode, const char* IV) {
-    if (cipherRoom == nullptr) return ERR_CIPHER_STATE;
-    PeerCipher& cipher = *static_cast<PeerCipher*>(cipherRoom);
-    if (mode != MODE_ECB && mode != MODE_CBC && mode != MODE_RESERVED) return ERR_CIPHER_MODE;
-    cipher.mode = mode;
-    if (IV == nullptr) return RESULT_OK;
-    const std::int32_t wanted = cipher.blockLen / 8;
-    const std::int32_t count = wanted < MaxBlockBytes ? wanted : MaxBlockBytes;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!detail::decodeHexPair(&IV[2 * i], cipher.IV[i])) return ERR_CIPHER_INSTANCE;
-    }
-    return RESULT_OK;
-}
-
-// The checks of blockEncrypt and blockDecrypt in cipher_api's order.
-std::int32_t refusal(bool encrypting, const PeerCipher* cipher, const PeerKey* key) {
-    if (encrypting) {
-        if (key == nullptr || key->direction != DIR_ENCRYPT || !isSupportedLength(key->keyLen)) {
-            return ERR_KEY_MATERIAL;
-        }
-        if (cipher == nullptr) return ERR_CIPHER_STATE;
-    } else {
-        if (cipher == nullptr || key == nullptr || key->direction == DIR_ENCRYPT) return ERR_CIPHER_STATE;
-        if (key->direction != DIR_DECRYPT || !isSupportedLength(key->keyLen)) return ERR_KEY_MATERIAL;
-    }
-    if (cipher->blockLen != key->blockLen || !isSupportedLength(cipher->blockLen)) return ERR_CIPHER_STATE;
-    if (cipher->mode != MODE_ECB && cipher->mode != MODE_CBC) return ERR_CIPHER_STATE;
-    if (!key->ready) return ERR_KEY_MATERIAL;
-    return RESULT_OK;
 }
 
 // The blocks of a call, in messages of at most MaxPeerBlocks blocks: ECB,
@@ -170,7 +124,7 @@ std::int32_t process(bool encrypting, const void* cipherRoom, const void* keyRoo
                      std::int32_t inputLen, std::uint8_t* outBuffer) {
     const auto* cipher = static_cast<const PeerCipher*>(cipherRoom);
     const auto* key = static_cast<const PeerKey*>(keyRoom);
-    const std::int32_t refused = refusal(encrypting, cipher, key);
+    const std::int32_t refused = wrappedRefusal(encrypting, cipher, key);
     if (refused != RESULT_OK) return refused;
     const std::int32_t blocks = inputLen > 0 ? inputLen / cipher->blockLen : 0;
     if (blocks == 0) return 0;
@@ -293,7 +247,7 @@ CipherImplementation peerCipher(PeerLink& peer, const PeerHello& hello, const ch
                                 setKeyBlockLength,
                                 setCipherBlockLength,
                                 makeKey,
-                                cipherInit,
+                                initWrappedCipher,
                                 blockEncrypt,
                                 blockDecrypt,
                                 (hello.capabilities & PeerRounds) != 0 ? blockRounds : nullptr,
