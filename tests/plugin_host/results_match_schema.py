@@ -8,21 +8,15 @@ conformance note, differing random cases and state carried across pairs,
 of a block function with pairs not tested, and of --diagnose, and validates
 each document (draft 2020-12).
 """
-import json
 import os
-import subprocess
 import sys
 
-import jsonschema
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from schema_runs import validate_runs  # noqa: E402
 
 
 def main():
     schema_path, program, plugins, examples, work = sys.argv[1:6]
-    with open(schema_path, encoding="utf-8") as f:
-        schema = json.load(f)
-    jsonschema.Draft202012Validator.check_schema(schema)
-    validator = jsonschema.Draft202012Validator(schema)
-    os.makedirs(work, exist_ok=True)
     runs = [
         ("passing", os.path.join(examples, "builtin_cipher.so"), ["-f", "ecb_iv", "-f", "ecb_vt", "-b", "128"], 0),
         ("differing", os.path.join(plugins, "rijndael_sbox_entry_wrong.so"), ["-f", "ecb_tbl", "-k", "128", "-b", "128"], 1),
@@ -38,25 +32,7 @@ def main():
         ("without-round-states", os.path.join(plugins, "rijndael_sbox_one_entry_wrong_no_rounds.so"), ["-f", "ecb_vt", "-k", "128", "-b", "128"], 1),
         ("diagnosed-standard", os.path.join(plugins, "rijndael_correct.so"), ["--diagnose", "-b", "192", "-k", "192"], 0),
     ]
-    failed = False
-    for name, plugin, args, code in runs:
-        out = os.path.join(work, name + ".json")
-        done = subprocess.run([program, "test", plugin, *args, "--seed", "7", "--json", out],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
-        if done.returncode != code:
-            print(f"{name}: exit code {done.returncode}, expected {code}: {done.stderr.decode()}")
-            failed = True
-            continue
-        with open(out, encoding="utf-8") as f:
-            document = json.load(f)
-        errors = sorted(validator.iter_errors(document), key=lambda e: list(e.path))
-        for error in errors:
-            print(f"{name}: {'/'.join(str(p) for p in error.path)}: {error.message}")
-        if document["passed"] != (code == 0):
-            print(f"{name}: passed is {document['passed']}")
-            failed = True
-        failed = failed or bool(errors)
-    return 1 if failed else 0
+    return validate_runs(schema_path, program, "test", runs, work, "passed", 0)
 
 
 if __name__ == "__main__":
